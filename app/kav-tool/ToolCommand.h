@@ -1,0 +1,27 @@
+#pragma once
+// kav-tool sub-commands register themselves here, one file per command group, so that
+// groups can be added without touching a shared dispatch table.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kav::tool {
+
+using Args = std::span<const std::string_view>;
+
+struct ToolCommand {
+    std::string_view name;  // first word on the command line ("info", "ini", ...)
+    std::string_view usage; // lines for --help, without the program name
+    int (*run)(Args args);  // args after the name; returns the exit status
+};
+
+// Registers a command; used through a static object in each command file.
+struct ToolCommandRegistrar {
+    explicit ToolCommandRegistrar(const ToolCommand& command);
+};
+
+// Prints "kav-tool: <message>" to standard error and returns 2, the exit status of a
+// bad argument.
+int badArgument(std::string_view message);
+
+} // namespace kav::tool

@@ -1,0 +1,62 @@
+#include "ToolCommand.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace kav::tool {
+namespace {
+
+std::vector<ToolCommand>& registry() {
+    static std::vector<ToolCommand> commands;
+    return commands;
+}
+
+void printUsage(std::FILE* out) {
+    std::fputs("usage: kav-tool COMMAND [ARGUMENTS]\n\ncommands:\n", out);
+    for (const ToolCommand& c : registry()) {
+        std::string_view usage = c.usage;
+        while (!usage.empty()) {
+            size_t end = usage.find('\n');
+            std::string_view line = usage.substr(0, end);
+            std::fprintf(out, "  kav-tool %.*s\n", int(line.size()), line.data());
+            if (end == std::string_view::npos) break;
+            usage.remove_prefix(end + 1);
+        }
+    }
+}
+
+} // namespace
+
+ToolCommandRegistrar::ToolCommandRegistrar(const ToolCommand& command) {
+    registry().push_back(command);
+}
+
+int badArgument(std::string_view message) {
+    std::fprintf(stderr, "kav-tool: %.*s\n", int(message.size()), message.data());
+    return 2;
+}
+
+} // namespace kav::tool
+
+int main(int argc, char** argv) {
+    using namespace kav::tool;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty()) return badArgument("no command given (see kav-tool --help)");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printUsage(stdout);
+        return 0;
+    }
+    for (const ToolCommand& c : registry()) {
+        if (c.name == args[0]) {
+            Args rest(args.data() + 1, args.size() - 1);
+            for (std::string_view a : rest) {
+                if (a == "--help") {
+                    printUsage(stdout);
+                    return 0;
+                }
+            }
+            return c.run(rest);
+        }
+    }
+    return badArgument("unknown command '" + std::string(args[0]) + "' (see kav-tool --help)");
+}

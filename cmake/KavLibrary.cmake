@@ -1,0 +1,30 @@
+# Each layer is one static library made of every .cpp below its folder, so adding a
+# file needs no CMake edit.
+function(kav_library name dir)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        set(scope PUBLIC)
+    else()
+        add_library(${name} INTERFACE)
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(${name} ${scope} ${CMAKE_SOURCE_DIR})
+    if(ARGN)
+        target_link_libraries(${name} ${scope} ${ARGN})
+    endif()
+endfunction()
+
+# One test program per folder of tests/, run as one ctest entry.
+function(kav_test name dir)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        KAV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
