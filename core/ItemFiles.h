@@ -1,0 +1,65 @@
+#pragma once
+// File operations on the trio of a library item: the record "<name>.raf", its audio file
+// ("<name>.wav", ".mp3" or ".nac" by audiotype) and its optional script "<name>.scp".
+#include "core/Clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kav {
+
+inline constexpr size_t kMaxItemName = 259;
+inline constexpr size_t kMaxScriptBytes = 65536;
+
+// Removes " * . / : < > ? \ |, control characters and every byte 0x80 and above, keeps the
+// first 259 characters left; empty when nothing is left (the name is refused).
+std::string sanitizeItemName(std::string_view name);
+
+// No "<folder>/<name>.raf" exists.
+bool isItemNameFree(std::string_view folder, std::string_view name);
+// "<folder>/<name>.raf", the folder joined with one "/".
+std::string itemRecordPath(std::string_view folder, std::string_view name);
+
+// Creates a new record for the first free name of baseName, "baseName 2" .. "baseName 399"
+// (numbered names use the first 40 characters of the base), writing audioupdate = now.
+// Nothing when the name is refused, every name is taken or the record cannot be written.
+std::optional<std::string> makeUniqueItem(std::string_view folder, std::string_view baseName,
+                                          Moment now);
+
+// Progress of a long copy: told the bytes done of the total; asked whether to stop.
+struct CopyProgress {
+    std::function<void(int64_t done, int64_t total)> report;
+    std::function<bool()> stopRequested;
+};
+
+// Puts sourceFile in place as the item's audio of type audioType (the old audio file goes
+// first), then writes audioupdate = now. With progress, a stopped or failed copy returns
+// false and leaves no partial audio file.
+bool importItemAudio(std::string_view record, std::string_view sourceFile, int audioType,
+                     Moment now, const CopyProgress* progress = nullptr);
+// The type from the source's extension (".wav" 0, ".mp3" 1, any case); any other extension
+// fails without touching the record.
+bool importAudioFile(std::string_view record, std::string_view sourceFile, Moment now,
+                     const CopyProgress* progress = nullptr);
+
+// Moves the trio to newName (sanitised). Fails, moving nothing, when the name is refused or
+// taken or the audio is in use. On success `record` names the new record.
+bool renameItem(std::string& record, std::string_view newName);
+// Copies the trio over newRecord (its old audio file is removed first).
+bool duplicateItem(std::string_view record, std::string_view newRecord);
+// Deletes every "<name>.*" file of the record's folder and clears `record`.
+bool deleteItem(std::string& record);
+
+// The script's first 65536 bytes; nothing when the file is missing or empty.
+std::optional<std::string> readItemScript(std::string_view record);
+// Replaces the script atomically (no terminator stored).
+bool writeItemScript(std::string_view record, std::string_view text);
+
+// Makes the ann/order values of the folder's records distinct, in enumeration order: a
+// record whose order an earlier one holds moves up to the lowest free value above it.
+void renumberAnnouncementOrders(std::string_view announcementsFolder);
+
+} // namespace kav
