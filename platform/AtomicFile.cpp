@@ -1,0 +1,90 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/File.h"
+#include "platform/FileLock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kav::platform {
+
+std::string followLink(std::string_view path) {
+    std::string p(path);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    char buf[PATH_MAX];
+    if (::realpath(p.c_str(), buf) == nullptr) return p;
+    return buf;
+}
+
+namespace {
+
+bool syncPath(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+ReadStatus readWholeFile(std::string_view path, std::string& out) {
+    out.clear();
+    File f = File::open(path, File::Mode::read);
+    if (!f.isOpen()) return f.lastError() == ENOENT || f.lastError() == ENOTDIR
+                                ? ReadStatus::missing
+                                : ReadStatus::failed;
+    int64_t size = f.size();
+    if (size < 0) return ReadStatus::failed;
+    // The size is only a hint: a text editor may append while we read.
+    out.resize(size_t(size) + 1);
+    size_t used = 0;
+    for (;;) {
+        int64_t n = f.read(std::as_writable_bytes(std::span(out.data() + used, out.size() - used)));
+        if (n < 0) {
+            out.clear();
+            return ReadStatus::failed;
+        }
+        used += size_t(n);
+        if (used < out.size()) break;
+        out.resize(out.size() * 2);
+    }
+    out.resize(used);
+    return ReadStatus::ok;
+}
+
+std::string replaceTempPath(std::string_view path) { return std::string(path) + ".kavtmp"; }
+
+bool replaceFile(std::string_view path, std::string_view contents) {
+    std::string target = followLink(path);
+    std::string temp = replaceTempPath(target);
+    struct stat old {};
+    bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    File f = File::open(temp, File::Mode::createWrite);
+    if (!f.isOpen()) return false;
+    if (hadOld) {
+        // Keep the sharing set up for the file (group, mode) rather than the writer's umask.
+        if (::fchown(f.fd(), old.st_uid, old.st_gid) != 0) {
+            // Not the owner and not privileged: the writer's ownership stands.
+        }
+        ::fchmod(f.fd(), old.st_mode & 07777);
+    }
+    bool ok = f.write(std::as_bytes(std::span(contents.data(), contents.size()))) && f.sync();
+    f.close();
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool syncFileAndFolder(std::string_view path) {
+    std::string target = followLink(path);
+    bool ok = syncPath(target, O_RDONLY);
+    return syncPath(folderOf(target), O_RDONLY | O_DIRECTORY) && ok;
+}
+
+} // namespace kav::platform

@@ -1,0 +1,32 @@
+#pragma once
+// Whole-file reads and atomic replacement: the new contents go to a temporary file in the
+// same folder, reach the disk (fsync), and are renamed over the old file, so that a writer
+// killed at any instant, or a power cut, leaves either the old file or the new one.
+#include <string>
+#include <string_view>
+
+namespace kav::platform {
+
+enum class ReadStatus { ok, missing, failed };
+
+// Reads the whole file into `out` with one open. `missing` when there is no such file
+// (out is then empty); `failed` for any other error (a folder, no permission, I/O error).
+ReadStatus readWholeFile(std::string_view path, std::string& out);
+
+// Replaces the file with `contents`. The caller holds a FileWriteLock for `path`: the
+// temporary file has one fixed name per target, so a writer killed half way leaves one
+// stale temporary that the next writer reuses. A symbolic link is followed and its target
+// replaced; an existing file keeps its mode and, where allowed, its owner.
+bool replaceFile(std::string_view path, std::string_view contents);
+
+// Makes an earlier replaceFile durable: syncs the file and its folder entry.
+bool syncFileAndFolder(std::string_view path);
+
+// The path itself, or the file a symbolic link at `path` points to. Writers lock and
+// replace this path so that two names of one file share one lock.
+std::string followLink(std::string_view path);
+
+// The temporary name replaceFile uses for `path`.
+std::string replaceTempPath(std::string_view path);
+
+} // namespace kav::platform

@@ -1,0 +1,152 @@
+#include "core/Ini.h"
+
+#include "TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace kav {
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeAll(const std::string& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// One key of [settings] with a raw text (or none), read with each typed reader.
+struct ReadCase {
+    const char* raw; // nullptr: the key is missing
+    int32_t asInt;   // default 30
+    bool asBool;     // default true
+    int32_t asTime;  // default 86400
+    Db asDb;         // default 5
+    const char* asString; // default "dflt"
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, EachTypeReadsTheTextAsStored) {
+    const ReadCase& c = GetParam();
+    test::TempFolder dir("ini");
+    std::string file = dir.file("settings.ini");
+    writeAll(file, c.raw ? "[settings]\r\nk=" + std::string(c.raw) + "\r\n" : "[settings]\r\n");
+    EXPECT_EQ(iniGetInt(file, "settings", "k", 30), c.asInt);
+    EXPECT_EQ(iniGetBool(file, "settings", "k", true), c.asBool);
+    EXPECT_EQ(iniGetTime(file, "settings", "k", 86400), c.asTime);
+    EXPECT_EQ(iniGetDb(file, "settings", "k", 5), c.asDb);
+    EXPECT_EQ(iniGetString(file, "settings", "k", "dflt"), c.asString);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, IniRead,
+    ::testing::Values(
+        // raw, int, bool, time, dB, string
+        ReadCase{nullptr, 30, true, 86400, 5, "dflt"},
+        ReadCase{"", 30, false, 86400, 5, ""},
+        ReadCase{"true", 0, true, 0, 0, "true"},
+        ReadCase{"TRUE", 0, false, 0, 0, "TRUE"},
+        ReadCase{"tomorrow", 0, true, 0, 0, "tomorrow"},
+        ReadCase{"True", 0, false, 0, 0, "True"},
+        ReadCase{"1", 1, false, 3600, 1, "1"},
+        ReadCase{"abc", 0, false, 0, 0, "abc"},
+        ReadCase{"-3", -3, false, -10800, -3, "-3"},
+        ReadCase{"+6dB", 6, false, 21600, 6, "+6dB"},
+        ReadCase{"12abc", 12, false, 43200, 12, "12abc"},
+        ReadCase{"--dB", 0, false, 0, -127, "--dB"},
+        ReadCase{"-200dB", -200, false, -720000, -127, "-200dB"},
+        ReadCase{"-6dB", -6, false, -21600, -6, "-6dB"},
+        ReadCase{"300dB", 300, false, 1080000, 127, "300dB"},
+        ReadCase{"1-2", 1, false, 3600, -12, "1-2"},
+        ReadCase{"7:5", 7, false, 25500, 75, "7:5"},
+        ReadCase{"03:00:00", 3, false, 10800, 127, "03:00:00"},
+        ReadCase{"24:00:00", 24, false, 86400, 127, "24:00:00"},
+        ReadCase{"1:2:3:4", 1, false, 3723, 127, "1:2:3:4"},
+        ReadCase{"1 :30", 1, false, 3600, 127, "1 :30"},
+        ReadCase{"  42  ", 42, false, 151200, 42, "42"},
+        ReadCase{"99999999999", INT32_MAX, false, INT32_MAX, 127, "99999999999"},
+        ReadCase{"-99999999999", INT32_MIN, false, INT32_MIN, -127, "-99999999999"}));
+
+TEST(Ini, StringsAreCutAt258Characters) {
+    test::TempFolder dir("ini");
+    std::string file = dir.file("a.ini");
+    std::string longText(300, 'x');
+    ASSERT_TRUE(iniSetString(file, "s", "k", longText));
+    EXPECT_EQ(iniGetRaw(file, "s", "k"), longText); // stored whole
+    EXPECT_EQ(iniGetString(file, "s", "k", ""), std::string(258, 'x'));
+    EXPECT_EQ(iniGetString(file, "s", "missing", longText), std::string(258, 'x'));
+}
+
+TEST(Ini, WritersUseTheTextForms) {
+    struct WriteCase {
+        std::function<bool(const std::string&)> write;
+        const char* text;
+    };
+    const WriteCase cases[] = {
+        {[](auto& f) { return iniSetInt(f, "s", "k", -3); }, "-3"},
+        {[](auto& f) { return iniSetInt(f, "s", "k", INT32_MIN); }, "-2147483648"},
+        {[](auto& f) { return iniSetBool(f, "s", "k", true); }, "true"},
+        {[](auto& f) { return iniSetBool(f, "s", "k", false); }, "false"},
+        {[](auto& f) { return iniSetTime(f, "s", "k", 86400); }, "24:00:00"},
+        {[](auto& f) { return iniSetTime(f, "s", "k", 10800); }, "03:00:00"},
+        {[](auto& f) { return iniSetTime(f, "s", "k", 3723); }, "01:02:03"},
+        {[](auto& f) { return iniSetDb(f, "s", "k", -127); }, "--dB"},
+        {[](auto& f) { return iniSetDb(f, "s", "k", -500); }, "--dB"},
+        {[](auto& f) { return iniSetDb(f, "s", "k", -126); }, "-126dB"},
+        {[](auto& f) { return iniSetDb(f, "s", "k", 0); }, "0dB"},
+        {[](auto& f) { return iniSetDb(f, "s", "k", 12); }, "12dB"},
+        {[](auto& f) { return iniSetDb(f, "s", "k", 400); }, "127dB"},
+        {[](auto& f) { return iniSetString(f, "s", "k", "a b=c"); }, "a b=c"},
+    };
+    test::TempFolder dir("ini");
+    std::string file = dir.file("w.ini");
+    for (const WriteCase& c : cases) {
+        ASSERT_TRUE(c.write(file)) << c.text;
+        EXPECT_EQ(readAll(file), "[s]\r\nk=" + std::string(c.text) + "\r\n");
+    }
+}
+
+TEST(Ini, IndexedKeysJoinWithoutSeparator) {
+    EXPECT_EQ(indexedKey("daypart", 0, "start"), "daypart0start");
+    EXPECT_EQ(indexedKey("musicvolume", 15, ""), "musicvolume15");
+    EXPECT_EQ(indexedKey("autoplay", -1, "time"), "autoplay-1time");
+}
+
+TEST(Ini, MissingFileGivesDefaultsAndFirstSetterCreatesIt) {
+    test::TempFolder dir("ini");
+    std::string file = dir.file("settings.ini");
+    EXPECT_EQ(iniGetTime(file, "daypart", "daypart0end", 86400), 86400);
+    EXPECT_FALSE(iniGetRaw(file, "daypart", "daypart0end"));
+    EXPECT_TRUE(iniDeleteKey(file, "daypart", "x"));
+    EXPECT_FALSE(std::filesystem::exists(file)); // deleting from nothing writes nothing
+    EXPECT_TRUE(iniFlush(file));
+    ASSERT_TRUE(iniSetTime(file, "daypart", "daypart0end", 86400));
+    EXPECT_EQ(readAll(file), "[daypart]\r\ndaypart0end=24:00:00\r\n");
+    EXPECT_TRUE(iniFlush(file));
+    // A folder that does not exist cannot take the file.
+    EXPECT_FALSE(iniSetInt(dir.file("no/such.ini"), "s", "k", 1));
+}
+
+TEST(Ini, RejectsNamesAndValuesThatWouldChangeOtherLines) {
+    test::TempFolder dir("ini");
+    std::string file = dir.file("r.ini");
+    ASSERT_TRUE(iniSetInt(file, "s", "k", 1));
+    const std::string before = readAll(file);
+    EXPECT_FALSE(iniSetString(file, "s", "k", "x\r\n[other]\r\nk2=y"));
+    EXPECT_FALSE(iniSetString(file, "s", "a=b", "1"));
+    EXPECT_FALSE(iniSetString(file, "s", "", "1"));
+    EXPECT_FALSE(iniSetString(file, "s", "[k]", "1"));
+    EXPECT_FALSE(iniSetString(file, "s]", "k", "1"));
+    EXPECT_FALSE(iniSetString(file, "", "k", "1"));
+    EXPECT_EQ(readAll(file), before);
+}
+
+} // namespace
+} // namespace kav

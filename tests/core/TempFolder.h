@@ -1,0 +1,34 @@
+#pragma once
+// A unique folder under the system temporary folder, removed with everything in it.
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kav::test {
+
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& tag = "t") {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("kav-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace kav::test
