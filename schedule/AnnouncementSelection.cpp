@@ -1,0 +1,129 @@
+#include "schedule/AnnouncementSelection.h"
+
+#include "core/ItemRecord.h"
+#include "core/LibraryScan.h"
+#include "schedule/ScheduleSettings.h"
+
+#include <climits>
+#include <string>
+
+namespace kav {
+namespace {
+
+constexpr int32_t kDay = 86400;
+constexpr int32_t kCatchUpLimit = 1800;
+
+int32_t secondsAfter(int32_t from, int32_t to) {
+    return static_cast<int32_t>(((int64_t{to} - from) % kDay + kDay) % kDay);
+}
+
+struct Pick {
+    std::string path;
+    PickKind kind = PickKind::none;
+    int best = INT_MAX;
+    Moment playAt = 0;
+
+    void take(const std::string& record, PickKind k, int order, Moment at = 0) {
+        path = record;
+        kind = k;
+        best = order;
+        playAt = at;
+    }
+};
+
+} // namespace
+
+bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Moment now,
+                        int32_t timeOfDay, int dayBit, int32_t& nextWake) {
+    Pick pick;
+
+    // Exact times missed by more than half an hour are dropped, not played in a burst.
+    if (secondsAfter(state.handledTo, timeOfDay) > kCatchUpLimit) state.handledTo = timeOfDay;
+    if (secondsAfter(state.previousHandledTo, state.handledTo) > kCatchUpLimit)
+        state.previousHandledTo = state.handledTo;
+
+    bool sequenceDue = false;
+    if (sequenceOn(ctx.settingsFile)) {
+        if (state.lastAnnouncementAt > now) state.lastAnnouncementAt = now; // clock went back
+        const int64_t interval = sequenceIntervalSecs(ctx.settingsFile);
+        const int64_t elapsed = now - state.lastAnnouncementAt;
+        if (elapsed >= interval) {
+            sequenceDue = true;
+            if (interval > 0 && interval < nextWake) nextWake = static_cast<int32_t>(interval);
+        } else if (interval - elapsed > 0 && interval - elapsed < nextWake) {
+            nextWake = static_cast<int32_t>(interval - elapsed);
+        }
+    }
+
+    // Each rotation candidate is tested against the tick count plus 40 per candidate met
+    // before it, so the remainders mod 100 run through a five-step cycle.
+    uint32_t accumulator = static_cast<uint32_t>(ctx.clock.tickMs());
+
+    for (const std::string& record : LibraryScan(ctx.announcementsFolder)) {
+        ctx.countRecordOpened();
+        const int timeCount = autoplayTimeCount(record);
+        if (timeCount <= 0 && !sequenceDue) continue;
+        if (!isItemValidAt(record, now, timeOfDay, dayBit)) continue;
+        const int order = annOrder(record);
+
+        if (timeCount > 0) {
+            if (order > state.lastTimedOrder &&
+                (order < pick.best || pick.kind != PickKind::catchUp) &&
+                autoplayTimeInWindow(record, state.previousHandledTo, state.handledTo)) {
+                pick.take(record, PickKind::catchUp, order);
+                sequenceDue = false;
+            }
+            if (pick.kind != PickKind::catchUp &&
+                (order < pick.best || pick.kind != PickKind::timed) &&
+                autoplayTimeInWindow(record, state.handledTo, timeOfDay)) {
+                const Moment at = annExactTime(record)
+                                      ? autoplayOccurrence(record, now, state.handledTo, timeOfDay)
+                                      : 0;
+                pick.take(record, PickKind::timed, order, at);
+                sequenceDue = false;
+            }
+            for (int i = 0; i < timeCount; ++i) {
+                int32_t d = autoplayTime(record, i) - timeOfDay;
+                if (d <= 0) d += kDay;
+                if (d < nextWake) nextWake = d;
+            }
+        }
+
+        if (sequenceDue && annSequence(record)) {
+            if (static_cast<int32_t>(accumulator % 100) < itemRotationRate(record)) {
+                bool wrapBlocked = false;
+                if (order > state.lastSequenceOrder) {
+                    if (order < pick.best || pick.kind != PickKind::sequence)
+                        pick.take(record, PickKind::sequence, order);
+                    else
+                        wrapBlocked = true;
+                }
+                if (!wrapBlocked && pick.kind != PickKind::sequence && order < pick.best)
+                    pick.take(record, PickKind::sequenceWrap, order);
+            }
+            accumulator += 40;
+        }
+    }
+
+    // A catch-up pick keeps both windows, so the next pass looks at the same catch-up
+    // window again for the next higher order.
+    if (pick.kind != PickKind::catchUp) {
+        state.previousHandledTo = state.handledTo;
+        state.handledTo = timeOfDay;
+    }
+    switch (pick.kind) {
+    case PickKind::catchUp:
+    case PickKind::timed: state.lastTimedOrder = pick.best; break;
+    case PickKind::sequence:
+    case PickKind::sequenceWrap: state.lastSequenceOrder = pick.best; break;
+    case PickKind::none: return false;
+    }
+
+    // A full playlist refuses the entry; the state moves on as if it had been queued.
+    ctx.playlist.append(
+        ScheduledEntry{ScheduledEntry::Category::announcement, pick.path, pick.playAt});
+    state.lastAnnouncementAt = now;
+    return true;
+}
+
+} // namespace kav

@@ -1,0 +1,31 @@
+#pragma once
+// Where a scheduling pass finds its settings, library and playlist.
+#include "core/Clock.h"
+#include "schedule/PlaylistView.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kav {
+
+// Counts what passes read, so the cost of a pass can be measured.
+struct PassCounters {
+    uint64_t recordsOpened = 0;
+};
+
+struct ScheduleContext {
+    std::string settingsFile;
+    std::string announcementsFolder;
+    std::string musicFolder;
+    // The current time (first-seen track history, auto-delete) and the millisecond tick
+    // count (the rotation test).
+    const Clock& clock;
+    PlaylistView& playlist;
+    PassCounters* counters = nullptr;
+
+    void countRecordOpened() const {
+        if (counters) ++counters->recordsOpened;
+    }
+};
+
+} // namespace kav

@@ -1,0 +1,29 @@
+#pragma once
+// What the scheduler remembers between passes. Touched by the scheduler thread only.
+#include "core/Clock.h"
+
+#include <cstdint>
+
+namespace kav {
+
+struct SchedulerState {
+    // Projected start of the last announcement queued.
+    Moment lastAnnouncementAt = 0;
+    // Exact times up to this second of the day have been handled.
+    int32_t handledTo = 0;
+    // Start of the window handled by the previous pass (the catch-up window ends at
+    // handledTo).
+    int32_t previousHandledTo = 0;
+    // Order of the last announcement queued for an exact time; never reset.
+    int lastTimedOrder = -1;
+    // Order of the last announcement queued by the rotation.
+    int lastSequenceOrder = -1;
+    // Music records met by the last music selection pass (sets the sampling stride).
+    int musicTrackCount = 0;
+
+    // The state at program start: the last announcement two minutes back, so that a short
+    // rotation interval is due at once.
+    static SchedulerState atStart(Moment startTime);
+};
+
+} // namespace kav
