@@ -54,7 +54,6 @@ public:
     iterator end() { return iterator(); }
 
 private:
-    std::string folder_;
     std::filesystem::directory_iterator it_;
 };
 

@@ -1,0 +1,281 @@
+#include "core/ItemRecord.h"
+
+#include "core/ItemDate.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace kav {
+namespace {
+
+constexpr std::string_view kRaf = "raf";
+constexpr std::string_view kAlc = "alc";
+constexpr std::string_view kScheduling = "scheduling";
+constexpr std::string_view kAnn = "ann";
+constexpr std::string_view kAutoplay = "autoplay";
+constexpr std::string_view kMusic = "music";
+constexpr std::string_view kAutoplayCount = "autoplaycount";
+constexpr std::string_view kAutoplayTimeText = "12:00:00";
+
+std::atomic<ItemAudioLengthProvider> gLengthProvider{nullptr};
+
+std::string autoplayKey(int index) { return indexedKey("autoplay", index, "time"); }
+
+int32_t clampToInt32(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+// The position just after the last "/" (0 when there is none).
+size_t fileNameStart(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+} // namespace
+
+// --- section raf ---
+int32_t itemRotationRate(std::string_view r) { return iniGetInt(r, kRaf, "rotationrate", 100); }
+bool setItemRotationRate(std::string_view r, int32_t v) {
+    return iniSetInt(r, kRaf, "rotationrate", v);
+}
+int32_t itemCueIn(std::string_view r) { return iniGetMs(r, kRaf, "cuein", 0); }
+bool setItemCueIn(std::string_view r, int32_t ms) { return iniSetMs(r, kRaf, "cuein", ms); }
+int32_t itemCueOut(std::string_view r) { return iniGetMs(r, kRaf, "cueout", 0); }
+bool setItemCueOut(std::string_view r, int32_t ms) { return iniSetMs(r, kRaf, "cueout", ms); }
+int itemAudioType(std::string_view r) { return iniGetInt(r, kRaf, "audiotype", kAudioWav); }
+bool setItemAudioType(std::string_view r, int t) { return iniSetInt(r, kRaf, "audiotype", t); }
+Moment itemAudioUpdate(std::string_view r) {
+    return iniGetDate(r, kRaf, "audioupdate", kDateNotSet);
+}
+bool setItemAudioUpdate(std::string_view r, Moment when) {
+    return iniSetDate(r, kRaf, "audioupdate", when);
+}
+
+// --- section alc ---
+Db itemLevel(std::string_view r) { return iniGetDb(r, kAlc, "level", 0); }
+bool setItemLevel(std::string_view r, Db level) { return iniSetDb(r, kAlc, "level", level); }
+
+// --- section scheduling ---
+Moment itemCommence(std::string_view r) {
+    return iniGetDate(r, kScheduling, "commence", kDateNotSet);
+}
+bool setItemCommence(std::string_view r, Moment d) {
+    return iniSetDate(r, kScheduling, "commence", d);
+}
+Moment itemExpire(std::string_view r) { return iniGetDate(r, kScheduling, "expire", kDateNotSet); }
+bool setItemExpire(std::string_view r, Moment d) { return iniSetDate(r, kScheduling, "expire", d); }
+int32_t itemTimeStart(std::string_view r) { return iniGetTime(r, kScheduling, "timestart", 0); }
+bool setItemTimeStart(std::string_view r, int32_t s) {
+    return iniSetTime(r, kScheduling, "timestart", s);
+}
+int32_t itemTimeEnd(std::string_view r) {
+    return iniGetTime(r, kScheduling, "timeend", kDayEndSeconds);
+}
+bool setItemTimeEnd(std::string_view r, int32_t s) {
+    return iniSetTime(r, kScheduling, "timeend", s);
+}
+int itemDaysOfWeek(std::string_view r) {
+    return iniGetInt(r, kScheduling, "daysofweek", kEveryDay) & kEveryDay;
+}
+bool setItemDaysOfWeek(std::string_view r, int mask) {
+    return iniSetInt(r, kScheduling, "daysofweek", mask);
+}
+
+// --- section ann ---
+int annOrder(std::string_view r) { return iniGetInt(r, kAnn, "order", kOrderNotPlaced); }
+bool setAnnOrder(std::string_view r, int order) { return iniSetInt(r, kAnn, "order", order); }
+bool annManualPlay(std::string_view r) { return iniGetBool(r, kAnn, "manualplay", true); }
+bool setAnnManualPlay(std::string_view r, bool on) { return iniSetBool(r, kAnn, "manualplay", on); }
+bool annConfirmPlay(std::string_view r) { return iniGetBool(r, kAnn, "confirmplay", false); }
+bool setAnnConfirmPlay(std::string_view r, bool on) {
+    return iniSetBool(r, kAnn, "confirmplay", on);
+}
+int annZones(std::string_view r) { return iniGetInt(r, kAnn, "zones", kEveryZone); }
+bool setAnnZones(std::string_view r, int mask) { return iniSetInt(r, kAnn, "zones", mask); }
+bool annUser(std::string_view r) { return iniGetBool(r, kAnn, "user", true); }
+bool setAnnUser(std::string_view r, bool madeHere) { return iniSetBool(r, kAnn, "user", madeHere); }
+int32_t annWefFileId(std::string_view r) { return iniGetInt(r, kAnn, "weffileid", 0); }
+bool setAnnWefFileId(std::string_view r, int32_t id) { return iniSetInt(r, kAnn, "weffileid", id); }
+int32_t annWefFileDur(std::string_view r) { return iniGetInt(r, kAnn, "weffiledur", 0); }
+bool setAnnWefFileDur(std::string_view r, int32_t v) {
+    return iniSetInt(r, kAnn, "weffiledur", v);
+}
+
+// --- section autoplay ---
+bool annSequence(std::string_view r) { return iniGetBool(r, kAutoplay, "sequence", true); }
+bool setAnnSequence(std::string_view r, bool on) {
+    return iniSetBool(r, kAutoplay, "sequence", on);
+}
+bool annExactTime(std::string_view r) { return iniGetBool(r, kAutoplay, "exacttime", false); }
+bool setAnnExactTime(std::string_view r, bool on) {
+    return iniSetBool(r, kAutoplay, "exacttime", on);
+}
+
+int autoplayTimeCount(std::string_view r) { return iniGetInt(r, kAutoplay, kAutoplayCount, 0); }
+
+int32_t autoplayTime(std::string_view r, int index) {
+    return iniGetTime(r, kAutoplay, autoplayKey(index), kAutoplayTimeDefault);
+}
+
+bool setAutoplayTime(std::string_view r, int index, int32_t seconds) {
+    return iniSetTime(r, kAutoplay, autoplayKey(index), seconds);
+}
+
+int addAutoplayTime(std::string_view r, int32_t seconds) {
+    int n = autoplayTimeCount(r);
+    setAutoplayTime(r, n, seconds);
+    iniSetInt(r, kAutoplay, kAutoplayCount, n + 1);
+    return n;
+}
+
+void removeAutoplayTime(std::string_view r, int index) {
+    int count = autoplayTimeCount(r);
+    if (count <= 0 || index < 0 || index >= count) return;
+    iniSetInt(r, kAutoplay, kAutoplayCount, count - 1);
+    for (int j = index; j <= count - 2; ++j) {
+        std::string text = iniGetRaw(r, kAutoplay, autoplayKey(j + 1))
+                               .value_or(std::string(kAutoplayTimeText));
+        iniSetString(r, kAutoplay, autoplayKey(j), text);
+    }
+    iniDeleteKey(r, kAutoplay, autoplayKey(count - 1));
+}
+
+namespace {
+
+bool timeInWindow(int32_t t, int32_t a, int32_t b) {
+    if (a < b) return a < t && t <= b;
+    if (a > b) return t > a || t <= b;
+    return false;
+}
+
+} // namespace
+
+bool autoplayTimeInWindow(std::string_view r, int32_t a, int32_t b) {
+    if (a == b) return false;
+    int count = autoplayTimeCount(r);
+    for (int i = 0; i < count; ++i)
+        if (timeInWindow(autoplayTime(r, i), a, b)) return true;
+    return false;
+}
+
+Moment autoplayOccurrence(std::string_view r, Moment base, int32_t a, int32_t b) {
+    if (a == b) return 0;
+    int count = autoplayTimeCount(r);
+    for (int i = 0; i < count; ++i) {
+        int32_t t = autoplayTime(r, i);
+        if (!timeInWindow(t, a, b)) continue;
+        if (t <= b) return base - (Moment(b) - t);
+        return base - (Moment(b) + kDayEndSeconds - t);
+    }
+    return 0;
+}
+
+// --- section music ---
+int musicOrder(std::string_view r) { return iniGetInt(r, kMusic, "order", kOrderNotPlaced); }
+bool setMusicOrder(std::string_view r, int order) { return iniSetInt(r, kMusic, "order", order); }
+Moment musicFirstLoad(std::string_view r) {
+    return iniGetDate(r, kMusic, "firstload", kDateNotSet);
+}
+bool setMusicFirstLoad(std::string_view r, Moment d) {
+    return iniSetDate(r, kMusic, "firstload", d);
+}
+Moment musicPlayDate(std::string_view r) { return iniGetDate(r, kMusic, "playdate", kDateNotSet); }
+bool setMusicPlayDate(std::string_view r, Moment d) { return iniSetDate(r, kMusic, "playdate", d); }
+int musicRandomize(std::string_view r) { return iniGetInt(r, kMusic, "randomize", 30); }
+bool setMusicRandomize(std::string_view r, int w) { return iniSetInt(r, kMusic, "randomize", w); }
+std::string musicLogText(std::string_view r) { return iniGetString(r, kMusic, "logtext", ""); }
+bool setMusicLogText(std::string_view r, std::string_view text) {
+    return iniSetString(r, kMusic, "logtext", text);
+}
+
+// --- validity ---
+bool isItemValidAt(std::string_view record, Moment now, int32_t timeOfDay, int dayBit) {
+    Moment commence = itemCommence(record);
+    Moment expire = itemExpire(record);
+    if (isYearlyDate(expire)) {
+        Moment c = toYearly(commence);
+        Moment n = toYearly(now);
+        bool inside = expire > c ? (c <= n && n < expire) : (n >= c || n < expire);
+        if (!inside) return false;
+    } else {
+        if (commence > now) return false;
+        if (expire != kDateNotSet && expire <= now) return false;
+    }
+    int32_t start = itemTimeStart(record);
+    int32_t end = itemTimeEnd(record);
+    bool inDay = start <= end ? (start <= timeOfDay && timeOfDay < end)
+                              : (timeOfDay < end || timeOfDay >= start);
+    if (!inDay) return false;
+    return (itemDaysOfWeek(record) & dayBit) != 0;
+}
+
+bool isItemValidNow(std::string_view record, Moment now) {
+    LocalDayTime local = localDayTime(now);
+    return isItemValidAt(record, now, local.secondsOfDay, 1 << local.weekday);
+}
+
+// --- the trio ---
+std::string itemBasePath(std::string_view record) {
+    size_t nameStart = fileNameStart(record);
+    size_t dot = record.rfind('.');
+    if (dot == std::string_view::npos || dot < nameStart) return std::string(record);
+    return std::string(record.substr(0, dot));
+}
+
+std::string itemDisplayName(std::string_view record) {
+    std::string base = itemBasePath(record);
+    return base.substr(fileNameStart(base));
+}
+
+std::string itemFolder(std::string_view record) {
+    size_t start = fileNameStart(record);
+    return std::string(record.substr(0, start == 0 ? 0 : start - 1));
+}
+
+const char* audioTypeExtension(int audioType) {
+    switch (audioType) {
+    case kAudioMp3: return ".mp3";
+    case kAudioNac: return ".nac";
+    default: return ".wav";
+    }
+}
+
+std::string itemAudioPath(std::string_view record, int audioType) {
+    return itemBasePath(record) + audioTypeExtension(audioType);
+}
+
+std::string itemAudioPath(std::string_view record) {
+    return itemAudioPath(record, itemAudioType(record));
+}
+
+std::string itemScriptPath(std::string_view record) { return itemBasePath(record) + ".scp"; }
+
+bool itemAudioInUse(std::string_view record) {
+    return platform::fileInUse(itemAudioPath(record));
+}
+
+// --- lengths ---
+void setItemAudioLengthProvider(ItemAudioLengthProvider provider) {
+    gLengthProvider.store(provider, std::memory_order_release);
+}
+
+int32_t itemLengthMs(std::string_view record) {
+    ItemAudioLengthProvider provider = gLengthProvider.load(std::memory_order_acquire);
+    if (!provider) return 0;
+    int type = itemAudioType(record);
+    AudioLength len = provider(itemAudioPath(record, type), type);
+    if (len.rate <= 0 || len.frames <= 0) return 0;
+    if (len.frames / len.rate > std::numeric_limits<int32_t>::max() / 1000)
+        return std::numeric_limits<int32_t>::max();
+    int64_t ms = (len.frames / len.rate) * 1000 + ((len.frames % len.rate) * 1000) / len.rate;
+    return clampToInt32(ms);
+}
+
+int32_t itemPlayLengthMs(std::string_view record) {
+    return clampToInt32(int64_t(itemLengthMs(record)) - itemCueIn(record) - itemCueOut(record));
+}
+
+} // namespace kav

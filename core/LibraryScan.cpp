@@ -1,0 +1,31 @@
+#include "core/LibraryScan.h"
+
+namespace kav {
+
+bool isRecordFileName(std::string_view name) {
+    constexpr std::string_view kExt = ".raf";
+    return name.size() > kExt.size() && name.substr(name.size() - kExt.size()) == kExt;
+}
+
+LibraryScan::LibraryScan(std::string_view folder) {
+    std::error_code ec;
+    it_ = std::filesystem::directory_iterator(std::filesystem::path(folder), ec);
+    if (ec) it_ = {};
+}
+
+bool LibraryScan::next(std::string& recordPath) {
+    const std::filesystem::directory_iterator end;
+    std::error_code ec;
+    while (it_ != end) {
+        const std::filesystem::directory_entry& entry = *it_;
+        std::string name = entry.path().filename().string();
+        bool isRecord = isRecordFileName(name) && !entry.is_directory(ec);
+        if (isRecord) recordPath = entry.path().string();
+        it_.increment(ec);
+        if (ec) it_ = {};
+        if (isRecord) return true;
+    }
+    return false;
+}
+
+} // namespace kav
