@@ -1,0 +1,171 @@
+#pragma once
+// Streams one AudioSource to one sound device through a queue of 64 blocks of 100 ms:
+// a filler thread reads the source and hands blocks over, a completion thread takes
+// finished ones back and reports the position. Whichever of the two is at risk runs at
+// time-critical priority. Reports caused by the threads reach the dispatcher's thread
+// through one posted message; control calls report directly on the caller's thread.
+//
+// With Drive::manual no threads run: pump() does the filler's and the completion thread's
+// work on the calling thread, so a virtual device can drive a player deterministically.
+#include "audio/SourceRef.h"
+#include "core/Event.h"
+#include "core/Ini.h"
+#include "core/MessageWindow.h"
+#include "core/WorkerThread.h"
+#include "platform/PcmDeviceBackend.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace kav {
+
+// What a player tells its owner; every call gets the user value set with setEvents().
+class PlayerEvents {
+public:
+    virtual ~PlayerEvents() = default;
+    virtual void onPlay(intptr_t user) { (void)user; }
+    virtual void onStop(intptr_t user) { (void)user; }
+    virtual void onScrub(intptr_t user) { (void)user; }
+    virtual void onPause(intptr_t user) { (void)user; }
+    virtual void onPosition(intptr_t user, int64_t ms) { (void)user, (void)ms; }
+    // One level byte per channel of the last finished block.
+    virtual void onLevels(intptr_t user, std::span<const int8_t> levels) { (void)user, (void)levels; }
+};
+
+class WaveOutPlayer final : private MessageWindow {
+public:
+    static constexpr int kBuffers = 64;
+    enum class Drive { threads, manual };
+    enum State : uint16_t { kOpen = 1, kPaused = 2, kScrub = 4 };
+
+    WaveOutPlayer(platform::PcmDeviceBackend& backend, Dispatcher& dispatcher,
+                  Drive drive = Drive::threads);
+    ~WaveOutPlayer() override;
+
+    // Device index + 1; 0 is the default device. Takes effect at the next play().
+    void setDevice(int32_t device) { device_ = device; }
+    int32_t device() const { return device_; }
+    void setEvents(PlayerEvents* events, intptr_t user);
+
+    // Stops what plays, then plays `source` (through a peak limiter when its peak exceeds
+    // 16 bits). False, and idle, when the source is not ok or the device will not open.
+    bool play(SourceRef source, bool startPaused = false);
+    void stop();
+    void resume();
+    void seek(int64_t frame);
+    void scrub();
+
+    // Software volume of the device (Q24), acting on the next samples the device plays.
+    void setGain(int32_t q24);
+    int32_t gain() const { return gain_.load(std::memory_order_relaxed); }
+
+    // Manual drive: takes back finished blocks and fills free ones until neither moves.
+    void pump();
+
+    uint16_t state() const { return state_; }
+    bool isOpen() const { return (state_ & kOpen) != 0; }
+    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    // End frame of the last block the device finished.
+    int64_t position() const { return position_.load(std::memory_order_acquire); }
+    int framesPerBuffer() const { return framesPerBuffer_; }
+    int outChannels() const { return outChannels_; }
+    // Why the last play() could not open the device (ok after a successful one).
+    platform::PcmResult lastOpenResult() const { return lastOpen_; }
+    const SourceRef& source() const { return source_; }
+
+    // rate / 10, clamped to 20..8192.
+    static int framesPerBufferFor(int32_t sampleRate);
+
+private:
+    struct Entry {
+        platform::PcmBuffer header;
+        std::atomic<bool> free{true};
+        uint8_t channels = 0;
+        std::array<int8_t, 8> levels{};
+    };
+    // Everything the threads use, kept alive by them should a stop time out.
+    struct Session {
+        std::shared_ptr<platform::PcmDevice> device;
+        SourceRef source;
+        std::vector<int16_t> memory;
+        std::vector<Sample> work;
+        std::array<Entry, kBuffers> entries;
+        int framesPerBuffer = 0;
+        int channels = 1;
+    };
+    enum class Fill { handedOver, queueFull, endOfSource };
+
+    class Worker final : public WorkerThread {
+    public:
+        Worker(WaveOutPlayer& player, bool filler, std::string_view name)
+            : WorkerThread(name), player_(player), filler_(filler) {}
+        ~Worker() override { shutdown(); }
+        using WorkerThread::waitStopOr;
+
+    protected:
+        void run() override;
+
+    private:
+        WaveOutPlayer& player_;
+        const bool filler_;
+    };
+
+    void onMessage() override;
+    void fillerRun(Worker& thread);
+    void completionRun(Worker& thread);
+    // The thread bodies' steps.
+    void beginFill(Session& s);
+    Fill fillStep(Session& s);
+    bool lastHandedFree(Session& s) const;
+    int completionStep(Session& s);
+    void endFill(Session& s);
+
+    void startFiller();
+    void stopFiller();
+    void startScrubLoop();
+    std::shared_ptr<Session> session() const;
+    int64_t toMs(int64_t frames) const;
+    void reportLevels(std::span<const int8_t> levels);
+
+    platform::PcmDeviceBackend& backend_;
+    const Drive drive_;
+    Worker filler_;
+    Worker completion_;
+    PlayerEvents defaultEvents_;
+    PlayerEvents* events_ = &defaultEvents_;
+    intptr_t user_ = 0;
+    Event bufferDone_{Event::Reset::manual};
+    Event bufferFreed_{Event::Reset::manual};
+    int32_t device_ = 0;
+    std::atomic<int64_t> position_{0};
+    uint16_t state_ = 0;
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> positionChanged_{false};
+    SourceRef source_;
+    mutable std::mutex levelsMutex_;
+    uint8_t levelChannels_ = 0;
+    std::array<int8_t, 8> levels_{};
+    int framesPerBuffer_ = 0;
+    int outChannels_ = 1;
+    std::atomic<int32_t> gain_{platform::kPcmUnityGain};
+    platform::PcmResult lastOpen_ = platform::PcmResult::ok;
+
+    mutable std::mutex sessionMutex_;
+    std::shared_ptr<Session> session_;
+    // Filler state of the current run.
+    int next_ = 0;           // next entry to fill
+    int lastHanded_ = -1;    // entry handed over last
+    int nextDone_ = 0;       // next entry the completion side expects back
+    bool manualFilling_ = false;
+    bool completionRaised_ = false;
+    std::atomic<bool> fillerBoosted_{false};
+    std::atomic<uint8_t> completions_{0};
+    std::atomic<int> fillerTid_{0};
+    std::atomic<int> completionTid_{0};
+};
+
+} // namespace kav
