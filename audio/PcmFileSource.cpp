@@ -1,0 +1,48 @@
+#include "audio/PcmFileSource.h"
+
+#include "audio/PreRoll.h"
+#include "audio/SampleConvert.h"
+
+#include <algorithm>
+
+namespace kav {
+
+PcmFileSource::PcmFileSource(platform::File file, int32_t sampleRate, int channels,
+                             int bytesPerSample, int64_t dataStart, int64_t lengthFrames)
+    : AudioSource(sampleRate, channels, kPcmPeak), file_(std::move(file)),
+      bytesPerSample_(bytesPerSample), frameBytes_(this->channels() * bytesPerSample),
+      dataStart_(dataStart), length_(std::max<int64_t>(lengthFrames, 0)) {
+    buffer_.resize(size_t(kMaxReadFrames) * size_t(frameBytes_));
+}
+
+void PcmFileSource::read(std::span<Sample> out) {
+    const size_t ch = size_t(channels());
+    const int64_t frames = int64_t(out.size() / ch);
+    const int64_t start = position_;
+    position_ += frames;
+    std::fill(out.begin(), out.end(), 0);
+    if (!ok()) return;
+    ReadPlan plan = planRead(start, frames, length());
+    Sample* dst = out.data() + plan.lead * int64_t(ch);
+    int64_t frame = std::max<int64_t>(start, 0);
+    for (int64_t left = plan.data; left > 0;) {
+        int64_t want = std::min<int64_t>(left, kMaxReadFrames);
+        std::span<std::byte> bytes(reinterpret_cast<std::byte*>(buffer_.data()),
+                                   size_t(want * frameBytes_));
+        int64_t got = file_.readAt(dataStart_ + frame * frameBytes_, bytes) / frameBytes_;
+        if (got <= 0) break;
+        size_t values = size_t(got) * ch;
+        if (bytesPerSample_ == 1) {
+            pcm8ToSamples(buffer_.data(), values, dst);
+        } else {
+            pcm16LeToSamples(buffer_.data(), values, dst);
+        }
+        // A short read (the file shrank) leaves the rest zero.
+        if (got < want) break;
+        dst += values;
+        frame += got;
+        left -= got;
+    }
+}
+
+} // namespace kav
