@@ -41,9 +41,6 @@ double musicScore(const Clock& clock, std::string_view record, Moment now, int32
         setMusicPlayDate(record, t - kFirstSeenAge);
         setMusicRandomize(record, static_cast<int>(positiveMod(t, 60)));
         played = musicPlayDate(record);
-        // A record that cannot be written must not score as last played in 1970 (it
-        // would then win every pass).
-        if (played == kDateNotSet) played = t - kFirstSeenAge;
     }
 
     double score;
