@@ -1,0 +1,53 @@
+#pragma once
+// Capture from one input device through 32 blocks of 100 ms: open() queues them all,
+// read() hands back the next full one as internal samples and queues it again.
+#include "audio/AudioSink.h"
+#include "core/Event.h"
+#include "core/WorkerThread.h"
+#include "platform/PcmDeviceBackend.h"
+
+#include <array>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace kav {
+
+class WaveInCapture {
+public:
+    static constexpr int kBuffers = 32;
+
+    explicit WaveInCapture(platform::PcmDeviceBackend& backend) : backend_(backend) {}
+    ~WaveInCapture() { close(); }
+    WaveInCapture(const WaveInCapture&) = delete;
+    WaveInCapture& operator=(const WaveInCapture&) = delete;
+
+    // 16-bit at the sink's rate and channels from device `deviceSetting` - 1 (0: the
+    // default device); false, with nothing open, when the device refuses in both modes.
+    // The caller starts the device.
+    bool open(const AudioSink& sink, int deviceSetting);
+    void start();
+    // The next full block, exactly samplesPerBuffer() values; false at once, or while
+    // waiting, when `thread` is asked to stop.
+    bool read(std::span<Sample> buffer, WorkerThread& thread);
+    void close();
+
+    bool isOpen() const { return device_ != nullptr; }
+    int framesPerBuffer() const { return framesPerBuffer_; }
+    int samplesPerBuffer() const { return samplesPerBuffer_; }
+
+    // rate / 10, clamped to 32..8192.
+    static int framesPerBufferFor(int32_t sampleRate);
+
+private:
+    platform::PcmDeviceBackend& backend_;
+    std::shared_ptr<platform::CaptureDevice> device_;
+    Event filled_{Event::Reset::manual};
+    int framesPerBuffer_ = 0;
+    int samplesPerBuffer_ = 0;
+    std::array<platform::PcmBuffer, kBuffers> headers_;
+    int next_ = 0;
+    std::vector<int16_t> memory_;
+};
+
+} // namespace kav

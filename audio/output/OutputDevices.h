@@ -1,0 +1,30 @@
+#pragma once
+// The device lists as the rest of the system numbers them (entry 0 of the output list is
+// the default device), and the choice of back end.
+#include "core/LogSink.h"
+#include "platform/PcmDeviceBackend.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kav {
+
+inline constexpr std::string_view kDefaultSoundOut = "[Default Sound Out]";
+
+// Platform output devices + 1.
+int outputDeviceCount(platform::PcmDeviceBackend& backend);
+// k = 0: "[Default Sound Out]"; k >= 1: the product name of device k - 1.
+std::string outputDeviceName(platform::PcmDeviceBackend& backend, int k);
+// The device the default plays on; 0 when unknown.
+int preferredOutputDevice(platform::PcmDeviceBackend& backend);
+// setting > 0: device setting - 1; otherwise the preferred input device (0 when unknown).
+int preferredInputDevice(platform::PcmDeviceBackend& backend, int setting);
+
+// The back end named by $KAV_AUDIO, else by `setting`, else ALSA ("alsa", "null",
+// "wav:DIR"). ALSA on a machine without sound hardware falls back to null; that, and a
+// name that is not a back end, is logged once per process.
+std::unique_ptr<platform::PcmDeviceBackend> openOutputBackend(std::string_view setting,
+                                                              LogSink* log);
+
+} // namespace kav
