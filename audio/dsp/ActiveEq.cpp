@@ -1,0 +1,152 @@
+#include "audio/dsp/ActiveEq.h"
+
+#include "audio/dsp/DbGain.h"
+#include "audio/dsp/Level.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kav {
+
+int32_t ActiveEq::crossover(double f, int32_t rate) {
+    return int32_t((1.0 - std::exp(-2.0 * std::numbers::pi * f / rate)) * 256.0);
+}
+
+std::array<int32_t, 256> ActiveEq::bandTable(Db p1, Db p2) {
+    std::array<int32_t, 256> table{};
+    const int flatUpTo = clampDb(p2 - 2 * p1);
+    const int fallUpTo = clampDb(p2 + 18);
+    int32_t g = dbGain(p1);
+    for (int d = -128; d <= 127; ++d) {
+        if (d > flatUpTo && d <= fallUpTo) g = int32_t(g * 0.944);
+        table[size_t(d + 128)] = g;
+    }
+    return table;
+}
+
+ActiveEq::ActiveEq(SourceRef input, Db bass, Db treble)
+    : FilterSource(std::move(input)), n_(kav::blockFrames(sampleRate(), 35, 20, 8192)),
+      ch_(channels()), c40_(crossover(40, sampleRate())), c650_(crossover(650, sampleRate())),
+      c1950_(crossover(1950, sampleRate())),
+      lowTable_(bandTable(clampDb(bass + 4), clampDb(bass - 10))),
+      highTable_(bandTable(clampDb(treble + 2), clampDb(treble - 10))),
+      in_(size_t(n_) * size_t(ch_)), a_(size_t(ch_)), b_(size_t(ch_)), c_(size_t(ch_)) {
+    for (Block& b : blocks_) {
+        b.low.resize(in_.size());
+        b.mid.resize(in_.size());
+        b.high.resize(in_.size());
+    }
+    if (input_->peak() <= 0x100000) setPeak(input_->peak() * 2);
+}
+
+int32_t ActiveEq::lowGainFor(int d) const { return lowTable_[size_t(std::clamp(d, -128, 127) + 128)]; }
+int32_t ActiveEq::highGainFor(int d) const { return highTable_[size_t(std::clamp(d, -128, 127) + 128)]; }
+
+void ActiveEq::restart() {
+    std::fill(a_.begin(), a_.end(), 0);
+    std::fill(b_.begin(), b_.end(), 0);
+    std::fill(c_.begin(), c_.end(), 0);
+    primed_ = false;
+}
+
+void ActiveEq::splitNext(Block& blk) {
+    input_->read(in_);
+    const size_t ch = size_t(ch_), frames = size_t(n_);
+    const int32_t k40 = c40_, k650 = c650_, k1950 = c1950_;
+    // The three one-pole sections run sample after sample, so each channel is one serial
+    // recursion; the band arrays are then processed in whole-block loops.
+    for (size_t c = 0; c < ch; ++c) {
+        int32_t a = a_[c], b = b_[c], m = c_[c];
+        for (size_t i = 0; i < frames; ++i) {
+            const size_t k = i * ch + c;
+            int32_t x = wrap::sub(in_[k], a >> 8);
+            a = wrap::add(a, wrap::mul(k40, x));
+            const int32_t low = b >> 8;
+            x = wrap::sub(x, low);
+            b = wrap::add(b, wrap::mul(k650, x));
+            m = wrap::add(m, wrap::mul(k1950, wrap::sub(x, m >> 8)));
+            const int32_t mid = m >> 8;
+            blk.low[k] = low;
+            blk.mid[k] = mid;
+            blk.high[k] = wrap::sub(x, mid);
+        }
+        a_[c] = a;
+        b_[c] = b;
+        c_[c] = m;
+    }
+}
+
+void ActiveEq::setTargets(const Block& blk) {
+    const int mid = measureLevel(blk.mid);
+    const int32_t targetLow = lowTable_[size_t(clampDb(measureLevel(blk.low) - mid) + 128)];
+    const int32_t targetHigh = highTable_[size_t(clampDb(measureLevel(blk.high) - mid) + 128)];
+    stepLow_ = (targetLow - gainLow_) / (2 * n_);
+    stepHigh_ = (targetHigh - gainHigh_) / (2 * n_);
+}
+
+void ActiveEq::prime() {
+    splitNext(blocks_[0]);
+    splitNext(blocks_[1]);
+    gainLow_ = gainHigh_ = 0;
+    setTargets(blocks_[1]);
+    current_ = 0;
+    done_ = 0;
+    primed_ = true;
+}
+
+void ActiveEq::read(std::span<Sample> out) {
+    if (!ok()) {
+        std::fill(out.begin(), out.end(), 0);
+        return;
+    }
+    if (!primed_) prime();
+    const size_t ch = size_t(ch_);
+    size_t frames = out.size() / ch;
+    Sample* dst = out.data();
+    while (frames > 0) {
+        if (done_ == n_) {
+            // Block out: the one after next becomes the look-ahead and sets the ramps.
+            splitNext(blocks_[current_]);
+            setTargets(blocks_[current_]);
+            current_ ^= 1;
+            done_ = 0;
+        }
+        const Block& blk = blocks_[current_];
+        const size_t n = std::min(frames, size_t(n_ - done_));
+        const size_t start = size_t(done_) * ch;
+        int32_t gl = gainLow_, gh = gainHigh_;
+        const int32_t sl = stepLow_, sh = stepHigh_;
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t c = 0; c < ch; ++c) {
+                const size_t k = start + i * ch + c;
+                dst[i * ch + c] = wrap::add(
+                    wrap::add(mulQ24(blk.high[k], gh), mulQ24(blk.low[k], gl)), blk.mid[k]);
+            }
+            gl = wrap::add(gl, sl);
+            gh = wrap::add(gh, sh);
+        }
+        gainLow_ = gl;
+        gainHigh_ = gh;
+        done_ += int(n);
+        dst += n * ch;
+        frames -= n;
+    }
+}
+
+int64_t ActiveEq::position() const {
+    if (!primed_) return input_->position();
+    return input_->position() - 2 * int64_t(n_) + done_;
+}
+
+void ActiveEq::seek(int64_t frame) {
+    input_->seek(frame);
+    restart();
+}
+
+SourceRef makeActiveEq(SourceRef source, Db bass, Db treble) {
+    if (!source->ok()) return source;
+    return SourceRef::make<ActiveEq>(std::move(source), bass, treble);
+}
+
+} // namespace kav

@@ -1,0 +1,101 @@
+#include "audio/dsp/PeakLimiter.h"
+
+#include "audio/dsp/DbGain.h"
+#include "audio/dsp/Level.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kav {
+
+int32_t PeakLimiter::blockGain(int32_t peak, int32_t ceiling) {
+    if (peak <= ceiling) return kUnityGain;
+    const int64_t g = ((int64_t(ceiling) << 9) / ((int64_t(peak) + 64) >> 6)) << 9;
+    return int32_t(std::min<int64_t>(g, kUnityGain));
+}
+
+PeakLimiter::PeakLimiter(SourceRef input, int32_t ceiling)
+    : FilterSource(std::move(input)), n_(kav::blockFrames(sampleRate(), 35, 20, 8192)),
+      ch_(channels()), ceiling_(std::max(ceiling, 1)) {
+    for (auto& b : blocks_) b.resize(size_t(n_) * size_t(ch_));
+    setPeak(std::min(ceiling_, 0x3FFFFF));
+}
+
+void PeakLimiter::readBlock(int slot) {
+    input_->read(blocks_[slot]);
+    gains_[slot] = blockGain(measurePeak(blocks_[slot]), ceiling_);
+}
+
+// Sets the ramp of the current block toward the lowest gain it and its successor need,
+// smoothed over four blocks; the integer remainder goes in at the start so that the
+// block ends exactly on its target.
+void PeakLimiter::startBlock() {
+    const int64_t cur = gains_[current_], next1 = gains_[(current_ + 1) % 3],
+                  next2 = gains_[(current_ + 2) % 3];
+    const int64_t target =
+        std::min(std::min(cur, next1), (previousGain_ + cur + next1 + next2) / 4);
+    const int64_t diff = target - gain_;
+    step_ = int32_t(diff / n_);
+    gain_ += int32_t(diff % n_);
+    done_ = 0;
+}
+
+void PeakLimiter::prime() {
+    for (int slot = 0; slot < 3; ++slot) readBlock(slot);
+    current_ = 0;
+    previousGain_ = gain_ = gains_[0];
+    startBlock();
+    primed_ = true;
+}
+
+void PeakLimiter::read(std::span<Sample> out) {
+    if (!ok()) {
+        std::fill(out.begin(), out.end(), 0);
+        return;
+    }
+    if (!primed_) prime();
+    const size_t ch = size_t(ch_);
+    size_t frames = out.size() / ch;
+    Sample* dst = out.data();
+    while (frames > 0) {
+        if (done_ == n_) {
+            previousGain_ = gains_[current_];
+            readBlock(current_); // the block just output becomes the last look-ahead
+            current_ = (current_ + 1) % 3;
+            startBlock();
+        }
+        const Sample* src = blocks_[current_].data() + size_t(done_) * ch;
+        const size_t n = std::min(frames, size_t(n_ - done_));
+        if (step_ == 0 && gain_ >= kUnityGain) {
+            std::memcpy(dst, src, n * ch * sizeof(Sample));
+        } else {
+            int32_t g = gain_;
+            const int32_t step = step_;
+            for (size_t i = 0; i < n; ++i) {
+                g += step;
+                for (size_t c = 0; c < ch; ++c) dst[i * ch + c] = mulQ24(src[i * ch + c], g);
+            }
+            gain_ = g;
+        }
+        done_ += int(n);
+        dst += n * ch;
+        frames -= n;
+    }
+}
+
+int64_t PeakLimiter::position() const {
+    if (!primed_) return input_->position();
+    return input_->position() - 3 * int64_t(n_) + done_;
+}
+
+void PeakLimiter::seek(int64_t frame) {
+    input_->seek(frame);
+    primed_ = false;
+}
+
+SourceRef makeLimiter(SourceRef source, int32_t ceiling) {
+    if (!source->ok()) return source;
+    return SourceRef::make<PeakLimiter>(std::move(source), ceiling);
+}
+
+} // namespace kav

@@ -1,0 +1,66 @@
+#pragma once
+// The arithmetic both rate converters share: a planar input buffer with a history zone,
+// kept in block floating point so that every sample-by-tap product and each half of the
+// tap sum stay within 32 bits, and the polyphase output loop.
+#include "audio/AudioSource.h"
+#include "audio/resample/PolyphaseDesign.h"
+
+#include <span>
+#include <vector>
+
+namespace kav {
+
+class PolyphaseEngine {
+public:
+    // `taps` is 63 (source side) or 15 (sink side); `capacity` input frames beyond the
+    // history.
+    PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode mode, int taps, int channels,
+                    int capacity);
+
+    int up() const { return ratio_.up; }
+    int down() const { return ratio_.down; }
+    int taps() const { return taps_; }
+    int centre() const { return taps_ / 2; }
+    int capacity() const { return capacity_; }
+    int valid() const { return valid_; }
+    int readIndex() const { return read_; }
+    int phase() const { return phase_; }
+    int shift() const { return shift_; }
+    // Read index minus valid count at the frame under the filter's centre.
+    int centreOffset() const { return read_ - valid_ - (taps_ - centre()); }
+    // True when the next output needs input that is not in the buffer yet.
+    bool needsInput() const { return read_ > valid_; }
+    std::span<const int32_t> tapTable() const { return taps_table_; }
+
+    // Empties the buffer: the history holds `history` (centre() interleaved frames, or
+    // zeros when empty) just before the next input frame, which comes under the centre of
+    // the filter at `phase`. The block shift restarts at 0.
+    void reset(std::span<const Sample> history, int phase);
+    // Moves the last `taps` frames to the history zone (the read index moves back too).
+    void keepHistory();
+    // Appends interleaved frames (no more than capacity() - valid()) and picks the block
+    // shift for them and the history before them.
+    void append(std::span<const Sample> frames);
+    // Writes interleaved output frames while the buffer holds their input; returns how many.
+    size_t produce(std::span<Sample> out);
+
+private:
+    Sample* row(int c) { return buffer_.data() + size_t(c) * rowLength_; }
+
+    RateRatio ratio_;
+    int taps_;
+    int stride_;
+    int channels_;
+    int capacity_;
+    size_t rowLength_;
+    std::vector<int32_t> taps_table_;
+    std::vector<Sample> buffer_; // channels rows of taps + capacity + padding frames
+    int read_ = 0;
+    int phase_ = 0;
+    int valid_ = 0;
+    int shift_ = 0;
+    int stepIndex_ = 0; // M / L
+    int stepPhase_ = 0; // M mod L
+};
+
+} // namespace kav

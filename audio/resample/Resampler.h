@@ -1,0 +1,38 @@
+#pragma once
+// Source-side sample-rate converter: 63-tap polyphase Kaiser-windowed sinc, integer
+// arithmetic in block floating point, exact length and position in output frames.
+#include "audio/dsp/FilterSource.h"
+#include "audio/resample/PolyphaseEngine.h"
+
+#include <vector>
+
+namespace kav {
+
+class Resampler final : public FilterSource {
+public:
+    // A rate of 0 or less gives 44100 Hz with status badFormat.
+    Resampler(SourceRef input, int32_t rate, ResampleMode mode = ResampleMode::normal);
+    void read(std::span<Sample> out) override;
+    // Output frame of the input frame under the filter's centre.
+    int64_t position() const override;
+    int64_t length() const override;
+    void seek(int64_t frame) override;
+
+    int up() const { return engine_.up(); }
+    int down() const { return engine_.down(); }
+    // Output frames of `inputFrames` input frames: (x / M) x L + (x mod M) x L / M.
+    int64_t toOutputFrames(int64_t inputFrames) const;
+
+    static constexpr int kTaps = 63;
+    static constexpr int kCapacity = 32768;
+    static constexpr int kKeepFrom = 32512; // valid count at which the history moves
+    static constexpr int kRefillFrames = 8192;
+
+private:
+    void refill();
+
+    PolyphaseEngine engine_;
+    std::vector<Sample> scratch_; // one refill, interleaved
+};
+
+} // namespace kav
