@@ -1,0 +1,141 @@
+// kav-tool valid, scan and bpl dump, run as a script would run them.
+#include "playback/PlaylistFile.h"
+#include "tests/core/ItemTestSupport.h"
+#include "tests/core/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs kav-tool in the Berlin zone with the arguments.
+ToolRun runTool(const test::TempFolder& dir, const std::vector<std::string>& args) {
+    std::string cmd = std::string("TZ=") + shellQuoted(test::kBerlinZone) + " " +
+                      shellQuoted(KAV_BINARY_DIR "/app/kav-tool");
+    for (const std::string& a : args) cmd += " " + shellQuoted(a);
+    std::string out = dir.file("stdout.txt");
+    std::string err = dir.file("stderr.txt");
+    cmd += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
+    int raw = std::system(cmd.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = test::readText(out);
+    r.err = test::readText(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+}
+
+TEST(LibraryCommand, ValidAtALocalTime) {
+    test::TempFolder dir("tool-valid");
+    std::string record = dir.file("Ad.raf");
+    test::writeText(record, "[scheduling]\r\nexpire=17/06/24-12:00:00\r\ndaysofweek=2\r\n");
+    struct Case {
+        const char* when;
+        const char* out;
+    } cases[] = {
+        {"2024-06-17 11:59:59", "valid\n"},   // a Monday, before the expire (summer time)
+        {"2024-06-17 12:00:00", "invalid\n"}, // the expire itself
+        {"2024-06-10 09:00:00", "valid\n"},
+        {"2024-06-11 09:00:00", "invalid\n"}, // a Tuesday
+    };
+    for (const Case& c : cases) {
+        ToolRun r = runTool(dir, {"valid", record, c.when});
+        EXPECT_EQ(r.status, 0) << c.when << r.err;
+        EXPECT_EQ(r.out, c.out) << c.when;
+    }
+}
+
+TEST(LibraryCommand, BadArgumentsExit2WithOneLine) {
+    test::TempFolder dir("tool-bad");
+    std::string record = dir.file("Ad.raf");
+    test::writeText(record, "");
+    const std::vector<std::vector<std::string>> cases = {
+        {"valid"},
+        {"valid", record},
+        {"valid", record, "2024-13-01 00:00:00"},
+        {"valid", record, "2024-06-01"},
+        {"valid", dir.file("missing.raf"), "2024-06-01 00:00:00"},
+        {"scan"},
+        {"scan", dir.file("missing")},
+        {"bpl", "dump"},
+        {"bpl", "show", record},
+        {"bpl", "dump", dir.file("missing.bpl")},
+    };
+    for (const auto& args : cases) {
+        ToolRun r = runTool(dir, args);
+        EXPECT_EQ(r.status, 2) << args.size();
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(LibraryCommand, ScanListsRecordsInEnumerationOrder) {
+    test::TempFolder dir("tool-scan");
+    fs::path ann = dir.path() / "Announcements";
+    fs::path music = dir.path() / "Music";
+    fs::create_directories(ann);
+    fs::create_directories(music);
+    const char* body = "[ann]\r\norder=4\r\n[music]\r\norder=9\r\n";
+    test::writeText((ann / "Open.raf").string(), body);
+    test::writeText((ann / "Old.raf").string(),
+                    "[ann]\r\norder=2\r\n[scheduling]\r\nexpire=01/01/01\r\n");
+    test::writeText((ann / "Open.wav").string(), "");
+    test::writeText((music / "Song.raf").string(), body);
+
+    std::string expected;
+    for (const auto& e : fs::directory_iterator(ann)) {
+        std::string name = e.path().filename().string();
+        if (name == "Open.raf") expected += "Open\t4\tvalid\n";
+        if (name == "Old.raf") expected += "Old\t2\tinvalid\n";
+    }
+    ToolRun r = runTool(dir, {"scan", ann.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(runTool(dir, {"scan", ann.string() + "/"}).out, expected);
+
+    r = runTool(dir, {"scan", music.string()});
+    EXPECT_EQ(r.out, "Song\t9\tvalid\n");
+}
+
+TEST(LibraryCommand, BplDump) {
+    test::TempFolder dir("tool-bpl");
+    std::vector<PlaylistEntry> entries(3);
+    entries[0].setPath("/lib/Music/Song.raf");
+    entries[0].setKind(kEntryFile, kCategoryMusic);
+    entries[0].durationMs = -250;
+    entries[1] = makeCommandEntry(kPlayerStopText);
+    entries[2].setPath("/lib/Announcements/Open.raf");
+    entries[2].setKind(kEntryFile, kCategoryAnnouncement);
+    entries[2].durationMs = 4000;
+    entries[2].playAt = 3'129'361'200;
+    std::string file = dir.file("list.bpl");
+    ASSERT_TRUE(writeBplFile(file, entries));
+    test::writeText(file, test::readText(file) + "partial"); // ignored
+    ToolRun r = runTool(dir, {"bpl", "dump", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0\t1\t-250\t0\t/lib/Music/Song.raf\n"
+                     "14\t14\t0\t0\t-- KAV Player Will Stop at This Point\n"
+                     "0\t0\t4000\t3129361200\t/lib/Announcements/Open.raf\n");
+}
+
+} // namespace
+} // namespace kav
