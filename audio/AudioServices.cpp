@@ -14,6 +14,8 @@ AudioLength openedLength(std::string_view audioPath, int audioType) {
 
 } // namespace
 
-void installAudioServices() { setItemAudioLengthProvider(&openedLength); }
+void installAudioServices() {
+    setItemAudioLengthProvider(&openedLength);
+}
 
 } // namespace kav

@@ -12,12 +12,13 @@ SinkRef createWavWriter(std::string_view path, int32_t sampleRate, int channels,
     return SinkRef::make<WavFileWriter>(path, sampleRate, channels, startFrame);
 }
 
-SinkRef createProcessPipe(const std::vector<std::string>& argv, int32_t sampleRate,
-                          int channels) {
+SinkRef createProcessPipe(const std::vector<std::string>& argv, int32_t sampleRate, int channels) {
     return SinkRef::make<ProcessPipeSink>(argv, sampleRate, channels);
 }
 
-SinkRef createNullSink() { return SinkRef::make<NullSink>(); }
+SinkRef createNullSink() {
+    return SinkRef::make<NullSink>();
+}
 
 SinkRef adaptSinkChannels(SinkRef sink, int sourceChannels) {
     int target = sink->channels();

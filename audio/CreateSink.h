@@ -14,8 +14,7 @@ SinkRef createWavWriter(std::string_view path, int32_t sampleRate, int channels,
                         int64_t startFrame);
 // Headerless 16-bit PCM into the standard input of `argv` (ProcessPipeSink, no shell);
 // status placeholder when the process cannot be started.
-SinkRef createProcessPipe(const std::vector<std::string>& argv, int32_t sampleRate,
-                          int channels);
+SinkRef createProcessPipe(const std::vector<std::string>& argv, int32_t sampleRate, int channels);
 // Discards everything, 44100 Hz mono.
 SinkRef createNullSink();
 // A sink that takes frames of `sourceChannels` channels: the sink itself when the counts

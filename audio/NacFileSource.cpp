@@ -8,7 +8,7 @@
 namespace kav {
 
 const int32_t NacFileSource::kStepTable[32] = {
-    1,   2,   4,   8,   11,  16,   23,   32,   40,   51,   64,   81,   102,  128,  161,  202,
+    1,   2,   4,   8,   11,  16,  23,   32,   40,   51,   64,   81,   102,  128,  161,  202,
     256, 323, 407, 512, 645, 812, 1024, 1290, 1625, 2048, 2580, 3250, 4096, 5161, 6502, 8192};
 
 NacFileSource::NacFileSource(platform::File file)
@@ -26,8 +26,7 @@ NacFileSource::NacFileSource(platform::File file)
     uint32_t format = le32(4);
     int32_t rate = int32_t(format & 0xFFFFFF);
     int channels = int(format >> 24);
-    if ((h[0] | (h[1] << 8)) != 0xAAAA || (h[2] | (h[3] << 8)) != 0 || rate == 0 ||
-        channels == 0) {
+    if ((h[0] | (h[1] << 8)) != 0xAAAA || (h[2] | (h[3] << 8)) != 0 || rate == 0 || channels == 0) {
         setStatus(SourceStatus::inputFailed);
         return;
     }

@@ -32,7 +32,9 @@ SourceRef openWav(std::string_view path) {
     return SourceRef::make<AcmFileSource>(std::move(file), f, h.dataStart, h.dataBytes);
 }
 
-SourceRef openNac(std::string_view path) { return SourceRef::make<NacFileSource>(openShared(path)); }
+SourceRef openNac(std::string_view path) {
+    return SourceRef::make<NacFileSource>(openShared(path));
+}
 
 SourceRef openRawTemp(std::string_view path) {
     platform::File file = openShared(path);
@@ -42,10 +44,14 @@ SourceRef openRawTemp(std::string_view path) {
 
 SourceRef openAudioFile(std::string_view path, int audioType) {
     switch (audioType) {
-    case kAudioWav: return openWav(path);
-    case kAudioMp3: return openMp3(path);
-    case kAudioNac: return openNac(path);
-    default: return silence();
+    case kAudioWav:
+        return openWav(path);
+    case kAudioMp3:
+        return openMp3(path);
+    case kAudioNac:
+        return openNac(path);
+    default:
+        return silence();
     }
 }
 

@@ -17,9 +17,13 @@ ProcessPipeSink::ProcessPipeSink(const std::vector<std::string>& argv, int32_t s
     buffer_.resize(size_t(kMaxReadFrames) * size_t(this->channels()) * 2);
 }
 
-ProcessPipeSink::~ProcessPipeSink() { finish(); }
+ProcessPipeSink::~ProcessPipeSink() {
+    finish();
+}
 
-int ProcessPipeSink::finish() { return child_.finish(kWaitMs); }
+int ProcessPipeSink::finish() {
+    return child_.finish(kWaitMs);
+}
 
 void ProcessPipeSink::write(std::span<const Sample> in) {
     const size_t ch = size_t(channels());

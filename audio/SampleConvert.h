@@ -15,7 +15,9 @@ void pcm16LeToSamples(const uint8_t* in, size_t count, Sample* out);
 void pcm16ToSamples(const int16_t* in, size_t count, Sample* out);
 
 // (value + 8) >> 4, cut to 16 bits without clipping.
-inline int16_t sampleToPcm16(Sample v) { return int16_t((int64_t(v) + 8) >> 4); }
+inline int16_t sampleToPcm16(Sample v) {
+    return int16_t((int64_t(v) + 8) >> 4);
+}
 // Writes count values as 16-bit little-endian (2 × count bytes).
 void samplesToPcm16Le(const Sample* in, size_t count, uint8_t* out);
 

@@ -11,12 +11,14 @@ int64_t framesToMs(int64_t frames, int32_t rate, int64_t unchanged) {
     return frames / rate * 1000 + frames % rate * 1000 / rate;
 }
 
-int64_t msToFrames(int64_t ms, int32_t rate) { return ms / 1000 * rate + ms % 1000 * rate / 1000; }
+int64_t msToFrames(int64_t ms, int32_t rate) {
+    return ms / 1000 * rate + ms % 1000 * rate / 1000;
+}
 
 std::string timeText(int64_t ms, TimeTextForm form) {
     struct Form {
-        int64_t unit;  // ms per shown step of the fraction
-        int digits;    // fraction digits
+        int64_t unit; // ms per shown step of the fraction
+        int digits;   // fraction digits
     };
     static constexpr Form kForms[] = {{1000, 0}, {100, 1}, {10, 2}, {1, 3}};
     const Form f = kForms[int(form)];
@@ -38,6 +40,8 @@ std::string timeText(int64_t ms, TimeTextForm form) {
     return buf;
 }
 
-int64_t parseTimeText(std::string_view text) { return parseItemMs(text).value_or(0); }
+int64_t parseTimeText(std::string_view text) {
+    return parseItemMs(text).value_or(0);
+}
 
 } // namespace kav

@@ -11,9 +11,15 @@ bool readAt(platform::File& file, int64_t offset, void* out, size_t bytes) {
     return file.readAt(offset, span) == int64_t(bytes);
 }
 
-bool isId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
-int64_t signedSize(const uint8_t* p) { return int32_t(readLe32(p)); }
-int64_t roundEven(int64_t size) { return (size + 1) & ~int64_t(1); }
+bool isId(const uint8_t* p, const char* id) {
+    return std::memcmp(p, id, 4) == 0;
+}
+int64_t signedSize(const uint8_t* p) {
+    return int32_t(readLe32(p));
+}
+int64_t roundEven(int64_t size) {
+    return (size + 1) & ~int64_t(1);
+}
 
 SourceStatus parseFmt(const std::vector<uint8_t>& b, WavFormat& f) {
     f.formatTag = readLe16(&b[0]);

@@ -60,7 +60,9 @@ private:
 
 } // namespace
 
-ChildProcess::~ChildProcess() { finish(3000); }
+ChildProcess::~ChildProcess() {
+    finish(3000);
+}
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(other.pid_), inputFd_(other.inputFd_) {
@@ -138,7 +140,9 @@ bool ChildProcess::writeInput(std::span<const std::byte> data) {
     return true;
 }
 
-void ChildProcess::closeInput() { closeFd(inputFd_); }
+void ChildProcess::closeInput() {
+    closeFd(inputFd_);
+}
 
 int ChildProcess::finish(int waitMs) {
     closeInput();

@@ -12,7 +12,9 @@ constexpr int kAdaptTable[16] = {230, 230, 230, 230, 307, 409, 512, 614,
 // still fit in 32 bits.
 constexpr int kMaxDelta = INT_MAX / 768;
 
-int16_t le16s(const uint8_t* p) { return int16_t(p[0] | (p[1] << 8)); }
+int16_t le16s(const uint8_t* p) {
+    return int16_t(p[0] | (p[1] << 8));
+}
 
 } // namespace
 
@@ -37,8 +39,7 @@ MsAdpcmDecoder::MsAdpcmDecoder(int channels, int blockAlign, int framesPerBlock,
 bool MsAdpcmDecoder::decodeBlock(const uint8_t* in, int frames, int16_t* out) {
     const size_t ch = size_t(channels());
     constexpr size_t kMaxChannels = 255;
-    int c1[kMaxChannels], c2[kMaxChannels], delta[kMaxChannels], s1[kMaxChannels],
-        s2[kMaxChannels];
+    int c1[kMaxChannels], c2[kMaxChannels], delta[kMaxChannels], s1[kMaxChannels], s2[kMaxChannels];
     for (size_t c = 0; c < ch; ++c) {
         size_t predictor = in[c];
         if (predictor >= coefficients_.size()) return false;

@@ -57,8 +57,7 @@ std::unique_ptr<WavDecoder> createWavDecoder(const WavFormat& f) {
     bool wrapped = false;
     if (tag == wavTag::extensible) {
         if (f.extra.size() < 22) return nullptr;
-        if (!std::equal(std::begin(kSubtypeTail), std::end(kSubtypeTail),
-                        f.extra.begin() + 8))
+        if (!std::equal(std::begin(kSubtypeTail), std::end(kSubtypeTail), f.extra.begin() + 8))
             return nullptr;
         tag = readLe16(f.extra.data() + 6);
         wrapped = true;
@@ -77,8 +76,10 @@ std::unique_ptr<WavDecoder> createWavDecoder(const WavFormat& f) {
         return std::make_unique<G711Decoder>(
             f.channels, tag == wavTag::aLaw ? G711Decoder::Law::aLaw : G711Decoder::Law::muLaw);
     case wavTag::imaAdpcm:
-    case wavTag::msAdpcm: return adpcm(f, tag, wrapped);
-    default: return nullptr;
+    case wavTag::msAdpcm:
+        return adpcm(f, tag, wrapped);
+    default:
+        return nullptr;
     }
 }
 
