@@ -1,0 +1,194 @@
+#include "platform/NullPcmDeviceBackend.h"
+#include "platform/PcmDeviceQueue.h"
+#include "platform/VirtualPcmDevice.h"
+#include "platform/WavPcmDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace kav::platform {
+namespace {
+
+struct Block {
+    std::vector<int16_t> data;
+    PcmBuffer header;
+    explicit Block(std::vector<int16_t> d, bool loop = false) : data(std::move(d)) {
+        header.memory = data;
+        header.samples = data.size();
+        header.loop = loop;
+    }
+};
+
+TEST(PcmDeviceQueueTest, RendersAcrossBlocksAndMarksThemDone) {
+    PcmDeviceQueue q;
+    q.setChannels(2);
+    Block a({1, 2, 3, 4}), b({5, 6, 7, 8, 9, 10});
+    q.push(a.header);
+    q.push(b.header);
+    EXPECT_TRUE(a.header.queued());
+    int16_t out[8] = {};
+    bool completed = false;
+    EXPECT_EQ(q.render(3, out, kPcmUnityGain, completed), 3u);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(a.header.done());
+    EXPECT_FALSE(a.header.queued());
+    EXPECT_FALSE(b.header.done());
+    EXPECT_EQ(std::vector<int16_t>(out, out + 6), (std::vector<int16_t>{1, 2, 3, 4, 5, 6}));
+    completed = false;
+    EXPECT_EQ(q.render(5, out, kPcmUnityGain, completed), 2u) << "short only when empty";
+    EXPECT_TRUE(b.header.done());
+    EXPECT_TRUE(q.empty());
+}
+
+TEST(PcmDeviceQueueTest, LoopRepeatsUntilCleared) {
+    PcmDeviceQueue q;
+    Block a({1, 2, 3}, true);
+    q.push(a.header);
+    int16_t out[7] = {};
+    bool completed = false;
+    EXPECT_EQ(q.render(7, out, kPcmUnityGain, completed), 7u);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 7), (std::vector<int16_t>{1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_TRUE(q.clear());
+    EXPECT_TRUE(a.header.done());
+}
+
+TEST(PcmDeviceQueueTest, GainScalesAndSaturates) {
+    struct Case {
+        int16_t in;
+        int32_t gain;
+        int16_t out;
+    };
+    for (Case c : {Case{1000, kPcmUnityGain / 2, 500}, Case{-1000, kPcmUnityGain / 2, -500},
+                   Case{30000, kPcmUnityGain * 2, 32767}, Case{-30000, kPcmUnityGain * 2, -32768},
+                   Case{1234, 0, 0}, Case{-7, kPcmUnityGain, -7}}) {
+        const int16_t in[1] = {c.in};
+        int16_t out[1] = {};
+        applyPcmGain(in, out, c.gain);
+        EXPECT_EQ(out[0], c.out) << c.in << " x " << c.gain;
+    }
+}
+
+TEST(VirtualPcmDeviceTest, CompletesOnlyWhatTheClockCovers) {
+    VirtualPcmDevice d;
+    int notified = 0;
+    ASSERT_EQ(d.open({1000, 1}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
+    Block a(std::vector<int16_t>(100, 1)), b(std::vector<int16_t>(100, 2));
+    d.write(a.header);
+    d.write(b.header);
+    d.advanceMs(99);
+    EXPECT_FALSE(a.header.done());
+    EXPECT_EQ(notified, 0);
+    d.advanceMs(1);
+    EXPECT_TRUE(a.header.done());
+    EXPECT_EQ(notified, 1);
+    d.pause();
+    d.advanceMs(500);
+    EXPECT_FALSE(b.header.done());
+    d.reset();
+    EXPECT_TRUE(b.header.done()) << "reset gives queued blocks back";
+    EXPECT_EQ(notified, 2);
+    EXPECT_FALSE(d.paused());
+}
+
+TEST(VirtualPcmDeviceTest, HeldBlocksComeBackOnlyAtClose) {
+    VirtualPcmDevice d(VirtualPcmBehaviour{.holdBuffers = true});
+    ASSERT_EQ(d.open({1000, 1}, PcmOpenMode::exact, nullptr), PcmResult::ok);
+    Block a(std::vector<int16_t>(10, 1));
+    d.write(a.header);
+    d.advanceMs(1000);
+    d.reset();
+    EXPECT_TRUE(a.header.queued());
+    d.close();
+    EXPECT_FALSE(a.header.queued());
+}
+
+TEST(PcmBackendTest, ParsesTheBackEndNames) {
+    struct Case {
+        const char* text;
+        PcmBackendKind kind;
+        const char* dir;
+    };
+    for (Case c : {Case{"alsa", PcmBackendKind::alsa, ""}, Case{" null ", PcmBackendKind::null, ""},
+                   Case{"wav:/tmp/out", PcmBackendKind::wav, "/tmp/out"},
+                   Case{"wav:", PcmBackendKind::invalid, ""}, Case{"pulse", PcmBackendKind::invalid, ""},
+                   Case{"", PcmBackendKind::invalid, ""}}) {
+        const PcmBackendChoice choice = parsePcmBackend(c.text);
+        EXPECT_EQ(choice.kind, c.kind) << c.text;
+        EXPECT_EQ(choice.directory, c.dir) << c.text;
+    }
+    EXPECT_EQ(makePcmDeviceBackend(parsePcmBackend("null"))->kind(), "null");
+    EXPECT_EQ(makePcmDeviceBackend(parsePcmBackend("wav:/x"))->kind(), "wav");
+    EXPECT_EQ(makePcmDeviceBackend(parsePcmBackend("bogus")), nullptr);
+}
+
+TEST(NullPcmDeviceTest, TakesBlocksInRealTimeAndNotifies) {
+    NullPcmDeviceBackend backend;
+    auto d = backend.makeOutputDevice(0);
+    std::atomic<int> notified{0};
+    ASSERT_EQ(d->open({8000, 1}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
+    Block a(std::vector<int16_t>(80, 1)), b(std::vector<int16_t>(80, 2));
+    d->write(a.header);
+    d->write(b.header);
+    while (!b.header.done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(a.header.done());
+    EXPECT_GE(notified.load(), 1);
+    d->close();
+    EXPECT_EQ(backend.makeOutputDevice(8)->open({8000, 1}, PcmOpenMode::convert, nullptr),
+              PcmResult::noDevice);
+}
+
+std::vector<char> readAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+TEST(WavPcmDeviceTest, FileHoldsWhatWasPlayedWithGain) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kav-wavpcm-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    NullPcmDeviceBackend backend(dir.string());
+    auto d = backend.makeOutputDevice(1);
+    ASSERT_EQ(d->open({16000, 2}, PcmOpenMode::exact, nullptr), PcmResult::ok);
+    d->setGain(kPcmUnityGain / 2);
+    std::vector<int16_t> samples(3200);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i * 4 - 6000);
+    Block a(samples);
+    d->write(a.header);
+    while (!a.header.done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    d->close();
+    const auto bytes = readAll(backend.wavPath(1));
+    EXPECT_EQ(backend.wavPath(1), (dir / "device2.wav").string());
+    ASSERT_EQ(bytes.size(), 44 + samples.size() * 2);
+    const auto header = wavPcmHeader(16000, 2, uint32_t(samples.size() * 2));
+    EXPECT_EQ(std::memcmp(bytes.data(), header.data(), 44), 0);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + 44 + i * 2, 2);
+        ASSERT_EQ(v, samples[i] / 2) << i;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WavPcmDeviceTest, HeaderFields) {
+    const auto h = wavPcmHeader(44100, 2, 1000);
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(h[at])) | uint32_t(uint8_t(h[at + 1])) << 8 |
+               uint32_t(uint8_t(h[at + 2])) << 16 | uint32_t(uint8_t(h[at + 3])) << 24;
+    };
+    EXPECT_EQ(u32(4), 1036u);
+    EXPECT_EQ(u32(24), 44100u);
+    EXPECT_EQ(u32(28), 176400u);
+    EXPECT_EQ(u32(40), 1000u);
+}
+
+} // namespace
+} // namespace kav::platform
