@@ -1,8 +1,9 @@
 #include "audio/mp3/OpenMp3.h"
 
+#include "audio/mp3/Mp3Source.h"
+
 namespace kav {
 
-// Until the decoder lands an MP3 item plays as the placeholder.
-SourceRef openMp3(std::string_view) { return silence(SourceStatus::placeholder); }
+SourceRef openMp3(std::string_view path) { return SourceRef::make<Mp3Source>(path); }
 
 } // namespace kav

@@ -1,0 +1,200 @@
+#include "audio/mp3/Mp3Huffman.h"
+
+#include "audio/mp3/Mp3HuffmanCodes.h"
+#include "audio/mp3/Mp3Tables.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace kav {
+namespace {
+
+// Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
+// level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
+struct Lookup {
+    std::vector<uint32_t> entries;
+    uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B
+    uint8_t rootBits[34] = {};
+};
+
+struct Code {
+    uint32_t code;
+    int length;
+    uint16_t value;
+};
+
+constexpr uint32_t kLink = 0x80000000u;
+
+// Builds the level for `codes` (all longer than `depth`, sharing the bits consumed so far)
+// and returns its offset; `bits` is set to its index width.
+uint32_t buildLevel(std::vector<uint32_t>& out, const std::vector<Code>& codes, int depth,
+                    int maxBits, int& bits) {
+    int longest = 0;
+    for (const Code& c : codes) longest = std::max(longest, c.length - depth);
+    bits = std::min(longest, maxBits);
+    const uint32_t base = uint32_t(out.size());
+    // Unused code space reads as value 0 and consumes the whole index.
+    out.resize(base + (1u << bits), uint32_t(bits) << 8);
+    std::vector<std::vector<Code>> longer(size_t(1) << bits);
+    for (const Code& c : codes) {
+        int rest = c.length - depth;
+        uint32_t tail = c.code & ((1u << rest) - 1);
+        if (rest <= bits) {
+            uint32_t first = tail << (bits - rest);
+            for (uint32_t j = 0; j < (1u << (bits - rest)); ++j)
+                out[base + first + j] = (uint32_t(rest) << 8) | c.value;
+        } else {
+            longer[tail >> (rest - bits)].push_back(c);
+        }
+    }
+    for (size_t p = 0; p < longer.size(); ++p) {
+        if (longer[p].empty()) continue;
+        int subBits = 0;
+        uint32_t sub = buildLevel(out, longer[p], depth + bits, 16, subBits);
+        out[base + p] = kLink | (uint32_t(subBits) << 24) | sub;
+    }
+    return base;
+}
+
+void addTable(Lookup& lk, int slot, const Mp3CodeList& list, int maxRootBits) {
+    std::vector<Code> codes;
+    for (int i = 0; i < list.size * list.size; ++i) {
+        int x = i / list.size, y = i % list.size;
+        codes.push_back({list.codes[size_t(i)], list.lengths[size_t(i)],
+                         uint16_t(list.size == 4 && slot >= 32 ? i : (x << 4) | y)});
+    }
+    int bits = 0;
+    lk.root[slot] = buildLevel(lk.entries, codes, 0, maxRootBits, bits);
+    lk.rootBits[slot] = uint8_t(bits);
+}
+
+std::unique_ptr<Lookup> buildLookup() {
+    auto lk = std::make_unique<Lookup>();
+    lk->entries.reserve(16384);
+    for (int t = 1; t < 32; ++t) {
+        Mp3CodeList list = mp3BigValueCodes(t);
+        if (list.size == 0) continue;
+        // Tables 16..23 and 24..31 share their codes; only the linbits differ.
+        int first = t >= 24 ? 24 : t >= 16 ? 16 : t;
+        if (first != t) {
+            lk->root[t] = lk->root[first];
+            lk->rootBits[t] = lk->rootBits[first];
+            continue;
+        }
+        addTable(*lk, t, list, 10);
+    }
+    addTable(*lk, 32, mp3QuadCodes(0), 6);
+    addTable(*lk, 33, mp3QuadCodes(1), 4);
+    return lk;
+}
+
+const Lookup& lookup() {
+    static const std::unique_ptr<Lookup> lk = buildLookup();
+    return *lk;
+}
+
+// Decodes one code word of table `slot`, returning its value.
+inline uint32_t decodeCode(const Lookup& lk, Mp3BitReader& br, int slot) {
+    const uint32_t* e = lk.entries.data();
+    uint64_t w = br.window();
+    int bits = lk.rootBits[slot];
+    uint32_t v = e[lk.root[slot] + uint32_t(w >> (64 - bits))];
+    int used = 0;
+    while (v & kLink) {
+        used += bits;
+        bits = int((v >> 24) & 0x1F);
+        v = e[(v & 0xFFFFFF) + uint32_t((w << used) >> (64 - bits))];
+    }
+    br.skip(used + int((v >> 8) & 0x1F));
+    return v & 0xFF;
+}
+
+} // namespace
+
+void decodeMp3Pair(Mp3BitReader& br, int table, int& x, int& y) {
+    const Lookup& lk = lookup();
+    if (mp3BigValueCodes(table).size == 0) {
+        x = y = 0;
+        return;
+    }
+    uint32_t v = decodeCode(lk, br, table);
+    x = int(v >> 4);
+    y = int(v & 15);
+}
+
+int decodeMp3Quad(Mp3BitReader& br, int table) {
+    return int(decodeCode(lookup(), br, table ? 33 : 32));
+}
+
+int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& layout,
+                      const Mp3BandGains& bands, float* xr) {
+    const Lookup& lk = lookup();
+    const float* pow43 = mp3Tables().pow43;
+    int i = 0;
+    int band = 0;
+    int bandEnd = bands.end[0];
+    float gain = bands.gain[0];
+    auto nextBand = [&]() {
+        while (i >= bandEnd && band + 1 < bands.count) {
+            ++band;
+            bandEnd = bands.end[band];
+            gain = bands.gain[band];
+        }
+    };
+
+    const int regionEnd[3] = {layout.region1Start, layout.region2Start, layout.bigValuesEnd};
+    for (int r = 0; r < 3; ++r) {
+        const int table = layout.table[r];
+        const int stop = regionEnd[r];
+        if (i >= stop) continue;
+        if (mp3BigValueCodes(table).size == 0) {
+            // Table 0 (and the unused 4 and 14) code nothing: the region is zero.
+            for (; i < stop; ++i) xr[i] = 0.0f;
+            nextBand();
+            continue;
+        }
+        const int linbits = mp3Linbits(table);
+        while (i < stop) {
+            nextBand();
+            // Bands have even widths, so a pair never straddles two.
+            uint32_t v = decodeCode(lk, br, table);
+            int x = int(v >> 4), y = int(v & 15);
+            float fx = 0.0f, fy = 0.0f;
+            if (x) {
+                if (x == 15 && linbits) x += int(br.read(linbits));
+                fx = br.bit() ? -pow43[x] : pow43[x];
+            }
+            if (y) {
+                if (y == 15 && linbits) y += int(br.read(linbits));
+                fy = br.bit() ? -pow43[y] : pow43[y];
+            }
+            xr[i] = fx * gain;
+            xr[i + 1] = fy * gain;
+            i += 2;
+        }
+    }
+
+    // Count1 region: quadruples of -1, 0, 1 until the granule's bits run out. A quadruple
+    // that runs past the end was not really coded and is dropped.
+    const int quadSlot = layout.count1Table ? 33 : 32;
+    while (i <= 572 && br.position() < endBit) {
+        uint32_t q = decodeCode(lk, br, quadSlot);
+        float v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = 0.0f;
+            if (q & (8u >> k)) v[k] = br.bit() ? -1.0f : 1.0f;
+        }
+        if (br.position() > endBit) break;
+        for (int k = 0; k < 4; ++k) {
+            nextBand();
+            xr[i] = v[k] * gain;
+            ++i;
+        }
+    }
+    const int nonzero = i;
+    for (; i < 576; ++i) xr[i] = 0.0f;
+    return nonzero;
+}
+
+} // namespace kav

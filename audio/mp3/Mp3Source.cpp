@@ -1,0 +1,202 @@
+#include "audio/mp3/Mp3Source.h"
+
+#include "audio/mp3/Mp3SideInfo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kav {
+namespace {
+
+constexpr int kMaxForeignFrames = 10;
+constexpr int kAverageFrames = 8;
+constexpr int kRunInFrames = 4;
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+} // namespace
+
+Mp3Source::Mp3Source(std::string_view path)
+    : AudioSource(44100, 2, kWidePeak),
+      in_(platform::File::open(path, platform::File::Mode::read, platform::File::Share::shared)) {
+    if (!in_.isOpen()) {
+        setStatus(SourceStatus::notOpened);
+        return;
+    }
+    open();
+}
+
+void Mp3Source::open() {
+    totalBytes_ = std::max<int64_t>(0, in_.size() - 128);
+    Mp3Header h;
+    if (!in_.findHeader(h)) {
+        setStatus(SourceStatus::badFormat);
+        return;
+    }
+    const int64_t frameStart = in_.tell() - 4;
+    first_ = h;
+    samplesPerFrame_ = h.samplesPerFrame();
+    setFormat(h.sampleRate, h.channels());
+
+    if (h.crc) in_.skip(2);
+    uint8_t side[32 + 4 + 14] = {};
+    const int sideBytes = h.sideInfoBytes();
+    in_.read(side, sideBytes + 4);
+    const uint8_t* tag = side + sideBytes;
+    bool zeroSide = std::all_of(side, side + sideBytes, [](uint8_t b) { return b == 0; });
+    bool info = false;
+    if (zeroSide && std::memcmp(tag, "Xing", 4) == 0) {
+        uint8_t v[8] = {};
+        in_.read(v, 8);
+        if (bigEndian32(v) & 1) {
+            frameCount_ = bigEndian32(v + 4);
+            info = true;
+        }
+    } else if (zeroSide && std::memcmp(tag, "VBRI", 4) == 0) {
+        uint8_t v[14] = {};
+        in_.read(v, 14);
+        frameCount_ = bigEndian32(v + 10);
+        info = true;
+    }
+    // A count of 0 would make every frame infinitely long; treat it as no count at all.
+    if (info && frameCount_ == 0) info = false;
+
+    if (info) {
+        in_.seek(frameStart + h.frameBytes());
+        averageFrameBytes_ = double(std::max<int64_t>(0, bytesLeft())) / double(frameCount_);
+        length_ = frameCount_ * samplesPerFrame_;
+    } else {
+        frameCount_ = 0;
+        in_.seek(frameStart + h.frameBytes());
+        int64_t sum = h.bitrate;
+        int frames = 1;
+        Mp3Header next;
+        while (frames < kAverageFrames && in_.findHeader(next)) {
+            sum += next.bitrate;
+            ++frames;
+            in_.seek(in_.tell() - 4 + next.frameBytes());
+        }
+        averageBitrate_ = int32_t(frames == kAverageFrames ? sum >> 3 : sum / frames);
+        in_.seek(0);
+        averageFrameBytes_ = double(h.sizeFactor()) * averageBitrate_ / h.sampleRate;
+        length_ = estimateRemaining();
+    }
+    reservoir_ = std::make_unique<Mp3Reservoir>();
+    decoder_ = std::make_unique<Mp3FrameDecoder>();
+    frame_ = std::make_unique<Sample[]>(size_t(samplesPerFrame_) * 2);
+}
+
+int64_t Mp3Source::bytesLeft() const { return totalBytes_ - in_.tell(); }
+
+int64_t Mp3Source::estimateRemaining() const {
+    const double left = double(std::max<int64_t>(0, bytesLeft()));
+    if (averageFrameBytes_ <= 0.0) return 0;
+    return int64_t(left / averageFrameBytes_ + 0.9) * samplesPerFrame_;
+}
+
+bool Mp3Source::decodeFrame(Sample* out) {
+    int foreign = 0;
+    uint8_t side[32 + 8] = {};
+    uint8_t mainData[2048];
+    Mp3Header h;
+    Mp3SideInfo info;
+    for (;;) {
+        if (!in_.findHeader(h)) return false;
+        const int64_t frameStart = in_.tell() - 4;
+        if (!h.sameStream(first_)) {
+            if (++foreign >= kMaxForeignFrames) return false;
+            in_.seek(frameStart + h.frameBytes());
+            continue;
+        }
+        foreign = 0;
+        if (h.crc) in_.skip(2); // the CRC is not checked
+        const int sideBytes = h.sideInfoBytes();
+        if (in_.read(side, sideBytes) < sideBytes) return false;
+        const int mainBytes = std::min(h.mainDataBytes(), int(sizeof(mainData)));
+        const int got = in_.read(mainData, mainBytes);
+        std::memset(mainData + got, 0, size_t(mainBytes - got));
+        parseMp3SideInfo(side, h, info);
+        const uint8_t* start =
+            reservoir_->add(info.mainDataBegin, std::span<const uint8_t>(mainData, size_t(mainBytes)));
+        if (!start) continue; // its main data lies in frames we have not seen
+        decoder_->decode(h, info, start, out);
+        return true;
+    }
+}
+
+bool Mp3Source::nextFrame(Sample* out) {
+    if (!decodeFrame(out)) return false;
+    produced_ += samplesPerFrame_;
+    if (frameCount_ == 0) length_ = produced_ + estimateRemaining();
+    return true;
+}
+
+void Mp3Source::read(std::span<Sample> out) {
+    const int ch = channels();
+    int64_t n = int64_t(out.size()) / ch;
+    Sample* dst = out.data();
+    if (!ok() || ended_ || position_ > length_) {
+        std::fill(out.begin(), out.end(), 0);
+        position_ += n;
+        return;
+    }
+    const int64_t start = position_;
+    position_ += n;
+    if (start < 0) {
+        const int64_t lead = std::min(n, -start);
+        std::fill(dst, dst + lead * ch, 0);
+        dst += lead * ch;
+        n -= lead;
+    }
+    auto take = [&](int64_t want) {
+        const int64_t k = std::min<int64_t>(want, frameFill_ - frameIndex_);
+        std::memcpy(dst, frame_.get() + size_t(frameIndex_) * size_t(ch), size_t(k * ch) * sizeof(Sample));
+        frameIndex_ += int(k);
+        dst += k * ch;
+        n -= k;
+    };
+    take(n);
+    while (n > 0) {
+        Sample* target = n >= samplesPerFrame_ ? dst : frame_.get();
+        if (!nextFrame(target)) {
+            ended_ = true;
+            frameFill_ = frameIndex_ = 0;
+            std::fill(dst, dst + n * ch, 0);
+            if (length_ > produced_) length_ = produced_;
+            return;
+        }
+        if (target == dst) {
+            dst += int64_t(samplesPerFrame_) * ch;
+            n -= samplesPerFrame_;
+        } else {
+            frameFill_ = samplesPerFrame_;
+            frameIndex_ = 0;
+            take(n);
+        }
+    }
+}
+
+void Mp3Source::seek(int64_t frame) {
+    position_ = frame;
+    ended_ = false;
+    frameFill_ = frameIndex_ = 0;
+    if (!ok()) return;
+    const int64_t target = std::clamp<int64_t>(frame, 0, std::max<int64_t>(0, length_));
+    const int64_t k = target / samplesPerFrame_;
+    const int r = int(target % samplesPerFrame_);
+    const int64_t runIn = std::min<int64_t>(k, kRunInFrames);
+    const int64_t s = k - runIn;
+    in_.seek(int64_t(double(s) * averageFrameBytes_));
+    decoder_->reset();
+    produced_ = s * samplesPerFrame_;
+    for (int64_t i = 0; i < runIn; ++i) {
+        if (!nextFrame(frame_.get())) return;
+    }
+    if (!nextFrame(frame_.get())) return;
+    frameFill_ = samplesPerFrame_;
+    frameIndex_ = r;
+}
+
+} // namespace kav
