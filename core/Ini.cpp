@@ -17,6 +17,7 @@ constexpr size_t kMaxStringChars = 258;
 // text changed. A file that exists but cannot be read is left alone.
 template <typename Edit>
 bool iniEdit(std::string_view file, Edit edit) {
+    if (file.empty()) return false; // no instance chosen yet
     std::string target = platform::followLink(file);
     platform::FileWriteLock lock(target);
     if (!lock.locked()) return false;

@@ -1,0 +1,37 @@
+#include "platform/DataFolders.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace kav::platform {
+namespace {
+
+// An environment value that names an absolute folder (XDG ignores relative ones).
+const char* absoluteEnv(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] == '/' ? v : nullptr;
+}
+
+std::string homeFolder() {
+    if (const char* home = absoluteEnv("HOME")) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+} // namespace
+
+std::string commonAppData() {
+    if (const char* v = std::getenv("KAV_COMMON_APPDATA"); v != nullptr && v[0] != '\0') return v;
+    if (::access("/var/lib", W_OK) == 0) return "/var/lib";
+    if (const char* v = absoluteEnv("XDG_DATA_HOME")) return v;
+    return homeFolder() + "/.local/share";
+}
+
+std::string userConfigHome() {
+    if (const char* v = absoluteEnv("XDG_CONFIG_HOME")) return v;
+    return homeFolder() + "/.config";
+}
+
+} // namespace kav::platform

@@ -1,0 +1,15 @@
+#pragma once
+// Where the machine-wide and per-user data of the program live.
+#include <string>
+
+namespace kav::platform {
+
+// The machine-wide application data folder: $KAV_COMMON_APPDATA when set, else /var/lib
+// when this process may write there (the service), else $XDG_DATA_HOME, else
+// ~/.local/share.
+std::string commonAppData();
+
+// The current user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+std::string userConfigHome();
+
+} // namespace kav::platform
