@@ -3,6 +3,7 @@
 #include "platform/alsa/AlsaCaptureDevice.h"
 #include "platform/alsa/AlsaMixer.h"
 #include "platform/alsa/AlsaPcmDevice.h"
+#include "platform/alsa/AlsaPoll.h"
 
 #include <alsa/asoundlib.h>
 
@@ -37,6 +38,7 @@ std::string hintText(void* hint, const char* id) {
 } // namespace
 
 std::vector<AlsaDeviceHint> alsaDeviceHints(bool capture) {
+    alsaQuietErrors();
     std::vector<AlsaDeviceHint> list;
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints) return list;
@@ -74,6 +76,7 @@ std::string alsaMixerCardOf(const std::string& pcmName) {
 }
 
 bool alsaOutputAvailable() {
+    alsaQuietErrors();
     int card = -1;
     if (snd_card_next(&card) >= 0 && card >= 0) return true;
     snd_pcm_t* pcm = nullptr;

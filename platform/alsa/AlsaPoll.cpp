@@ -2,13 +2,24 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace kav::platform {
+namespace {
 
-AlsaPoll::AlsaPoll() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+void quietHandler(const char*, int, const char*, int, const char*, ...) {}
+
+} // namespace
+
+void alsaQuietErrors() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(quietHandler); });
+}
+
+AlsaPoll::AlsaPoll() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { alsaQuietErrors(); }
 
 AlsaPoll::~AlsaPoll() {
     if (wakeFd_ >= 0) ::close(wakeFd_);

@@ -7,6 +7,9 @@
 
 namespace kav::platform {
 
+// Keeps ALSA's own error printing off standard error (our callers report failures).
+void alsaQuietErrors();
+
 class AlsaPoll {
 public:
     AlsaPoll();

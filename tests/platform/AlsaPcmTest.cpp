@@ -1,0 +1,145 @@
+// The ALSA back end for real, through ALSA's own null and file plugins set up by the test:
+// no sound card is needed, and the plugins take data as fast as it comes.
+#include "platform/alsa/AlsaCaptureDevice.h"
+#include "platform/alsa/AlsaPcmDevice.h"
+#include "platform/alsa/AlsaPcmDeviceBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <unistd.h>
+
+namespace kav::platform {
+namespace {
+
+class AlsaPcmTest : public ::testing::Test {
+protected:
+    static inline std::filesystem::path dir;
+    static inline std::string rawFile;
+
+    static void SetUpTestSuite() {
+        dir = std::filesystem::temp_directory_path() / ("kav-alsa-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        rawFile = (dir / "out.raw").string();
+        std::ofstream conf(dir / "asound.conf");
+        conf << "pcm.kavnull { type null\n hint { show on description \"KAV Test Null\" } }\n"
+             << "pcm.kavfile { type file\n slave.pcm \"kavnull\"\n file \"" << rawFile
+             << "\"\n format raw\n hint { show on description \"KAV Test File\" } }\n"
+             << "pcm.kavfixed { type hw\n card 97 }\n";
+        conf.close();
+        ::setenv("ALSA_CONFIG_PATH", (dir / "asound.conf").c_str(), 1);
+        alsaReloadConfiguration();
+    }
+    static void TearDownTestSuite() {
+        ::unsetenv("ALSA_CONFIG_PATH");
+        alsaReloadConfiguration();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+struct Blocks {
+    std::vector<int16_t> memory;
+    std::vector<PcmBuffer> headers;
+    Blocks(size_t count, size_t samples) : memory(count * samples), headers(count) {
+        for (size_t i = 0; i < count; ++i) {
+            headers[i].memory = std::span<int16_t>(memory.data() + i * samples, samples);
+            headers[i].samples = samples;
+        }
+    }
+};
+
+TEST_F(AlsaPcmTest, ListsConfiguredDevicesWithTheirDescriptions) {
+    AlsaPcmDeviceBackend backend;
+    const auto hints = alsaDeviceHints(false);
+    bool sawNull = false, sawFile = false;
+    for (const auto& h : hints) {
+        sawNull = sawNull || (h.name == "kavnull" && h.description == "KAV Test Null");
+        sawFile = sawFile || (h.name == "kavfile" && h.description == "KAV Test File");
+    }
+    EXPECT_TRUE(sawNull);
+    EXPECT_TRUE(sawFile);
+    EXPECT_EQ(backend.outputDeviceCount(), int(hints.size()));
+    EXPECT_EQ(alsaDeviceName(false, -1), "default");
+    EXPECT_EQ(alsaDeviceName(false, 1000), "");
+    EXPECT_EQ(alsaMixerCardOf("sysdefault:CARD=PCH"), "hw:PCH");
+    EXPECT_EQ(alsaMixerCardOf("hdmi:CARD=HDMI,DEV=0"), "hw:HDMI");
+    EXPECT_EQ(alsaMixerCardOf("pulse"), "default");
+}
+
+TEST_F(AlsaPcmTest, MissingDevicesAreRefused) {
+    AlsaPcmDevice unknown("kav-no-such-device");
+    EXPECT_NE(unknown.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
+    AlsaPcmDevice noCard("kavfixed");
+    EXPECT_NE(noCard.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
+    AlsaPcmDevice empty("");
+    EXPECT_EQ(empty.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::noDevice);
+    EXPECT_FALSE(empty.isOpen());
+}
+
+TEST_F(AlsaPcmTest, FilePluginReceivesEverySampleWithGain) {
+    std::filesystem::remove(rawFile);
+    std::atomic<int> notified{0};
+    Blocks blocks(16, 2 * 441);
+    for (size_t i = 0; i < blocks.memory.size(); ++i) blocks.memory[i] = int16_t(i % 5000 - 2500);
+    {
+        AlsaPcmDevice d("kavfile");
+        ASSERT_EQ(d.open({44100, 2}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
+        d.setGain(kPcmUnityGain / 4);
+        for (auto& h : blocks.headers) ASSERT_TRUE(d.write(h));
+        while (!blocks.headers.back().done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (auto& h : blocks.headers) EXPECT_TRUE(h.done());
+        EXPECT_GE(notified.load(), 1);
+        d.close();
+    }
+    std::ifstream f(rawFile, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
+    ASSERT_EQ(bytes.size(), blocks.memory.size() * 2);
+    for (size_t i = 0; i < blocks.memory.size(); ++i) {
+        int16_t v;
+        std::memcpy(&v, bytes.data() + i * 2, 2);
+        ASSERT_EQ(v, int16_t((int64_t(blocks.memory[i]) * (kPcmUnityGain / 4)) >> 24)) << i;
+    }
+}
+
+TEST_F(AlsaPcmTest, PauseHoldsAndResetGivesBack) {
+    AlsaPcmDevice d("kavnull");
+    ASSERT_EQ(d.open({22050, 1}, PcmOpenMode::exact, nullptr), PcmResult::ok);
+    d.pause();
+    Blocks blocks(4, 2205);
+    for (auto& h : blocks.headers) d.write(h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(blocks.headers[3].done()) << "nothing goes while paused";
+    d.reset();
+    for (auto& h : blocks.headers) EXPECT_FALSE(h.queued());
+    Blocks more(2, 2205);
+    for (auto& h : more.headers) d.write(h);
+    while (!more.headers[1].done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    d.pause();
+    d.restart();
+    d.close();
+    EXPECT_FALSE(d.isOpen());
+}
+
+TEST_F(AlsaPcmTest, CaptureFromNullFillsBlocks) {
+    AlsaCaptureDevice d("kavnull");
+    std::atomic<int> notified{0};
+    ASSERT_EQ(d.open({8000, 1}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
+    Blocks blocks(3, 800);
+    for (auto& h : blocks.headers) d.addBuffer(h);
+    d.start();
+    while (!blocks.headers[2].done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(blocks.headers[0].samples, 800u);
+    EXPECT_GE(notified.load(), 1);
+    d.reset();
+    d.close();
+}
+
+} // namespace
+} // namespace kav::platform
