@@ -1,0 +1,123 @@
+#pragma once
+// The playback engine: turns the head of the playlist into one stream per output device
+// each time device 0's mix reaches the point where the next item must begin. It has no
+// thread of its own; the step runs on device 0's output thread inside the mix lock.
+//
+// Locks, always taken in this order: mix lock (every device mix), engine lock, playlist
+// lock; the status display's lock is taken last of all.
+#include "audio/SourceRef.h"
+#include "core/Clock.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace kav {
+
+class EngineControl;
+class LogWriter;
+class Playlist;
+class ScreenFlash;
+class ScriptPluginRunner;
+class StatusDisplay;
+struct PlaylistEntry;
+
+// Bytes the user interface, the engine, the remote folder watcher and the plug-in runner
+// write and read without a lock.
+struct EngineFlags {
+    // No further entry is taken; the device mixes play out what they hold.
+    std::atomic<bool> engineStopped{false};
+    // After the last item the output keeps running 7 s before it ends.
+    std::atomic<bool> runOut{false};
+    // Stopped by the user or a Player Stop command: the scheduler pauses and the player is
+    // not restarted when its output ends.
+    std::atomic<bool> playerStopped{false};
+    // An announcement's plug-in runs with the wait option: no entry is taken meanwhile.
+    std::atomic<bool> externalProgramRunning{false};
+};
+
+class PlaybackEngine {
+public:
+    static constexpr int kMaxDevices = 8;
+    static constexpr int32_t kRate = 44100;
+
+    // `settingsFile` is the instance's settings.ini (zone volumes, loop, rotation interval).
+    PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs,
+                   std::string settingsFile);
+    PlaybackEngine(const PlaybackEngine&) = delete;
+    PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+    // Optional: without a runner the command is reported as not run; without a flash
+    // screen nothing is shown.
+    void setScriptPluginRunner(ScriptPluginRunner* runner) { plugins_ = runner; }
+    void setScreenFlash(ScreenFlash* flash) { flash_ = flash; }
+
+    // Every device back to silence, trigger counters 0, cue-out 0, one device, engine not
+    // stopped and no run-out; the status shows nothing. Called when the player is switched
+    // on and off.
+    void engineReset();
+    // Takes the head of the playlist and starts it on every device. Only device 0's mix
+    // calls it, holding the mix lock.
+    void engineStep();
+
+    // The exact-time watch (timer 7): cuts the output when the head entry's moment has
+    // come, or arms the timer 700 ms before it.
+    void checkExactTime(EngineControl& control);
+    // The Skip command: the item playing is cut off; with the player stopped and no output
+    // playing the head entry is removed instead.
+    void skipCurrent(EngineControl& control);
+
+    // Milliseconds left of the item playing, read under the engine lock (the scheduler).
+    int32_t remainingMs() const;
+
+    EngineFlags& flags() { return flags_; }
+    const EngineFlags& flags() const { return flags_; }
+    // Number of devices in use, raised by each device mix made after engineReset.
+    int deviceCount() const;
+    // Cue-out of the item started last, in frames at 44100 Hz.
+    int64_t cueOutFrames() const;
+
+    Playlist& playlist() { return playlist_; }
+    StatusDisplay& status() { return status_; }
+    const std::string& settingsFile() const { return settingsFile_; }
+
+private:
+    friend class DeviceMixSource;
+
+    // What the mix of one device holds; guarded by the mix lock.
+    struct Device {
+        SourceRef current;
+        SourceRef next;
+        // Frames to read before `next` starts; set by device 0's step for the others.
+        int64_t trigger = 0;
+        // Frames read since the mix was made: the devices' common timeline.
+        int64_t framesRead = 0;
+    };
+
+    void runCommand(std::string_view text);
+    void startTemporary(const PlaylistEntry& entry);
+    void startFile(const PlaylistEntry& entry);
+    void reportMissingRecord(const std::string& record, const std::string& name);
+    void runScript(const std::string& record);
+    void writeSequenceInterval(int32_t itemLengthMs);
+
+    Playlist& playlist_;
+    StatusDisplay& status_;
+    LogWriter& logs_;
+    const Clock& clock_;
+    std::string settingsFile_;
+    ScriptPluginRunner* plugins_ = nullptr;
+    ScreenFlash* flash_ = nullptr;
+
+    mutable std::mutex mixLock_;
+    mutable std::mutex engineLock_;
+    std::array<Device, kMaxDevices> devices_;
+    int deviceCount_ = 1;       // mix lock
+    int64_t cueOutFrames_ = 0;  // mix lock (written by the step, which runs inside it)
+    EngineFlags flags_;
+};
+
+} // namespace kav
