@@ -48,7 +48,9 @@ inline void putLe32(Bytes& b, uint32_t v) {
     putLe16(b, v);
     putLe16(b, v >> 16);
 }
-inline void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void append(Bytes& b, const Bytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+}
 
 inline Bytes chunk(std::string_view id, const Bytes& body, int64_t sizeField = -1) {
     Bytes b(id.begin(), id.end());
@@ -63,10 +65,10 @@ struct Fmt {
     int channels = 1;
     uint32_t rate = 44100;
     int bits = 16;
-    int blockAlign = -1;      // -1: channels * bits / 8
-    int64_t avgBytes = -1;    // -1: rate * blockAlign
-    Bytes extra;              // after the extra-size field
-    bool shortChunk = false;  // a 16-byte chunk without the extra-size field
+    int blockAlign = -1;     // -1: channels * bits / 8
+    int64_t avgBytes = -1;   // -1: rate * blockAlign
+    Bytes extra;             // after the extra-size field
+    bool shortChunk = false; // a 16-byte chunk without the extra-size field
 };
 
 inline Bytes fmtBody(const Fmt& f) {
@@ -137,6 +139,8 @@ inline std::vector<Sample> readToEnd(AudioSource& s) {
     return out;
 }
 
-inline bool haveSox() { return std::system("sox --version >/dev/null 2>&1") == 0; }
+inline bool haveSox() {
+    return std::system("sox --version >/dev/null 2>&1") == 0;
+}
 
 } // namespace kav::test

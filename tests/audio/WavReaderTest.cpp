@@ -92,8 +92,8 @@ TEST(WavReader, HeaderLimits) {
     Bytes negativeSkip = riff({chunk("JUNK", {}, 0x80000000u), chunk("fmt ", fmtBody(Fmt{}))});
     Bytes tinyLead = chunk("ID3 ", Bytes(2, 0), 3);
     append(tinyLead, withFmt(8000, 1));
-    Bytes dataFirst = riff({chunk("data", pcm16({5})), chunk("fmt ", fmtBody(Fmt{})),
-                            chunk("data", pcm16({7, 8}))});
+    Bytes dataFirst = riff(
+        {chunk("data", pcm16({5})), chunk("fmt ", fmtBody(Fmt{})), chunk("data", pcm16({7, 8}))});
     const HeaderCase cases[] = {
         {"196000 Hz opens", withFmt(196000, 1), SourceStatus::ok},
         {"200000 Hz", withFmt(200000, 1), SourceStatus::badFormat},
