@@ -1,5 +1,6 @@
 // Time per record of enumerating a library folder, alone and with every scheduling key read
-// from the file, for folders of 1 000, 10 000 and 100 000 records.
+// from the file (key by key, and in one read), for folders of 1 000, 10 000 and 100 000
+// records.
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
 
@@ -87,10 +88,31 @@ void BM_LibraryScanWithSchedulingKeys(benchmark::State& state) {
     perRecord(state, n);
 }
 
+// The same keys through one open and parse of each record (what the validity test uses).
+void BM_LibraryScanWithSchedulingSnapshot(benchmark::State& state) {
+    int n = int(state.range(0));
+    std::string folder = folderOf(n).path();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const std::string& record : kav::LibraryScan(folder)) {
+            kav::ItemScheduling s = kav::itemScheduling(record);
+            sum += s.commence + s.expire + s.timeStart + s.timeEnd + s.daysOfWeek;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    perRecord(state, n);
+}
+
 } // namespace
 
 BENCHMARK(BM_LibraryScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryScanWithSchedulingKeys)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_LibraryScanWithSchedulingSnapshot)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -1,6 +1,7 @@
 #include "core/ItemRecord.h"
 
 #include "core/ItemDate.h"
+#include "core/IniFile.h"
 #include "platform/File.h"
 
 #include <algorithm>
@@ -192,24 +193,58 @@ bool setMusicLogText(std::string_view r, std::string_view text) {
 }
 
 // --- validity ---
-bool isItemValidAt(std::string_view record, Moment now, int32_t timeOfDay, int dayBit) {
-    Moment commence = itemCommence(record);
-    Moment expire = itemExpire(record);
-    if (isYearlyDate(expire)) {
-        Moment c = toYearly(commence);
+namespace {
+
+// Typed reads from a record already parsed, with the accessors' rules: an empty text is the
+// default for numbers and times, dates treat an empty or rejected text as the default.
+int32_t intFrom(const IniFile& ini, std::string_view section, std::string_view key, int32_t def) {
+    auto v = ini.get(section, key);
+    return v && !v->empty() ? parseIniInt(*v) : def;
+}
+
+int32_t timeFrom(const IniFile& ini, std::string_view section, std::string_view key,
+                 int32_t def) {
+    auto v = ini.get(section, key);
+    return v && !v->empty() ? parseIniTime(*v) : def;
+}
+
+Moment dateFrom(const IniFile& ini, std::string_view section, std::string_view key, Moment def) {
+    auto v = ini.get(section, key);
+    return v ? parseItemDate(*v).value_or(def) : def;
+}
+
+} // namespace
+
+ItemScheduling itemScheduling(std::string_view record) {
+    IniFile ini = IniFile::load(record);
+    ItemScheduling s;
+    s.commence = dateFrom(ini, kScheduling, "commence", kDateNotSet);
+    s.expire = dateFrom(ini, kScheduling, "expire", kDateNotSet);
+    s.timeStart = timeFrom(ini, kScheduling, "timestart", 0);
+    s.timeEnd = timeFrom(ini, kScheduling, "timeend", kDayEndSeconds);
+    s.daysOfWeek = intFrom(ini, kScheduling, "daysofweek", kEveryDay) & kEveryDay;
+    return s;
+}
+
+bool isScheduleValidAt(const ItemScheduling& s, Moment now, int32_t timeOfDay, int dayBit) {
+    if (isYearlyDate(s.expire)) {
+        Moment c = toYearly(s.commence);
         Moment n = toYearly(now);
-        bool inside = expire > c ? (c <= n && n < expire) : (n >= c || n < expire);
+        bool inside = s.expire > c ? (c <= n && n < s.expire) : (n >= c || n < s.expire);
         if (!inside) return false;
     } else {
-        if (commence > now) return false;
-        if (expire != kDateNotSet && expire <= now) return false;
+        if (s.commence > now) return false;
+        if (s.expire != kDateNotSet && s.expire <= now) return false;
     }
-    int32_t start = itemTimeStart(record);
-    int32_t end = itemTimeEnd(record);
-    bool inDay = start <= end ? (start <= timeOfDay && timeOfDay < end)
-                              : (timeOfDay < end || timeOfDay >= start);
+    bool inDay = s.timeStart <= s.timeEnd
+                     ? (s.timeStart <= timeOfDay && timeOfDay < s.timeEnd)
+                     : (timeOfDay < s.timeEnd || timeOfDay >= s.timeStart);
     if (!inDay) return false;
-    return (itemDaysOfWeek(record) & dayBit) != 0;
+    return (s.daysOfWeek & dayBit) != 0;
+}
+
+bool isItemValidAt(std::string_view record, Moment now, int32_t timeOfDay, int dayBit) {
+    return isScheduleValidAt(itemScheduling(record), now, timeOfDay, dayBit);
 }
 
 bool isItemValidNow(std::string_view record, Moment now) {

@@ -99,6 +99,18 @@ std::string musicLogText(std::string_view record); // ""
 bool setMusicLogText(std::string_view record, std::string_view text);
 
 // --- validity ---
+// The five scheduling keys as they stand in one read of the record (one open and parse).
+struct ItemScheduling {
+    Moment commence = 0;
+    Moment expire = 0;
+    int32_t timeStart = 0;
+    int32_t timeEnd = kDayEndSeconds;
+    int daysOfWeek = kEveryDay;
+};
+ItemScheduling itemScheduling(std::string_view record);
+// The validity test on keys already read.
+bool isScheduleValidAt(const ItemScheduling& s, Moment now, int32_t timeOfDay, int dayBit);
+
 // The date window, the daily window (may run over midnight) and the weekday mask all hold.
 // timeOfDay is local seconds of the day of `now`, dayBit its local weekday bit (1 << wday).
 bool isItemValidAt(std::string_view record, Moment now, int32_t timeOfDay, int dayBit);

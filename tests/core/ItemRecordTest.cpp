@@ -128,6 +128,25 @@ TEST_F(ItemRecordTest, ValidityWindows) {
     }
 }
 
+TEST_F(ItemRecordTest, SchedulingSnapshotReadsLikeTheGetters) {
+    const char* records[] = {
+        "",
+        "[scheduling]\ncommence=\nexpire=\ntimestart=\ntimeend=\ndaysofweek=\n",
+        "[SCHEDULING]\nCommence=25/12/06\nexpire=31/01/YY-00:00:00\ntimestart=7:5\n"
+        "timeend=abc\ndaysofweek=200\n",
+        "[scheduling]\ncommence=99/99/99999999999\nexpire=xyz\n",
+    };
+    for (const char* text : records) {
+        writeRecord(text);
+        ItemScheduling s = itemScheduling(record_);
+        EXPECT_EQ(s.commence, itemCommence(record_)) << text;
+        EXPECT_EQ(s.expire, itemExpire(record_)) << text;
+        EXPECT_EQ(s.timeStart, itemTimeStart(record_)) << text;
+        EXPECT_EQ(s.timeEnd, itemTimeEnd(record_)) << text;
+        EXPECT_EQ(s.daysOfWeek, itemDaysOfWeek(record_)) << text;
+    }
+}
+
 TEST_F(ItemRecordTest, ValidAtTakesTheCallersTimeAndDay) {
     writeRecord("[scheduling]\ntimestart=22:00:00\ntimeend=06:00:00\ndaysofweek=2\n");
     EXPECT_TRUE(isItemValidAt(record_, 1000, hms(23), 2));
