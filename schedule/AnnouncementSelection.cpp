@@ -2,7 +2,7 @@
 
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
-#include "schedule/ScheduleSettings.h"
+#include "core/Settings.h"
 
 #include <climits>
 #include <string>
@@ -43,7 +43,7 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
         state.previousHandledTo = state.handledTo;
 
     bool sequenceDue = false;
-    if (sequenceOn(ctx.settingsFile)) {
+    if (sequenceEnabled(ctx.settingsFile)) {
         if (state.lastAnnouncementAt > now) state.lastAnnouncementAt = now; // clock went back
         const int64_t interval = sequenceIntervalSecs(ctx.settingsFile);
         const int64_t elapsed = now - state.lastAnnouncementAt;
@@ -113,10 +113,15 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
     }
     switch (pick.kind) {
     case PickKind::catchUp:
-    case PickKind::timed: state.lastTimedOrder = pick.best; break;
+    case PickKind::timed:
+        state.lastTimedOrder = pick.best;
+        break;
     case PickKind::sequence:
-    case PickKind::sequenceWrap: state.lastSequenceOrder = pick.best; break;
-    case PickKind::none: return false;
+    case PickKind::sequenceWrap:
+        state.lastSequenceOrder = pick.best;
+        break;
+    case PickKind::none:
+        return false;
     }
 
     // A full playlist refuses the entry; the state moves on as if it had been queued.

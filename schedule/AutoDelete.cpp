@@ -5,7 +5,6 @@
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
 #include "platform/DiskSpace.h"
-#include "schedule/ScheduleSettings.h"
 
 #include <algorithm>
 #include <optional>
@@ -17,6 +16,20 @@ namespace {
 constexpr int64_t kUnknownFreeMb = 16384;
 constexpr int64_t kMaxFreeMb = 4194303;
 constexpr int kKeepAtLeast = 10;
+
+// The two rules of section "settings", each a mode and a threshold.
+struct Rule {
+    int mode;
+    int value;
+};
+Rule expiredRule(std::string_view settings) {
+    return {iniGetInt(settings, "settings", "autodelexpiredmode", kAutoDeleteMbBelow),
+            iniGetInt(settings, "settings", "autodelexpiredvalue", 100)};
+}
+Rule oldestRule(std::string_view settings) {
+    return {iniGetInt(settings, "settings", "autodeloldestmode", kAutoDeleteMbBelow),
+            iniGetInt(settings, "settings", "autodeloldestvalue", 50)};
+}
 
 int64_t recordCount(std::string_view folder) {
     int64_t n = 0;
@@ -48,16 +61,18 @@ int64_t freeSpaceMb(std::string_view folder) {
 
 bool autoDeleteRuleHolds(std::string_view musicFolder, int mode, int value) {
     switch (mode) {
-    case kAutoDeleteMbBelow: return freeSpaceMb(musicFolder) < value;
-    case kAutoDeleteTracksAbove: return recordCount(musicFolder) > value;
-    default: return false;
+    case kAutoDeleteMbBelow:
+        return freeSpaceMb(musicFolder) < value;
+    case kAutoDeleteTracksAbove:
+        return recordCount(musicFolder) > value;
+    default:
+        return false;
     }
 }
 
 bool autoDelete(const ScheduleContext& ctx, LogSink& log) {
-    const std::string& settings = ctx.settingsFile;
-    if (autoDeleteRuleHolds(ctx.musicFolder, autoDelExpiredMode(settings),
-                            autoDelExpiredValue(settings))) {
+    const Rule expired = expiredRule(ctx.settingsFile);
+    if (autoDeleteRuleHolds(ctx.musicFolder, expired.mode, expired.value)) {
         const Moment t = ctx.clock.now();
         if (auto record = firstExpired(ctx.musicFolder, t))
             return deleteLogged(*record, "Autodelete Expired Music Track: ", log);
@@ -65,8 +80,8 @@ bool autoDelete(const ScheduleContext& ctx, LogSink& log) {
             return deleteLogged(*record, "Autodelete Expired Announcement: ", log);
     }
 
-    if (autoDeleteRuleHolds(ctx.musicFolder, autoDelOldestMode(settings),
-                            autoDelOldestValue(settings))) {
+    const Rule oldestTrack = oldestRule(ctx.settingsFile);
+    if (autoDeleteRuleHolds(ctx.musicFolder, oldestTrack.mode, oldestTrack.value)) {
         int64_t count = 0;
         std::string oldest;
         Moment oldestFirstLoad = 0;

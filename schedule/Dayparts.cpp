@@ -1,6 +1,7 @@
 #include "schedule/Dayparts.h"
 
 #include "core/ItemRecord.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +11,9 @@ namespace {
 
 constexpr std::string_view kSection = "daypart";
 
-std::string key(int index, std::string_view suffix) { return indexedKey("daypart", index, suffix); }
+std::string key(int index, std::string_view suffix) {
+    return indexedKey("daypart", index, suffix);
+}
 
 bool setDaypartCount(std::string_view file, int count) {
     return iniSetInt(file, kSection, "count", count);
@@ -87,12 +90,11 @@ Db currentVolume(std::string_view settingsFile, int32_t secondsOfDay, int dayBit
             if (d > 0 && d < untilNext) untilNext = d;
     }
     const Db offset = quietest != 0 ? quietest : loudest;
-    const Db master = iniGetDb(settingsFile, "settings", "mastervolume", 0);
+    const Db master = masterVolume(settingsFile);
     return std::clamp(master + offset, -127, 127);
 }
 
-DaypartReading readDaypartVolume(std::string_view settingsFile, int32_t secondsOfDay,
-                                 int dayBit) {
+DaypartReading readDaypartVolume(std::string_view settingsFile, int32_t secondsOfDay, int dayBit) {
     DaypartReading r;
     r.untilNext = 300;
     r.volume = currentVolume(settingsFile, secondsOfDay, dayBit, r.untilNext);

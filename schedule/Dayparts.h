@@ -44,8 +44,7 @@ struct DaypartReading {
     int32_t untilNext = 300;
     int64_t rearmTimerMs = 0;
 };
-DaypartReading readDaypartVolume(std::string_view settingsFile, int32_t secondsOfDay,
-                                 int dayBit);
+DaypartReading readDaypartVolume(std::string_view settingsFile, int32_t secondsOfDay, int dayBit);
 
 // A dB value on the 0..65535 scale of an output device: silent at -36 dB and below.
 uint16_t deviceVolumeLevel(Db value);

@@ -11,11 +11,13 @@ namespace kav {
 namespace {
 
 constexpr int32_t kDay = 86400;
-constexpr Moment kFirstSeenAge = 1800;      // a new track counts as played half an hour ago
-constexpr int32_t kSameTimeSpan = 12600;    // 3.5 hours
+constexpr Moment kFirstSeenAge = 1800;   // a new track counts as played half an hour ago
+constexpr int32_t kSameTimeSpan = 12600; // 3.5 hours
 constexpr double kSameTimeDivisor = 37800.0;
 
-Moment positiveMod(Moment value, Moment m) { return (value % m + m) % m; }
+Moment positiveMod(Moment value, Moment m) {
+    return (value % m + m) % m;
+}
 
 // The weight range of notePlayed: wide for tracks new to the library.
 int randomRange(Moment now, Moment firstLoad) {
@@ -70,8 +72,8 @@ void notePlayed(const Clock& clock, std::string_view record, Moment now) {
     setMusicRandomize(record, static_cast<int>(positiveMod(now, randomRange(now, firstLoad))));
 }
 
-bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now,
-                 int32_t timeOfDay, int dayBit, int32_t& nextWake) {
+bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, int32_t timeOfDay,
+                 int dayBit, int32_t& nextWake) {
     // k changes every 16 seconds, so over time every track is reachable by the sample.
     const int64_t k = positiveMod(now / 16, 8);
     const int64_t sampleStride = (k * state.musicTrackCount) / 200;

@@ -14,8 +14,8 @@ namespace kav {
 // bit. Queues at most one track and returns true when one was chosen (also when the full
 // playlist refused it). When the sample holds no playable track the whole folder is scored
 // again and `nextWake` (seconds) is lowered to the soonest moment a track becomes valid.
-bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now,
-                 int32_t timeOfDay, int dayBit, int32_t& nextWake);
+bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, int32_t timeOfDay,
+                 int dayBit, int32_t& nextWake);
 
 // The track's score at `now`; 0.0 when it is not valid then. A track met for the first
 // time gets its history written, stamped with the clock's time (not the projected moment).

@@ -1,9 +1,9 @@
 #include "schedule/SchedulerLoop.h"
 
 #include "core/ItemDate.h"
+#include "core/Settings.h"
 #include "schedule/AnnouncementSelection.h"
 #include "schedule/MusicSelection.h"
-#include "schedule/ScheduleSettings.h"
 
 namespace kav {
 namespace {
@@ -40,7 +40,7 @@ int64_t SchedulerLoop::iterate() {
 
     int32_t nextWake = kMaxWakeSeconds;
     if (!selectAnnouncement(ctx_, state_, projected, local.secondsOfDay, dayBit, nextWake) &&
-        autoSelectMusicOn(ctx_.settingsFile))
+        autoSelectMusic(ctx_.settingsFile))
         selectMusic(ctx_, state_, projected, local.secondsOfDay, dayBit, nextWake);
 
     // Nothing lowered it (or a bad record gave a time behind us): check again in 15 minutes.

@@ -44,8 +44,7 @@ std::optional<DayAndTime> parseDayAndTime(std::string_view text) {
 }
 
 int runDaypart(Args args) {
-    if (args.size() != 2)
-        return badArgument("daypart needs FILE and \"YYYY-MM-DD HH:MM:SS\"");
+    if (args.size() != 2) return badArgument("daypart needs FILE and \"YYYY-MM-DD HH:MM:SS\"");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(std::filesystem::path(args[0]), ec))
         return badArgument("no settings file at " + std::string(args[0]));

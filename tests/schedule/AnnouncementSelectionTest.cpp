@@ -118,8 +118,7 @@ TEST_F(AnnouncementSelection, CatchUpWindowIsCutToHalfAnHour) {
     for (const auto& c : cases) {
         SchedulerState state = stateAfterPassAt(localAt(0, 11, 0));
         state.previousHandledTo = c.previousHandledTo;
-        EXPECT_EQ(runPass(lib, state, localAt(0, 11, 1)).picked, c.queued)
-            << c.previousHandledTo;
+        EXPECT_EQ(runPass(lib, state, localAt(0, 11, 1)).picked, c.queued) << c.previousHandledTo;
     }
 }
 
@@ -300,8 +299,7 @@ TEST_F(Rotation, AccumulatorStepsFortyPerCandidate) {
                 state.lastSequenceOrder = lastSequenceOrder;
                 const Projected p = projected(localAt(0, 9));
                 int32_t wake = 900;
-                ASSERT_TRUE(
-                    selectAnnouncement(ctx, state, p.now, p.timeOfDay, p.dayBit, wake));
+                ASSERT_TRUE(selectAnnouncement(ctx, state, p.now, p.timeOfDay, p.dayBit, wake));
                 EXPECT_EQ(lib.playlist.appended.back().recordPath, records[target]);
                 EXPECT_EQ(state.lastSequenceOrder, target);
             }

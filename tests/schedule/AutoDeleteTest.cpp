@@ -176,14 +176,10 @@ TEST_F(AutoDelete, RuleModes) {
         int value;
         bool holds;
     } cases[] = {
-        {lib.music, 0, 0, false},
-        {lib.music, 0, static_cast<int>(free) + 1, true},
-        {missing, 0, 16384, false},
-        {missing, 0, 16385, true},
-        {lib.music, 1, 1, true},
-        {lib.music, 1, 2, false},
-        {missing, 1, 0, false},
-        {lib.music, 2, 1000000, false},
+        {lib.music, 0, 0, false},        {lib.music, 0, static_cast<int>(free) + 1, true},
+        {missing, 0, 16384, false},      {missing, 0, 16385, true},
+        {lib.music, 1, 1, true},         {lib.music, 1, 2, false},
+        {missing, 1, 0, false},          {lib.music, 2, 1000000, false},
         {lib.music, -1, 1000000, false},
     };
     for (const auto& c : cases)

@@ -12,7 +12,9 @@ namespace {
 constexpr int kMonday = 1 << 1;
 constexpr int kTuesday = 1 << 2;
 
-int32_t hms(int h, int m = 0, int s = 0) { return h * 3600 + m * 60 + s; }
+int32_t hms(int h, int m = 0, int s = 0) {
+    return h * 3600 + m * 60 + s;
+}
 
 struct Entry {
     int32_t start;
@@ -78,13 +80,14 @@ TEST_F(Dayparts, DeviceScale) {
     const struct {
         Db db;
         uint16_t level;
-    } cases[] = {{-127, 0}, {-117, 0}, {-36, 0}, {-35, 1424}, {0, 51264}, {10, 65504},
-                 {11, 65535}, {12, 65535}, {127, 65535}};
+    } cases[] = {{-127, 0},   {-117, 0},   {-36, 0},    {-35, 1424}, {0, 51264},
+                 {10, 65504}, {11, 65535}, {12, 65535}, {127, 65535}};
     for (const auto& c : cases) EXPECT_EQ(deviceVolumeLevel(c.db), c.level) << c.db;
 }
 
 TEST_F(Dayparts, NextBoundaryRearmsTheVolumeTimer) {
-    plan({{hms(14), hms(16), kMonday, -6}, {hms(13, 59), hms(20), kTuesday, -6},
+    plan({{hms(14), hms(16), kMonday, -6},
+          {hms(13, 59), hms(20), kTuesday, -6},
           {hms(10), hms(13, 58, 30), kMonday, 3}});
     const struct {
         int32_t at;
@@ -97,7 +100,7 @@ TEST_F(Dayparts, NextBoundaryRearmsTheVolumeTimer) {
         {hms(13, 58), kTuesday, 60, 60000},    // only Tuesday's entry applies
         {hms(13, 50), kTuesday, 300, 0},       // nothing within five minutes
         {hms(13, 55), kTuesday, 240, 240000},
-        {hms(14, 0), kMonday, 300, 0},          // the start is now, not ahead
+        {hms(14, 0), kMonday, 300, 0}, // the start is now, not ahead
         {hms(15, 59, 59), kMonday, 1, 1000},
     };
     for (const auto& c : cases) {

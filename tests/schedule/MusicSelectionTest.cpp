@@ -209,8 +209,8 @@ TEST_F(MusicSelection, NotePlayedDrawsTheWeightFromARangeByAge) {
     const struct {
         Moment age;
         int range;
-    } cases[] = {{0, 60},          {172799, 60},  {172800, 50},  {1209599, 50},
-                 {1209600, 40},    {8467199, 40}, {8467200, 30}, {-10, 30}};
+    } cases[] = {{0, 60},       {172799, 60},  {172800, 50},  {1209599, 50},
+                 {1209600, 40}, {8467199, 40}, {8467200, 30}, {-10, 30}};
     for (const auto& c : cases) {
         std::string record = lib.track("n");
         setMusicFirstLoad(record, now - c.age);

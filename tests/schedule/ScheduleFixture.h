@@ -23,7 +23,9 @@ namespace kav::test {
 
 // Every item's audio lasts 30 seconds.
 inline constexpr int32_t kItemMs = 30000;
-inline AudioLength fakeAudioLength(std::string_view, int) { return {44100LL * 30, 44100}; }
+inline AudioLength fakeAudioLength(std::string_view, int) {
+    return {44100LL * 30, 44100};
+}
 
 class FakePlaylist final : public PlaylistView {
 public:

@@ -119,8 +119,8 @@ TEST_F(SchedulerLoopTest, RotationRunsBackToBackThroughTheOrders) {
         }
         wait = loop.iterate();
     }
-    EXPECT_EQ(played, (std::vector<std::string>{"zero", "one", "two", "zero", "one", "two",
-                                                "zero"}));
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"zero", "one", "two", "zero", "one", "two", "zero"}));
     for (size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], 30) << i;
     EXPECT_LE(lib.playlist.count(), 1);
 }
