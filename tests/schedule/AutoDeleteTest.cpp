@@ -112,7 +112,9 @@ TEST_F(AutoDelete, OldestTrackOnlyWhenTheRuleHoldsAndMoreThanTenRecords) {
         EXPECT_EQ(autoDelete(fresh.context(), freshLog), c.deleted);
         EXPECT_EQ(exists(oldest), !c.deleted);
         EXPECT_EQ(freshLog.lines.size(), c.deleted ? 1u : 0u);
-        if (c.deleted) EXPECT_EQ(freshLog.lines[0], "Autodelete Oldest Music Track: " + oldest);
+        if (c.deleted) {
+            EXPECT_EQ(freshLog.lines[0], "Autodelete Oldest Music Track: " + oldest);
+        }
     }
 }
 
