@@ -53,7 +53,8 @@ bool WavPcmDevice::startFile() {
     std::string name = path_;
     if (part_ > 1) {
         const size_t dot = name.rfind('.');
-        const std::string suffix = "-" + std::to_string(part_);
+        std::string suffix(1, '-');
+        suffix += std::to_string(part_);
         if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
             name += suffix;
         else

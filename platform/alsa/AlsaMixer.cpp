@@ -13,7 +13,10 @@ long scaled(uint16_t level, long min, long max) {
 
 std::string elemName(snd_mixer_elem_t* e) {
     std::string name = snd_mixer_selem_get_name(e);
-    if (unsigned idx = snd_mixer_selem_get_index(e); idx > 0) name += " " + std::to_string(idx);
+    if (unsigned idx = snd_mixer_selem_get_index(e); idx > 0) {
+        name += ' ';
+        name += std::to_string(idx);
+    }
     return name;
 }
 

@@ -53,7 +53,7 @@ std::vector<AlsaDeviceHint> alsaDeviceHints(bool capture) {
         }
         if (const size_t comma = desc.find(','); comma != std::string::npos &&
                                                  comma + 1 < desc.size() && desc[comma + 1] != ' ')
-            desc.insert(comma + 1, " ");
+            desc.insert(comma + 1, 1, ' ');
         std::string shown = desc.empty() ? name : std::move(desc);
         list.push_back({std::move(name), std::move(shown)});
     }
