@@ -1,0 +1,204 @@
+#include "playback/PlaybackEngine.h"
+
+#include "audio/ItemStream.h"
+#include "audio/TimeText.h"
+#include "audio/resample/Resample.h"
+#include "core/Ini.h"
+#include "core/ItemFiles.h"
+#include "core/ItemRecord.h"
+#include "playback/EngineControl.h"
+#include "playback/LogWriter.h"
+#include "playback/Playlist.h"
+#include "playback/PlaylistEntry.h"
+#include "playback/ScreenFlash.h"
+#include "playback/ScriptPluginRunner.h"
+#include "playback/StatusDisplay.h"
+
+#include <filesystem>
+
+namespace kav {
+namespace {
+
+constexpr std::string_view kSettings = "settings";
+constexpr std::string_view kZones = "zones";
+constexpr std::string_view kExecMarker = "--EXEC";
+
+// "<prefix>"<text>"<space>", the form of the engine's error lines.
+std::string quoted(std::string_view prefix, std::string_view text) {
+    std::string line(prefix);
+    line.append("\"").append(text).append("\" ");
+    return line;
+}
+
+Db zoneVolume(const std::string& settingsFile, bool music, int zoneIndex) {
+    return music ? iniGetDb(settingsFile, kZones, indexedKey("musicvolume", zoneIndex, ""), -3)
+                 : iniGetDb(settingsFile, kZones, indexedKey("annvolume", zoneIndex, ""), 0);
+}
+
+} // namespace
+
+PlaybackEngine::PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs,
+                               std::string settingsFile)
+    : playlist_(playlist), status_(status), logs_(logs), clock_(logs.clock()),
+      settingsFile_(std::move(settingsFile)) {}
+
+void PlaybackEngine::engineReset() {
+    std::lock_guard mix(mixLock_);
+    std::lock_guard engine(engineLock_);
+    for (Device& d : devices_) d = Device{};
+    cueOutFrames_ = 0;
+    deviceCount_ = 1;
+    flags_.engineStopped = false;
+    flags_.runOut = false;
+    status_.reset();
+}
+
+int PlaybackEngine::deviceCount() const {
+    std::lock_guard mix(mixLock_);
+    return deviceCount_;
+}
+
+int64_t PlaybackEngine::cueOutFrames() const {
+    std::lock_guard mix(mixLock_);
+    return cueOutFrames_;
+}
+
+int32_t PlaybackEngine::remainingMs() const {
+    std::lock_guard engine(engineLock_);
+    return status_.remainingMs();
+}
+
+void PlaybackEngine::engineStep() {
+    std::lock_guard engine(engineLock_);
+    PlaylistEntry entry;
+    if (!playlist_.popHead(entry)) {
+        flags_.engineStopped = true;
+        flags_.runOut = true;
+        return;
+    }
+    switch (entry.kind()) {
+    case kEntryCommand: runCommand(entry.pathText()); break;
+    case kEntryTemporary: startTemporary(entry); break;
+    case kEntryFile: startFile(entry); break;
+    default: break; // only a .bpl file can hold other kinds: the entry is dropped
+    }
+}
+
+void PlaybackEngine::runCommand(std::string_view text) {
+    if (text == kPlayerStopText) {
+        logs_.systemLog("Playlist -- Stop");
+        flags_.engineStopped = true;
+        flags_.runOut = true;
+        flags_.playerStopped = true;
+    } else if (text == kPlayerRestartText) {
+        logs_.systemLog("Playlist -- Restart");
+        flags_.engineStopped = true;
+        flags_.runOut = false;
+    }
+}
+
+void PlaybackEngine::startTemporary(const PlaylistEntry& entry) {
+    status_.setStatus(StatusDisplay::kAnnouncement, "ZAZuzizur", 0);
+    cueOutFrames_ = 0;
+    logs_.systemLog("ZAZuzizur Announcement");
+    const std::string path(entry.pathText());
+    for (int d = 0; d < deviceCount_; ++d) {
+        const Db left = zoneVolume(settingsFile_, false, 2 * d);
+        const Db right = zoneVolume(settingsFile_, false, 2 * d + 1);
+        devices_[d].next = resampleTo(makeTempStream(path, left, right), kRate);
+    }
+}
+
+void PlaybackEngine::reportMissingRecord(const std::string& record, const std::string& name) {
+    logs_.systemLog(quoted("ERROR: Load File Error: ", record));
+    const std::string line = quoted("ERROR: Unable to play file: ", name);
+    if (record.find("Announcements") != std::string::npos) logs_.announcements(line);
+    else if (record.find("Music") != std::string::npos) logs_.music(line);
+}
+
+void PlaybackEngine::runScript(const std::string& record) {
+    std::optional<std::string> script = readItemScript(record);
+    if (!script) return;
+    const size_t exec = script->find(kExecMarker);
+    if (exec != std::string::npos) {
+        const std::string_view command = std::string_view(*script).substr(exec);
+        if (plugins_) plugins_->runScriptPlugin(command);
+        else logs_.system("Unable to run plugin: ", command);
+        script->resize(exec);
+    }
+    if (flash_ && iniGetBool(settingsFile_, kSettings, "screenflash", false)) {
+        flash_->flashScript(*script);
+    }
+}
+
+void PlaybackEngine::startFile(const PlaylistEntry& entry) {
+    const std::string record(entry.pathText());
+    const std::string name = entry.displayName();
+    std::error_code error;
+    if (!std::filesystem::exists(record, error)) {
+        reportMissingRecord(record, name);
+        return;
+    }
+    const bool music = entry.category() == kCategoryMusic;
+    const int32_t cueOut = itemCueOut(record);
+    const Db level = itemLevel(record);
+    const int32_t lengthMs = itemLengthMs(record);
+    status_.setStatus(music ? StatusDisplay::kMusic : StatusDisplay::kAnnouncement, name,
+                      lengthMs - cueOut);
+    cueOutFrames_ = msToFrames(cueOut, kRate);
+
+    const int zones = music ? kEveryZone : annZones(record);
+    if (music) {
+        const std::string logText = musicLogText(record);
+        logs_.music(logText.empty() ? name : logText);
+        logs_.system("Music start: ", name);
+    } else {
+        runScript(record);
+        logs_.announcements(name);
+        logs_.system("Announcement: ", name);
+    }
+    for (int d = 0; d < deviceCount_; ++d) {
+        const ZoneGains gains =
+            zoneGains(level, zoneVolume(settingsFile_, music, 2 * d),
+                      zoneVolume(settingsFile_, music, 2 * d + 1), !music, zones, d);
+        devices_[d].next = resampleTo(makeItemStream(record, gains.left, gains.right), kRate);
+    }
+
+    writeSequenceInterval(lengthMs);
+    if (iniGetBool(settingsFile_, kSettings, "playlistloop", false)) {
+        playlist_.appendEntry(makeItemEntry(entry.category(), record, 0));
+    }
+}
+
+void PlaybackEngine::writeSequenceInterval(int32_t itemLengthMs) {
+    int32_t interval = iniGetInt(settingsFile_, kSettings, "sequenceintervalrawsecs", 30);
+    if (!iniGetBool(settingsFile_, kSettings, "sequenceplaystart", true)) {
+        interval += itemLengthMs / 1000;
+    }
+    iniSetInt(settingsFile_, kSettings, "sequenceintervalsecs", interval);
+}
+
+void PlaybackEngine::checkExactTime(EngineControl& control) {
+    Dispatcher& dispatcher = control.dispatcher();
+    dispatcher.killTimer(kExactTimeTimer);
+    const Moment at = playlist_.headPlayAt();
+    if (at == 0) return;
+    const int64_t wait = at - clock_.now();
+    if (wait <= 0) {
+        control.turnOutputsOff();
+        return;
+    }
+    dispatcher.startTimer(kExactTimeTimer, wait * 1000 - 700,
+                          [this, &control] { checkExactTime(control); });
+}
+
+void PlaybackEngine::skipCurrent(EngineControl& control) {
+    if (!control.askPassword("Skip to Next Track")) return;
+    if (flags_.playerStopped && !control.outputsPlaying()) {
+        playlist_.removeEntryAt(0);
+        return;
+    }
+    control.turnOutputsOff();
+}
+
+} // namespace kav

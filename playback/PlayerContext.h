@@ -1,0 +1,69 @@
+#pragma once
+// Everything one running player instance holds once: logs, status display, playlist,
+// engine and scheduler thread, wired to each other. Plain objects, so tests and the
+// simulator can build several side by side.
+#include "core/Clock.h"
+#include "core/Dispatcher.h"
+#include "playback/AnnouncementScheduler.h"
+#include "playback/EnginePlayerView.h"
+#include "playback/HeldDispatcher.h"
+#include "playback/LogWriter.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/Playlist.h"
+#include "playback/PlaylistViewAdapter.h"
+#include "playback/StatusDisplay.h"
+#include "schedule/ScheduleContext.h"
+
+#include <functional>
+#include <string>
+
+namespace kav {
+
+// The files and folders of the instance the player runs.
+struct PlayerFolders {
+    std::string settingsFile;
+    std::string logsFolder;
+    std::string announcementsFolder;
+    std::string musicFolder;
+};
+
+class PlayerContext {
+public:
+    // `dispatcher` is the controller's: playlist change messages and timer 7 go there.
+    PlayerContext(PlayerFolders folders, const Clock& clock, Dispatcher& dispatcher);
+    ~PlayerContext();
+    PlayerContext(const PlayerContext&) = delete;
+    PlayerContext& operator=(const PlayerContext&) = delete;
+
+    // `onChange` runs on the dispatcher's thread after every playlist change; changes made
+    // by the engine step are posted once the audio thread has released its locks.
+    void observePlaylist(std::function<void()> onChange);
+
+    const PlayerFolders& folders() const { return folders_; }
+    const Clock& clock() const { return clock_; }
+    Dispatcher& dispatcher() { return dispatcher_; }
+    LogWriter& logs() { return logs_; }
+    StatusDisplay& status() { return status_; }
+    Playlist& playlist() { return playlist_; }
+    PlaybackEngine& engine() { return engine_; }
+    AnnouncementScheduler& scheduler() { return scheduler_; }
+    // Sets the scheduler's wake event.
+    void wakeScheduler() { scheduler_.wakeScheduler(); }
+
+private:
+    PlayerFolders folders_;
+    const Clock& clock_;
+    Dispatcher& dispatcher_;
+    HeldDispatcher playlistPosts_;
+    LogWriter logs_;
+    StatusDisplay status_;
+    Playlist playlist_;
+    PlaybackEngine engine_;
+    PlaylistViewAdapter playlistView_;
+    EnginePlayerView playerView_;
+    ScheduleContext scheduleContext_;
+    // Last: its thread uses everything above and goes first.
+    AnnouncementScheduler scheduler_;
+};
+
+} // namespace kav

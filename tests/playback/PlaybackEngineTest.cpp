@@ -1,0 +1,293 @@
+#include "playback/PlaybackEngine.h"
+
+#include "core/ItemFiles.h"
+#include "playback/EngineControl.h"
+#include "playback/ScreenFlash.h"
+#include "playback/ScriptPluginRunner.h"
+#include "tests/playback/EngineTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using test::constant;
+using test::firstMismatch;
+using test::logMessages;
+using test::PlayerFixture;
+using Lines = std::vector<std::string>;
+
+class PlaybackEngineTest : public ::testing::Test, public PlayerFixture {
+protected:
+    // Items of 1 s and 0.5 s at distinct levels.
+    std::string a_ = music("A", 44'100, constant(160, 320));
+    std::string b_ = music("B", 22'050, constant(16, 32));
+};
+
+TEST_F(PlaybackEngineTest, PlayerStopCommandStopsWithRunOutAndPausesTheScheduler) {
+    queueMusic(a_);
+    playlist().appendEntry(makeCommandEntry(kPlayerStopText));
+    queueMusic(b_);
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    const std::vector<Sample> out = pull(mix, 88'200);
+    EXPECT_TRUE(engine().flags().engineStopped);
+    EXPECT_TRUE(engine().flags().runOut);
+    EXPECT_TRUE(engine().flags().playerStopped);
+    EXPECT_EQ(playlist().count(), 1); // B waits for the user's Start
+    EXPECT_EQ(mix.length(), 44'100 + DeviceMixSource::kRunOutFrames);
+    EXPECT_EQ(firstMismatch(out, {{0, 44'100, 160, 320}, {44'100, 88'200, 0, 0}}), -1);
+    EXPECT_EQ(logMessages(log(kSystemLog)), (Lines{"Music start: A", "Playlist -- Stop"}));
+}
+
+TEST_F(PlaybackEngineTest, PlayerRestartEndsTheOutputWithTheItemAndTheNextStartsAfresh) {
+    queueMusic(a_);
+    playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
+    queueMusic(b_);
+    engine().engineReset();
+    {
+        DeviceMixSource mix(engine(), 0);
+        pull(mix, 44'100 + 4410); // A, then the step at its end
+        EXPECT_TRUE(engine().flags().engineStopped);
+        EXPECT_FALSE(engine().flags().runOut);
+        EXPECT_FALSE(engine().flags().playerStopped);
+        EXPECT_EQ(mix.length(), 44'100); // the output ends with A
+    }
+    // The outputs' stop switches them on again: reset, new mixes, B from its first frame.
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    const std::vector<Sample> out = pull(mix, 22'050);
+    EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
+    EXPECT_EQ(logMessages(log(kSystemLog)),
+              (Lines{"Music start: A", "Playlist -- Restart", "Music start: B"}));
+}
+
+TEST_F(PlaybackEngineTest, MissingRecordIsReportedAndTheNextEntryPlays) {
+    struct Case {
+        bool music;
+        std::string_view log;
+    };
+    for (const Case& c : {Case{true, kMusicLog}, Case{false, kAnnouncementsLog}}) {
+        SCOPED_TRACE(c.log);
+        std::string gone = item(c.music, "Gone", 4410, constant(48, 48));
+        const std::string record = gone;
+        ASSERT_TRUE(deleteItem(gone));
+        engine().engineReset();
+        queue(c.music ? kCategoryMusic : kCategoryAnnouncement, record);
+        queueMusic(b_);
+        DeviceMixSource mix(engine(), 0);
+        const std::vector<Sample> out = pull(mix, 26'460);
+        // The failed step leaves one block of silence; B follows at the next read.
+        EXPECT_EQ(firstMismatch(out, {{0, 4410, 0, 0}, {4410, 26'460, 16, 32}}), -1);
+        const Lines system = logMessages(log(kSystemLog));
+        ASSERT_GE(system.size(), 2u);
+        EXPECT_EQ(system[system.size() - 2], "ERROR: Load File Error: \"" + record + "\" ");
+        EXPECT_THAT(logMessages(log(c.log)),
+                    ::testing::Contains("ERROR: Unable to play file: \"Gone\" "));
+    }
+}
+
+TEST_F(PlaybackEngineTest, UnknownKindsAreDropped) {
+    PlaylistEntry odd = makeItemEntry(kCategoryMusic, a_, 0);
+    odd.setKind(5, kCategoryMusic);
+    playlist().appendEntry(odd);
+    queueMusic(b_);
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    const std::vector<Sample> out = pull(mix, 4410 + 22'050);
+    EXPECT_EQ(firstMismatch(out, {{0, 4410, 0, 0}, {4410, 26'460, 16, 32}}), -1);
+    EXPECT_EQ(logMessages(log(kMusicLog)), (Lines{"B"}));
+}
+
+TEST_F(PlaybackEngineTest, LoopModeRequeuesEveryFileAndKeepsThePlaylistLength) {
+    iniSetBool(settings(), "settings", "playlistloop", true);
+    queueMusic(a_);
+    queueMusic(b_);
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    // A, B, A, B, A have started by 2.5 s + one block.
+    pull(mix, 44'100 + 22'050 + 44'100 + 22'050 + 4410);
+    EXPECT_EQ(logMessages(log(kMusicLog)), (Lines{"A", "B", "A", "B", "A"}));
+    EXPECT_EQ(playlist().count(), 2);
+    const std::vector<PlaylistEntry> left = playlist().snapshot();
+    EXPECT_EQ(left[0].pathText(), b_);
+    EXPECT_EQ(left[1].pathText(), a_);
+    EXPECT_EQ(left[1].durationMs, 1000);
+    EXPECT_EQ(left[1].playAt, 0);
+}
+
+TEST_F(PlaybackEngineTest, EveryFileItemRewritesTheRotationInterval) {
+    struct Case {
+        bool fromStart;
+        int32_t raw;
+        int64_t frames; // at 8000 Hz
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {true, 30, 1'487'200, 30},
+        {false, 30, 1'487'200, 215}, // a 185.9 s track counts 185 s
+        {false, 45, 7999, 45},       // under a second adds nothing
+    };
+    for (const Case& c : cases) {
+        iniSetBool(settings(), "settings", "sequenceplaystart", c.fromStart);
+        iniSetInt(settings(), "settings", "sequenceintervalrawsecs", c.raw);
+        engine().engineReset();
+        const std::string track = item(true, "Long", c.frames, constant(0, 0), 0, 0, 8000, 1);
+        queueMusic(track);
+        DeviceMixSource mix(engine(), 0);
+        pull(mix, 4410);
+        EXPECT_EQ(iniGetInt(settings(), "settings", "sequenceintervalsecs", -1), c.expected)
+            << c.fromStart << " " << c.raw;
+    }
+}
+
+class RecordingPlugins final : public ScriptPluginRunner, public ScreenFlash {
+public:
+    void runScriptPlugin(std::string_view command) override { commands.emplace_back(command); }
+    void flashScript(std::string_view script) override { flashed.emplace_back(script); }
+    Lines commands, flashed;
+};
+
+TEST_F(PlaybackEngineTest, AnnouncementScriptRunsItsCommandAndFlashesTheRest) {
+    const std::string ann = announcement("Sale", 4410, constant(16, 16));
+    ASSERT_TRUE(writeItemScript(ann, "Big sale today!\r\n--EXEC notify-send sale"));
+    RecordingPlugins hooks;
+    engine().setScriptPluginRunner(&hooks);
+    engine().setScreenFlash(&hooks);
+    queue(kCategoryAnnouncement, ann);
+    queue(kCategoryAnnouncement, ann);
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    pull(mix, 4410); // the first starts with the flash screen off
+    iniSetBool(settings(), "settings", "screenflash", true);
+    pull(mix, 4410);
+    EXPECT_EQ(hooks.commands, (Lines{"--EXEC notify-send sale", "--EXEC notify-send sale"}));
+    EXPECT_EQ(hooks.flashed, (Lines{"Big sale today!\r\n"}));
+    EXPECT_EQ(logMessages(log(kAnnouncementsLog)), (Lines{"Sale", "Sale"}));
+    EXPECT_EQ(logMessages(log(kSystemLog)), (Lines{"Announcement: Sale", "Announcement: Sale"}));
+
+    // Without a runner the command is reported as not run.
+    engine().setScriptPluginRunner(nullptr);
+    engine().engineReset();
+    queue(kCategoryAnnouncement, ann);
+    DeviceMixSource again(engine(), 0);
+    pull(again, 4410);
+    const Lines system = logMessages(log(kSystemLog));
+    ASSERT_EQ(system.size(), 4u);
+    EXPECT_EQ(system[2], "Unable to run plugin: --EXEC notify-send sale");
+    EXPECT_EQ(system[3], "Announcement: Sale");
+}
+
+TEST_F(PlaybackEngineTest, TemporaryFilePlaysAtAnnouncementVolumeAndIsDeletedAfterwards) {
+    iniSetDb(settings(), "zones", "annvolume1", kDbSilence);
+    const std::string raw = root_.file("remote.aud");
+    {
+        std::ofstream out(raw, std::ios::binary);
+        for (int i = 0; i < 22'050; ++i) { // 1 s of 22050 Hz mono at 1000
+            const char bytes[2] = {char(1000 & 0xFF), char(1000 >> 8)};
+            out.write(bytes, 2);
+        }
+    }
+    playlist().appendEntry(makeTemporaryEntry(raw));
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    const std::vector<Sample> out = pull(mix, 44'100);
+    EXPECT_EQ(engine().status().snapshot().title, "ZAZuzizur");
+    EXPECT_EQ(engine().status().snapshot().lengthMs, 0);
+    EXPECT_EQ(engine().cueOutFrames(), 0);
+    EXPECT_EQ(logMessages(log(kSystemLog)), (Lines{"ZAZuzizur Announcement"}));
+    // Mid-file, after the resampler's run-in: left at 0 dB, right muted.
+    EXPECT_NEAR(out[2 * 22'050], 16'000, 160);
+    EXPECT_EQ(out[2 * 22'050 + 1], 0);
+    engine().engineReset(); // lets go of the stream
+    EXPECT_FALSE(std::filesystem::exists(raw));
+}
+
+class FakeControl final : public EngineControl {
+public:
+    explicit FakeControl(Dispatcher& d) : dispatcher_(d) {}
+    Dispatcher& dispatcher() override { return dispatcher_; }
+    void turnOutputsOff() override { ++outputsOff; }
+    bool outputsPlaying() const override { return playing; }
+    bool askPassword(std::string_view action) override {
+        asked.emplace_back(action);
+        return granted;
+    }
+    Dispatcher& dispatcher_;
+    int outputsOff = 0;
+    bool playing = true;
+    bool granted = true;
+    Lines asked;
+};
+
+TEST_F(PlaybackEngineTest, ExactTimeCutsTheOutputWhenTheHeadIsDue) {
+    FakeControl control(dispatcher_);
+    engine().checkExactTime(control);
+    EXPECT_FALSE(dispatcher_.timerArmed(kExactTimeTimer)); // no timed head
+
+    playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, a_, clock_.now() + 10));
+    engine().checkExactTime(control);
+    ASSERT_TRUE(dispatcher_.timerArmed(kExactTimeTimer));
+    EXPECT_EQ(dispatcher_.nextDeadlineMs(), clock_.tickMs() + 9300); // 700 ms early
+    const Moment due = clock_.now() + 10;
+    clock_.advanceMs(9300);
+    dispatcher_.runDue(); // 9.3 s on, in whole seconds 1 s left: re-armed for 300 ms
+    EXPECT_EQ(control.outputsOff, 0);
+    EXPECT_EQ(dispatcher_.nextDeadlineMs(), clock_.tickMs() + 300);
+    // It keeps looking every 300 ms until the moment has come, and cuts then.
+    for (int i = 0; i < 10 && control.outputsOff == 0; ++i) {
+        ASSERT_LT(clock_.now(), due);
+        clock_.advanceMs(*dispatcher_.nextDeadlineMs() - clock_.tickMs());
+        dispatcher_.runDue();
+    }
+    EXPECT_EQ(control.outputsOff, 1);
+    EXPECT_EQ(clock_.now(), due);
+    EXPECT_FALSE(dispatcher_.timerArmed(kExactTimeTimer));
+
+    // A moment already past cuts at once.
+    playlist().removeEntryAt(0);
+    playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, a_, clock_.now() - 60));
+    engine().checkExactTime(control);
+    EXPECT_EQ(control.outputsOff, 2);
+}
+
+TEST_F(PlaybackEngineTest, SkipCutsTheItemOrDropsTheHeadWhenStopped) {
+    FakeControl control(dispatcher_);
+    queueMusic(a_);
+    queueMusic(b_);
+
+    control.granted = false;
+    engine().skipCurrent(control);
+    EXPECT_EQ(control.asked, (Lines{"Skip to Next Track"}));
+    EXPECT_EQ(control.outputsOff, 0);
+    EXPECT_EQ(playlist().count(), 2);
+
+    control.granted = true;
+    engine().skipCurrent(control);
+    EXPECT_EQ(control.outputsOff, 1);
+    EXPECT_EQ(playlist().count(), 2);
+
+    engine().flags().playerStopped = true;
+    control.playing = false;
+    engine().skipCurrent(control);
+    EXPECT_EQ(control.outputsOff, 1);
+    ASSERT_EQ(playlist().count(), 1);
+    EXPECT_EQ(playlist().snapshot()[0].pathText(), b_);
+}
+
+TEST_F(PlaybackEngineTest, PlaylistChangesOfTheStepArePostedToTheObserver) {
+    int changes = 0;
+    player_.observePlaylist([&] { ++changes; });
+    queueMusic(a_);
+    dispatcher_.runPending();
+    EXPECT_EQ(changes, 1);
+    engine().engineReset();
+    DeviceMixSource mix(engine(), 0);
+    pull(mix, 4410);
+    EXPECT_EQ(dispatcher_.runPending(), 1u); // the step's popHead
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
+} // namespace kav
