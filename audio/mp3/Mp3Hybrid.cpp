@@ -3,7 +3,11 @@
 #include "audio/mp3/Mp3Requantise.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace kav {
 namespace {
@@ -34,22 +38,157 @@ void aliasReduce(const Mp3Tables& t, float* xr, int boundaries) {
     }
 }
 
-// 36-point IMDCT through an 18-point DCT-IV, windowed, overlapped with the last granule.
-void imdctLong(const Mp3Tables& t, float* x, float* overlap, const float* win) {
-    float y[20] = {};
-    for (int k = 0; k < 18; ++k) {
-        const float v = x[k];
-        const float* c = t.dct18[k];
-        for (int n = 0; n < 20; ++n) y[n] += v * c[n];
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes splat(float f) { return Lanes{f, f, f, f}; }
+inline float splat1(float f) { return f; }
+
+// Constants of the 18-point DCT-IV, done as a 9-point complex DFT (3 x 3) between two
+// rotations: z[k] = (x[2k] + i x[17-2k]) e^(-i pi (4k+1)/72), Z = DFT9(z),
+// y[2m] = Re(Z[m] e^(-i pi m/18)), y[17-2m] = -Im(Z[m] e^(-i pi m/18)).
+struct Dct4Constants {
+    float preRe[9], preIm[9], postRe[9], postIm[9];
+    float w9Re[5], w9Im[5]; // e^(-2 pi i n/9), n = 0..4
+    float halfSqrt3;
+};
+
+const Dct4Constants& dct4Constants() {
+    static const Dct4Constants c = [] {
+        Dct4Constants k{};
+        const double pi = 3.14159265358979323846;
+        for (int i = 0; i < 9; ++i) {
+            k.preRe[i] = float(std::cos(-pi * (4 * i + 1) / 72));
+            k.preIm[i] = float(std::sin(-pi * (4 * i + 1) / 72));
+            k.postRe[i] = float(std::cos(-pi * i / 18));
+            k.postIm[i] = float(std::sin(-pi * i / 18));
+        }
+        for (int n = 0; n < 5; ++n) {
+            k.w9Re[n] = float(std::cos(-2 * pi * n / 9));
+            k.w9Im[n] = float(std::sin(-2 * pi * n / 9));
+        }
+        k.halfSqrt3 = float(std::sqrt(3.0) / 2);
+        return k;
+    }();
+    return c;
+}
+
+// V is float (one subband) or Lanes (four subbands at once).
+template <class V, class S>
+inline void dft3(V& ar, V& ai, V& br, V& bi, V& cr, V& ci, S splatf, float h) {
+    V tr = br + cr, ti = bi + ci;
+    V sr = ar - tr * splatf(0.5f), si = ai - ti * splatf(0.5f);
+    // (b - c) times -i sqrt(3)/2
+    V dr = (bi - ci) * splatf(h), di = (cr - br) * splatf(h);
+    ar = ar + tr;
+    ai = ai + ti;
+    br = sr + dr;
+    bi = si + di;
+    cr = sr - dr;
+    ci = si - di;
+}
+
+template <class V, class S>
+inline void dct4x18(const V* x, V* y, S splatf) {
+    const Dct4Constants& k = dct4Constants();
+    V re[9], im[9];
+    for (int i = 0; i < 9; ++i) {
+        V a = x[2 * i], b = x[17 - 2 * i];
+        re[i] = a * splatf(k.preRe[i]) - b * splatf(k.preIm[i]);
+        im[i] = a * splatf(k.preIm[i]) + b * splatf(k.preRe[i]);
     }
-    float z[36];
-    for (int i = 0; i < 9; ++i) z[i] = y[i + 9];
-    for (int i = 9; i < 27; ++i) z[i] = -y[26 - i];
-    for (int i = 27; i < 36; ++i) z[i] = -y[i - 27];
-    for (int i = 0; i < 18; ++i) {
-        x[i] = z[i] * win[i] + overlap[i];
-        overlap[i] = z[18 + i] * win[18 + i];
+    // Columns: DFT3 over k1 of z[3 k1 + k2], then the twiddle W9^(m1 k2).
+    for (int k2 = 0; k2 < 3; ++k2) {
+        dft3(re[k2], im[k2], re[3 + k2], im[3 + k2], re[6 + k2], im[6 + k2], splatf, k.halfSqrt3);
+        for (int m1 = 1; m1 < 3; ++m1) {
+            if (k2 == 0) continue;
+            const int n = m1 * k2; // 1, 2 or 4
+            V& r = re[3 * m1 + k2];
+            V& i = im[3 * m1 + k2];
+            V nr = r * splatf(k.w9Re[n]) - i * splatf(k.w9Im[n]);
+            i = r * splatf(k.w9Im[n]) + i * splatf(k.w9Re[n]);
+            r = nr;
+        }
     }
+    // Rows: DFT3 over k2; the value for m1 + 3 m2 lands at index 3 m1 + m2.
+    for (int m1 = 0; m1 < 3; ++m1)
+        dft3(re[3 * m1], im[3 * m1], re[3 * m1 + 1], im[3 * m1 + 1], re[3 * m1 + 2],
+             im[3 * m1 + 2], splatf, k.halfSqrt3);
+    for (int m = 0; m < 9; ++m) {
+        const int at = 3 * (m % 3) + m / 3;
+        V r = re[at], i = im[at];
+        y[2 * m] = r * splatf(k.postRe[m]) - i * splatf(k.postIm[m]);
+        y[17 - 2 * m] = -(r * splatf(k.postIm[m]) + i * splatf(k.postRe[m]));
+    }
+}
+
+// The 36 IMDCT outputs from the DCT-IV, windowed; the first half is overlapped with the
+// previous granule's second half.
+template <class V>
+inline void windowOverlap(const V* y, const V* win, V* out, V* overlap) {
+    for (int i = 0; i < 9; ++i) {
+        out[i] = y[i + 9] * win[i] + overlap[i];
+        out[i + 9] = -y[17 - i] * win[i + 9] + overlap[i + 9];
+        overlap[i] = -y[8 - i] * win[18 + i];
+        overlap[i + 9] = -y[i] * win[27 + i];
+    }
+}
+
+// Rows of 18 values of four subbands to 18 vectors of four, and back.
+inline void gather(const float* rows, Lanes* v) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 16; k += 4) {
+        __m128 r0 = _mm_loadu_ps(rows + k), r1 = _mm_loadu_ps(rows + 18 + k);
+        __m128 r2 = _mm_loadu_ps(rows + 36 + k), r3 = _mm_loadu_ps(rows + 54 + k);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        v[k] = Lanes(r0);
+        v[k + 1] = Lanes(r1);
+        v[k + 2] = Lanes(r2);
+        v[k + 3] = Lanes(r3);
+    }
+    for (int k = 16; k < 18; ++k) v[k] = Lanes{rows[k], rows[18 + k], rows[36 + k], rows[54 + k]};
+#else
+    for (int k = 0; k < 18; ++k) v[k] = Lanes{rows[k], rows[18 + k], rows[36 + k], rows[54 + k]};
+#endif
+}
+
+inline void scatter(const Lanes* v, float* rows) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 16; k += 4) {
+        __m128 r0 = __m128(v[k]), r1 = __m128(v[k + 1]), r2 = __m128(v[k + 2]),
+               r3 = __m128(v[k + 3]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(rows + k, r0);
+        _mm_storeu_ps(rows + 18 + k, r1);
+        _mm_storeu_ps(rows + 36 + k, r2);
+        _mm_storeu_ps(rows + 54 + k, r3);
+    }
+    for (int k = 16; k < 18; ++k)
+        for (int l = 0; l < 4; ++l) rows[18 * l + k] = v[k][l];
+#else
+    for (int k = 0; k < 18; ++k)
+        for (int l = 0; l < 4; ++l) rows[18 * l + k] = v[k][l];
+#endif
+}
+
+// 36-point IMDCTs of four subbands starting at an even one, with the window of `type`.
+void imdctLong4(const Mp3Tables& t, float* x, float* overlap, int type) {
+    Lanes in[18], y[18], ov[18], out[18], win[36];
+    const float* even = t.window[type];
+    const float* odd = t.window[4 + type];
+    for (int i = 0; i < 36; ++i) win[i] = Lanes{even[i], odd[i], even[i], odd[i]};
+    gather(x, in);
+    gather(overlap, ov);
+    dct4x18(in, y, splat);
+    windowOverlap(y, win, out, ov);
+    scatter(out, x);
+    scatter(ov, overlap);
+}
+
+// 36-point IMDCT of one subband.
+void imdctLong(float* x, float* overlap, const float* win) {
+    float y[18];
+    dct4x18(x, y, splat1);
+    windowOverlap(y, win, x, overlap);
 }
 
 // Three 12-point IMDCTs (6-point DCT-IVs) placed at 6, 12 and 18 of a 36-point block.
@@ -95,7 +234,13 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
         active = std::max(active, 2);
     }
     const int longType = shortBlocks ? 0 : gc.blockType;
-    for (int sb = 0; sb < 32; ++sb) {
+    int sb = 0;
+    if (longSubbands == 32) {
+        // All long: four subbands at a time up to the last one with data.
+        for (; sb < active; sb += 4)
+            imdctLong4(t, xr + 18 * sb, overlap + 18 * sb, longType);
+    }
+    for (; sb < 32; ++sb) {
         float* x = xr + 18 * sb;
         float* ov = overlap + 18 * sb;
         const int odd = (sb & 1) ? 4 : 0; // odd subbands: every other output negated
@@ -105,7 +250,7 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
                 ov[i] = 0.0f;
             }
         } else if (sb < longSubbands) {
-            imdctLong(t, x, ov, t.window[odd + longType]);
+            imdctLong(x, ov, t.window[odd + longType]);
         } else {
             imdctShort(t, x, ov, t.window[odd + 2]);
         }

@@ -3,12 +3,50 @@
 #include "audio/mp3/Mp3Tables.h"
 
 #include <cstring>
+#include <memory>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace kav {
 namespace {
 
-// Four time slots side by side, so that the 32-point transform runs on all four at once.
+// Four consecutive time slots side by side.
 typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+inline Lanes splat(float f) { return Lanes{f, f, f, f}; }
+
+// Window coefficients by output j and age: out[j] uses D[32 age + j] on even_[j] or
+// odd_[j]; out[32 - j] (1 <= j <= 15) reuses the same history with D[32 age + 32 - j],
+// negated at even ages where V[32 - j] = -V[j].
+struct SynthesisWindow {
+    Lanes direct[17][16];
+    Lanes mirrored[16][16];
+};
+
+std::unique_ptr<SynthesisWindow> buildWindow() {
+    const float* d = mp3Tables().synthWindow;
+    auto w = std::make_unique<SynthesisWindow>();
+    for (int j = 0; j <= 16; ++j)
+        for (int age = 0; age < 16; ++age) w->direct[j][age] = splat(d[32 * age + j]);
+    for (int j = 1; j < 16; ++j)
+        for (int age = 0; age < 16; ++age) {
+            float c = d[32 * age + 32 - j];
+            w->mirrored[j][age] = splat((age & 1) ? c : -c);
+        }
+    return w;
+}
+
+const SynthesisWindow& synthesisWindow() {
+    static const std::unique_ptr<SynthesisWindow> w = buildWindow();
+    return *w;
+}
 
 template <int N>
 const float* twiddles(const Mp3Tables& t) {
@@ -23,7 +61,7 @@ const float* twiddles(const Mp3Tables& t) {
 // transform of x[n] + x[N-1-n]; the odd ones follow from the transform of the differences
 // weighted by 2cos((2n + 1) pi / 2N), since 2cos(a)cos(2ma) = cos((2m+1)a) + cos((2m-1)a).
 template <int N>
-void dct2(const Lanes* x, Lanes* out, const Mp3Tables& t) {
+inline void dct2(const Lanes* x, Lanes* out, const Mp3Tables& t) {
     if constexpr (N == 1) {
         out[0] = x[0];
     } else {
@@ -47,40 +85,74 @@ void dct2(const Lanes* x, Lanes* out, const Mp3Tables& t) {
     }
 }
 
+// Writes acc[j] (four slots each) as four rows of 32 samples.
+inline void storeSlots(const Lanes (&acc)[32], float* pcm, int lanes) {
+#if defined(__SSE2__)
+    if (lanes == 4) {
+        for (int j = 0; j < 32; j += 4) {
+            __m128 r0 = __m128(acc[j]), r1 = __m128(acc[j + 1]);
+            __m128 r2 = __m128(acc[j + 2]), r3 = __m128(acc[j + 3]);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(pcm + j, r0);
+            _mm_storeu_ps(pcm + 32 + j, r1);
+            _mm_storeu_ps(pcm + 64 + j, r2);
+            _mm_storeu_ps(pcm + 96 + j, r3);
+        }
+        return;
+    }
+#endif
+    for (int lane = 0; lane < lanes; ++lane)
+        for (int j = 0; j < 32; ++j) pcm[32 * lane + j] = acc[j][lane];
+}
+
 } // namespace
 
 void Mp3Synthesis::reset() {
-    std::memset(history_, 0, sizeof(history_));
-    newest_ = 0;
+    std::memset(even_, 0, sizeof(even_));
+    std::memset(odd_, 0, sizeof(odd_));
 }
 
 void Mp3Synthesis::run(const float* hybrid, float* pcm) {
     const Mp3Tables& t = mp3Tables();
-    const float* window = t.synthWindow;
+    const SynthesisWindow& w = synthesisWindow();
     for (int slot = 0; slot < 18; slot += 4) {
-        Lanes in[32], dct[32];
-        for (int k = 0; k < 32; ++k) std::memcpy(&in[k], hybrid + 18 * k + slot, sizeof(Lanes));
-        dct2<32>(in, dct, t);
-        const int lanes = slot + 4 <= 18 ? 4 : 18 - slot;
-        for (int lane = 0; lane < lanes; ++lane) {
-            newest_ = (newest_ + 15) & 15;
-            float* v = history_[newest_];
-            // The 64 matrixed values follow from the 32 transform outputs by symmetry.
-            for (int j = 0; j < 16; ++j) v[j] = dct[16 + j][lane];
-            v[16] = 0.0f;
-            for (int j = 17; j < 32; ++j) v[j] = -dct[48 - j][lane];
-            for (int j = 0; j < 16; ++j) v[32 + j] = -dct[16 - j][lane];
-            for (int j = 16; j < 32; ++j) v[32 + j] = -dct[j - 16][lane];
+        Lanes in[32], x[32];
+        for (int k = 0; k < 32; ++k) in[k] = load(hybrid + 18 * k + slot);
+        dct2<32>(in, x, t);
+        // V[i] = X(16 + i) with X(32) = 0, X(m) = -X(64 - m) and X(m) = -X(m - 64).
+        const int at = kHistory + slot;
+        for (int j = 0; j < 16; ++j) store(even_[j] + at, x[16 + j]);
+        for (int j = 0; j <= 16; ++j) store(odd_[j] + at, -x[16 - j]);
 
-            float acc[32] = {};
-            for (int age = 0; age < 16; ++age) {
-                const float* h = history_[(newest_ + age) & 15] + ((age & 1) ? 32 : 0);
-                const float* d = window + 32 * age;
-                for (int j = 0; j < 32; ++j) acc[j] += d[j] * h[j];
+        Lanes acc[32];
+        {
+            Lanes a = splat(0.0f), b = splat(0.0f);
+            for (int age = 0; age < 16; age += 2) {
+                a += w.direct[0][age] * load(even_[0] + at - age);
+                a += w.direct[0][age + 1] * load(odd_[0] + at - age - 1);
+                b += w.direct[16][age + 1] * load(odd_[16] + at - age - 1);
             }
-            std::memcpy(pcm + 32 * (slot + lane), acc, sizeof(acc));
+            acc[0] = a;
+            acc[16] = b;
         }
+        for (int j = 1; j < 16; ++j) {
+            Lanes lo = splat(0.0f), hi = splat(0.0f);
+            for (int age = 0; age < 16; age += 2) {
+                const Lanes e = load(even_[j] + at - age);
+                const Lanes o = load(odd_[j] + at - age - 1);
+                lo += w.direct[j][age] * e + w.direct[j][age + 1] * o;
+                hi += w.mirrored[j][age] * e + w.mirrored[j][age + 1] * o;
+            }
+            acc[j] = lo;
+            acc[32 - j] = hi;
+        }
+        storeSlots(acc, pcm + 32 * slot, slot + 4 <= 18 ? 4 : 18 - slot);
     }
+    // Keep the last slots as history for the next granule.
+    for (int j = 0; j < 16; ++j)
+        std::memmove(even_[j], even_[j] + 18, sizeof(float) * kHistory);
+    for (int j = 0; j <= 16; ++j)
+        std::memmove(odd_[j], odd_[j] + 18, sizeof(float) * kHistory);
 }
 
 } // namespace kav

@@ -13,11 +13,17 @@ public:
     // the end. pcm: 576 samples, scaled to the internal full scale (2^19).
     void run(const float* hybrid, float* pcm);
 
+    // Slots of history kept between granules, and the span of one time series.
+    static constexpr int kHistory = 15;
+    static constexpr int kSpan = kHistory + 20 + 1;
+
 private:
-    // The last 16 matrixed vectors, each kept in the two halves the window uses: values
-    // 0..31 are applied at even ages and 32..63 at odd ages.
-    alignas(16) float history_[16][64];
-    int newest_ = 0;
+    // The matrixed vector of every slot, kept as time series so that four consecutive
+    // slots load as one vector. Of the 64 values only 33 differ (the rest are copies or
+    // negations): even_[j] = V[j] (j < 16) feeds the window at even ages and odd_[j] =
+    // V[32 + j] (j <= 16) at odd ages.
+    alignas(16) float even_[16][kSpan];
+    alignas(16) float odd_[17][kSpan];
 };
 
 } // namespace kav
