@@ -45,8 +45,9 @@ int WaveOutPlayer::framesPerBufferFor(int32_t sampleRate) {
 
 WaveOutPlayer::WaveOutPlayer(platform::PcmDeviceBackend& backend, Dispatcher& dispatcher,
                              Drive drive)
-    : MessageWindow(dispatcher), backend_(backend), drive_(drive), filler_(*this, true, "kav-filler"),
-      completion_(*this, false, "kav-complete"), source_(silence()) {}
+    : MessageWindow(dispatcher), backend_(backend), drive_(drive),
+      filler_(*this, true, "kav-filler"), completion_(*this, false, "kav-complete"),
+      source_(silence()) {}
 
 WaveOutPlayer::~WaveOutPlayer() {
     disconnect();
@@ -229,7 +230,9 @@ void WaveOutPlayer::startScrubLoop() {
     reportLevels(std::span<const int8_t>(levels.data(), std::min<size_t>(ch, 8)));
 }
 
-void WaveOutPlayer::reportLevels(std::span<const int8_t> levels) { events_->onLevels(user_, levels); }
+void WaveOutPlayer::reportLevels(std::span<const int8_t> levels) {
+    events_->onLevels(user_, levels);
+}
 
 void WaveOutPlayer::startFiller() {
     auto s = session();

@@ -33,7 +33,9 @@ public:
     virtual void onPause(intptr_t user) { (void)user; }
     virtual void onPosition(intptr_t user, int64_t ms) { (void)user, (void)ms; }
     // One level byte per channel of the last finished block.
-    virtual void onLevels(intptr_t user, std::span<const int8_t> levels) { (void)user, (void)levels; }
+    virtual void onLevels(intptr_t user, std::span<const int8_t> levels) {
+        (void)user, (void)levels;
+    }
 };
 
 class WaveOutPlayer final : private MessageWindow {
@@ -157,9 +159,9 @@ private:
     mutable std::mutex sessionMutex_;
     std::shared_ptr<Session> session_;
     // Filler state of the current run.
-    int next_ = 0;           // next entry to fill
-    int lastHanded_ = -1;    // entry handed over last
-    int nextDone_ = 0;       // next entry the completion side expects back
+    int next_ = 0;        // next entry to fill
+    int lastHanded_ = -1; // entry handed over last
+    int nextDone_ = 0;    // next entry the completion side expects back
     bool manualFilling_ = false;
     bool completionRaised_ = false;
     std::atomic<bool> fillerBoosted_{false};

@@ -7,7 +7,9 @@ namespace kav::platform {
 CaptureSignalDevice::CaptureSignalDevice(Pacing pacing, std::vector<int16_t> signal)
     : pacing_(pacing), signal_(std::move(signal)) {}
 
-CaptureSignalDevice::~CaptureSignalDevice() { close(); }
+CaptureSignalDevice::~CaptureSignalDevice() {
+    close();
+}
 
 PcmResult CaptureSignalDevice::open(const PcmFormat& format, PcmOpenMode mode,
                                     Notify onBufferDone) {
@@ -191,8 +193,8 @@ void CaptureSignalDevice::run() {
         const size_t ch = size_t(format_.channels);
         const PcmBuffer& b = *queue_.front();
         const int64_t need = int64_t((b.memory.size() - b.memory.size() % ch - fill_) / ch);
-        wake_.wait_until(lock,
-                         anchor_ + std::chrono::nanoseconds((produced_ + need) * 1000000000 / rate));
+        wake_.wait_until(
+            lock, anchor_ + std::chrono::nanoseconds((produced_ + need) * 1000000000 / rate));
     }
 }
 

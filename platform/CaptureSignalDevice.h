@@ -47,8 +47,8 @@ private:
     std::condition_variable wake_;
     std::thread thread_;
     std::deque<PcmBuffer*> queue_;
-    size_t fill_ = 0;       // samples already in the front block
-    size_t signalPos_ = 0;  // next sample of the signal
+    size_t fill_ = 0;      // samples already in the front block
+    size_t signalPos_ = 0; // next sample of the signal
     PcmFormat format_;
     Notify notify_;
     bool open_ = false;

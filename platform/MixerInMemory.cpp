@@ -10,7 +10,9 @@ std::vector<MixerInMemory::Line> makeLines(std::vector<std::string> names) {
     return lines;
 }
 
-bool inRange(int line, size_t count) { return line >= 0 && size_t(line) < count; }
+bool inRange(int line, size_t count) {
+    return line >= 0 && size_t(line) < count;
+}
 
 } // namespace
 

@@ -117,14 +117,13 @@ void NullPcmDevice::run() {
         while (due > 0 && !queue_.empty() && !paused_ && !stopping_) {
             const size_t ask = std::min<size_t>(size_t(due), pieceFrames);
             const bool copy = wantsSamples();
-            const size_t got = queue_.render(ask, copy ? scratch_.data() : nullptr, gain(),
-                                             completed);
+            const size_t got =
+                queue_.render(ask, copy ? scratch_.data() : nullptr, gain(), completed);
             played_ += int64_t(got);
             due -= int64_t(got);
             if (copy && got > 0) {
                 lock.unlock();
-                onPlayed(std::span<const int16_t>(scratch_.data(),
-                                                  got * size_t(format_.channels)));
+                onPlayed(std::span<const int16_t>(scratch_.data(), got * size_t(format_.channels)));
                 lock.lock();
             }
         }

@@ -25,7 +25,8 @@ NullPcmDeviceBackend::NullPcmDeviceBackend(std::string wavDirectory)
 
 std::string NullPcmDeviceBackend::outputDeviceName(int index) {
     if (index < 0 || index >= kDevices) return {};
-    return (wavDirectory_.empty() ? "Null Output " : "WAV File Output ") + std::to_string(index + 1);
+    return (wavDirectory_.empty() ? "Null Output " : "WAV File Output ") +
+           std::to_string(index + 1);
 }
 
 std::string NullPcmDeviceBackend::wavPath(int index) const {
@@ -40,7 +41,9 @@ std::shared_ptr<PcmDevice> NullPcmDeviceBackend::makeOutputDevice(int index) {
     return std::make_shared<WavPcmDevice>(wavPath(index));
 }
 
-std::unique_ptr<Mixer> NullPcmDeviceBackend::openOutputMixer(int) { return nullptr; }
+std::unique_ptr<Mixer> NullPcmDeviceBackend::openOutputMixer(int) {
+    return nullptr;
+}
 
 std::string NullPcmDeviceBackend::inputDeviceName(int index) {
     return index == 0 ? "Silent Input" : std::string();
@@ -52,6 +55,8 @@ std::shared_ptr<CaptureDevice> NullPcmDeviceBackend::makeInputDevice(int index) 
     return device;
 }
 
-std::unique_ptr<Mixer> NullPcmDeviceBackend::openInputMixer(int) { return nullptr; }
+std::unique_ptr<Mixer> NullPcmDeviceBackend::openInputMixer(int) {
+    return nullptr;
+}
 
 } // namespace kav::platform

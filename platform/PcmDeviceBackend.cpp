@@ -17,10 +17,14 @@ PcmBackendChoice parsePcmBackend(std::string_view text) {
 
 std::unique_ptr<PcmDeviceBackend> makePcmDeviceBackend(const PcmBackendChoice& choice) {
     switch (choice.kind) {
-    case PcmBackendKind::alsa: return std::make_unique<AlsaPcmDeviceBackend>();
-    case PcmBackendKind::null: return std::make_unique<NullPcmDeviceBackend>();
-    case PcmBackendKind::wav: return std::make_unique<NullPcmDeviceBackend>(choice.directory);
-    case PcmBackendKind::invalid: break;
+    case PcmBackendKind::alsa:
+        return std::make_unique<AlsaPcmDeviceBackend>();
+    case PcmBackendKind::null:
+        return std::make_unique<NullPcmDeviceBackend>();
+    case PcmBackendKind::wav:
+        return std::make_unique<NullPcmDeviceBackend>(choice.directory);
+    case PcmBackendKind::invalid:
+        break;
     }
     return nullptr;
 }

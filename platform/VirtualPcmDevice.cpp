@@ -4,8 +4,7 @@
 
 namespace kav::platform {
 
-PcmResult VirtualPcmDevice::open(const PcmFormat& format, PcmOpenMode mode,
-                                 Notify onBufferDone) {
+PcmResult VirtualPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     close();
     std::lock_guard lock(mutex_);
     const PcmResult r = mode == PcmOpenMode::exact ? behaviour_.exactOpen : behaviour_.convertOpen;

@@ -26,7 +26,8 @@ private:
 
 } // namespace
 
-VirtualPcmDeviceBackend::VirtualPcmDeviceBackend(int devices) : devices_(devices < 0 ? 0 : devices) {}
+VirtualPcmDeviceBackend::VirtualPcmDeviceBackend(int devices)
+    : devices_(devices < 0 ? 0 : devices) {}
 
 std::string VirtualPcmDeviceBackend::outputDeviceName(int index) {
     if (index < 0 || index >= devices_) return {};
@@ -49,9 +50,8 @@ std::shared_ptr<MixerInMemory> VirtualPcmDeviceBackend::mixer(int index) {
     std::lock_guard lock(mutex_);
     auto& m = mixers_[index];
     if (!m)
-        m = std::make_shared<MixerInMemory>(
-            std::vector<std::string>{"PCM", "Mic", "Line", "CD"},
-            std::vector<std::string>{"Mic", "Line", "CD"});
+        m = std::make_shared<MixerInMemory>(std::vector<std::string>{"PCM", "Mic", "Line", "CD"},
+                                            std::vector<std::string>{"Mic", "Line", "CD"});
     return m;
 }
 

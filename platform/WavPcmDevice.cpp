@@ -40,7 +40,9 @@ std::array<std::byte, 44> wavPcmHeader(int32_t sampleRate, int channels, uint32_
 
 WavPcmDevice::WavPcmDevice(std::string path) : path_(std::move(path)) {}
 
-WavPcmDevice::~WavPcmDevice() { close(); }
+WavPcmDevice::~WavPcmDevice() {
+    close();
+}
 
 PcmResult WavPcmDevice::onOpen(const PcmFormat& format) {
     format_ = format;

@@ -27,10 +27,12 @@ struct StderrLog final : LogSink {
 // A stereo sine from a one-period table, at about -6 dB.
 class ToneSource final : public AudioSource {
 public:
-    ToneSource(int32_t rate, int64_t length, int hz) : AudioSource(rate, 2, kPcmPeak), length_(length) {
+    ToneSource(int32_t rate, int64_t length, int hz)
+        : AudioSource(rate, 2, kPcmPeak), length_(length) {
         const int period = std::max(2, rate / std::max(1, hz));
         for (int i = 0; i < period; ++i)
-            table_.push_back(Sample(std::lround(std::sin(2 * M_PI * i / period) * (kFullScale / 2))));
+            table_.push_back(
+                Sample(std::lround(std::sin(2 * M_PI * i / period) * (kFullScale / 2))));
     }
     void read(std::span<Sample> out) override {
         const size_t frames = out.size() / 2;
@@ -59,14 +61,17 @@ bool parseInt(std::string_view text, int& out) {
 
 int runDevices(Args args) {
     std::string_view backendName;
-    if (args.size() == 2 && args[0] == "--backend") backendName = args[1];
-    else if (!args.empty()) return badArgument("usage: devices [--backend alsa|null|wav:DIR]");
+    if (args.size() == 2 && args[0] == "--backend")
+        backendName = args[1];
+    else if (!args.empty())
+        return badArgument("usage: devices [--backend alsa|null|wav:DIR]");
     StderrLog log;
     auto backend = openOutputBackend(backendName, &log);
     if (!backend) return badArgument("no such sound output");
     std::printf("back end: %.*s\n", int(backend->kind().size()), backend->kind().data());
     const int n = outputDeviceCount(*backend);
-    for (int k = 0; k < n; ++k) std::printf("output %d: %s\n", k, outputDeviceName(*backend, k).c_str());
+    for (int k = 0; k < n; ++k)
+        std::printf("output %d: %s\n", k, outputDeviceName(*backend, k).c_str());
     std::printf("preferred output: %d\n", preferredOutputDevice(*backend) + 1);
     for (int k = 0; k < backend->inputDeviceCount(); ++k)
         std::printf("input %d: %s\n", k + 1, backend->inputDeviceName(k).c_str());
@@ -88,13 +93,20 @@ int runTone(Args args) {
     for (size_t i = 0; i < args.size(); ++i) {
         auto value = [&](int& out) { return i + 1 < args.size() && parseInt(args[++i], out); };
         bool ok = true;
-        if (args[i] == "--devices") ok = value(devices) && devices >= 1 && devices <= 8;
-        else if (args[i] == "--seconds") ok = value(seconds) && seconds >= 1;
-        else if (args[i] == "--first") ok = value(first) && first >= 0;
-        else if (args[i] == "--hz") ok = value(hz) && hz >= 20 && hz <= 20000;
-        else if (args[i] == "--volume") ok = value(volume) && volume >= -127 && volume <= 127;
-        else if (args[i] == "--backend" && i + 1 < args.size()) backendName = args[++i];
-        else ok = false;
+        if (args[i] == "--devices")
+            ok = value(devices) && devices >= 1 && devices <= 8;
+        else if (args[i] == "--seconds")
+            ok = value(seconds) && seconds >= 1;
+        else if (args[i] == "--first")
+            ok = value(first) && first >= 0;
+        else if (args[i] == "--hz")
+            ok = value(hz) && hz >= 20 && hz <= 20000;
+        else if (args[i] == "--volume")
+            ok = value(volume) && volume >= -127 && volume <= 127;
+        else if (args[i] == "--backend" && i + 1 < args.size())
+            backendName = args[++i];
+        else
+            ok = false;
         if (!ok)
             return badArgument("usage: tone [--devices N] [--seconds S] [--first K] [--hz F] "
                                "[--volume DB] [--backend alsa|null|wav:DIR]");
@@ -129,7 +141,8 @@ int runTone(Args args) {
 }
 
 const ToolCommandRegistrar devicesCommand(
-    {"devices", "devices [--backend alsa|null|wav:DIR]    list sound outputs and inputs", runDevices});
+    {"devices", "devices [--backend alsa|null|wav:DIR]    list sound outputs and inputs",
+     runDevices});
 const ToolCommandRegistrar toneCommand(
     {"tone",
      "tone [--devices N] [--seconds S] [--first K] [--hz F] [--volume DB] [--backend B]\n"

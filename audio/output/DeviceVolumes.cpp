@@ -16,9 +16,8 @@ int32_t mixerLevelGain(uint16_t level) {
     return dbGain((int(level) + 712) / 1424 - 36);
 }
 
-void setDeviceVolumes(std::span<WaveOutPlayer* const> players,
-                      platform::PcmDeviceBackend& backend, Db masterDb, Db musicFadeDb,
-                      bool hardwareMixer) {
+void setDeviceVolumes(std::span<WaveOutPlayer* const> players, platform::PcmDeviceBackend& backend,
+                      Db masterDb, Db musicFadeDb, bool hardwareMixer) {
     const uint16_t master = mixerLevel(clampDb(masterDb));
     const uint16_t wave = mixerLevel(clampDb(masterDb + musicFadeDb));
     for (WaveOutPlayer* p : players) {

@@ -17,8 +17,7 @@ int32_t mixerLevelGain(uint16_t level);
 // Applies master dB (speaker line) and master + music fade (wave line) to every player's
 // device. With `hardwareMixer`, a device whose card has both controls gets them set and
 // plays at unity gain; every other device gets the software gain of master + fade.
-void setDeviceVolumes(std::span<WaveOutPlayer* const> players,
-                      platform::PcmDeviceBackend& backend, Db masterDb, Db musicFadeDb,
-                      bool hardwareMixer = false);
+void setDeviceVolumes(std::span<WaveOutPlayer* const> players, platform::PcmDeviceBackend& backend,
+                      Db masterDb, Db musicFadeDb, bool hardwareMixer = false);
 
 } // namespace kav

@@ -44,7 +44,8 @@ std::unique_ptr<platform::PcmDeviceBackend> openOutputBackend(std::string_view s
         if (choice.kind != platform::PcmBackendKind::invalid) break;
         note(loggedBadName, "Unknown sound output \"" + std::string(text) + "\", using ALSA");
     }
-    if (choice.kind == platform::PcmBackendKind::invalid) choice.kind = platform::PcmBackendKind::alsa;
+    if (choice.kind == platform::PcmBackendKind::invalid)
+        choice.kind = platform::PcmBackendKind::alsa;
     if (choice.kind == platform::PcmBackendKind::alsa && !platform::alsaOutputAvailable()) {
         note(loggedFallback, "No sound card found, sound output is silent");
         return std::make_unique<platform::NullPcmDeviceBackend>();

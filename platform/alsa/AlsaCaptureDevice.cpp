@@ -9,10 +9,11 @@ namespace kav::platform {
 
 AlsaCaptureDevice::AlsaCaptureDevice(std::string name) : name_(std::move(name)) {}
 
-AlsaCaptureDevice::~AlsaCaptureDevice() { close(); }
+AlsaCaptureDevice::~AlsaCaptureDevice() {
+    close();
+}
 
-PcmResult AlsaCaptureDevice::open(const PcmFormat& format, PcmOpenMode mode,
-                                  Notify onBufferDone) {
+PcmResult AlsaCaptureDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     close();
     if (name_.empty()) return PcmResult::noDevice;
     if (format.channels < 1 || format.channels > 8 || format.sampleRate < 1000 ||
@@ -164,8 +165,10 @@ void AlsaCaptureDevice::run() {
         if (n == -EAGAIN) {
             poll_.wait(pcm_, 1000);
         } else if (n < 0) {
-            if (snd_pcm_recover(pcm_, int(n), 1) >= 0) snd_pcm_start(pcm_);
-            else poll_.wait(nullptr, 100);
+            if (snd_pcm_recover(pcm_, int(n), 1) >= 0)
+                snd_pcm_start(pcm_);
+            else
+                poll_.wait(nullptr, 100);
         }
         lock.lock();
         if (n > 0 && !queue_.empty() && queue_.front() == b) {

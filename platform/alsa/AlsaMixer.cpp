@@ -25,19 +25,22 @@ std::string elemName(snd_mixer_elem_t* e) {
 std::unique_ptr<AlsaMixer> AlsaMixer::open(const std::string& card) {
     snd_mixer_t* m = nullptr;
     if (snd_mixer_open(&m, 0) < 0) return nullptr;
-    if (snd_mixer_attach(m, card.c_str()) < 0 || snd_mixer_selem_register(m, nullptr, nullptr) < 0 ||
-        snd_mixer_load(m) < 0) {
+    if (snd_mixer_attach(m, card.c_str()) < 0 ||
+        snd_mixer_selem_register(m, nullptr, nullptr) < 0 || snd_mixer_load(m) < 0) {
         snd_mixer_close(m);
         return nullptr;
     }
     return std::make_unique<AlsaMixer>(m);
 }
 
-AlsaMixer::~AlsaMixer() { snd_mixer_close(mixer_); }
+AlsaMixer::~AlsaMixer() {
+    snd_mixer_close(mixer_);
+}
 
 std::vector<snd_mixer_elem_t*> AlsaMixer::playbackLines() {
     std::vector<snd_mixer_elem_t*> lines;
-    for (auto* e = snd_mixer_first_elem(mixer_); e && lines.size() < 127; e = snd_mixer_elem_next(e)) {
+    for (auto* e = snd_mixer_first_elem(mixer_); e && lines.size() < 127;
+         e = snd_mixer_elem_next(e)) {
         if (!snd_mixer_selem_is_active(e)) continue;
         if (!snd_mixer_selem_has_playback_volume(e) && !snd_mixer_selem_has_playback_switch(e))
             continue;
@@ -56,7 +59,8 @@ snd_mixer_elem_t* AlsaMixer::captureSelector() {
 
 std::vector<snd_mixer_elem_t*> AlsaMixer::captureLines() {
     std::vector<snd_mixer_elem_t*> lines;
-    for (auto* e = snd_mixer_first_elem(mixer_); e && lines.size() < 127; e = snd_mixer_elem_next(e)) {
+    for (auto* e = snd_mixer_first_elem(mixer_); e && lines.size() < 127;
+         e = snd_mixer_elem_next(e)) {
         if (!snd_mixer_selem_is_active(e) || !snd_mixer_selem_has_capture_switch(e)) continue;
         if (std::strcmp(snd_mixer_selem_get_name(e), "Capture") == 0) continue;
         lines.push_back(e);
@@ -83,7 +87,9 @@ bool AlsaMixer::setPlayback(snd_mixer_elem_t* e, uint16_t level) {
     return ok;
 }
 
-int AlsaMixer::outputLineCount() { return int(playbackLines().size()); }
+int AlsaMixer::outputLineCount() {
+    return int(playbackLines().size());
+}
 
 std::string AlsaMixer::outputLineName(int line) {
     auto lines = playbackLines();
@@ -136,7 +142,8 @@ bool AlsaMixer::selectRecordLine(int line, uint16_t level) {
             snd_mixer_selem_get_capture_volume_range(dest, &min, &max);
             snd_mixer_selem_set_capture_volume_all(dest, scaled(level, min, max));
         }
-        if (snd_mixer_selem_has_capture_switch(dest)) snd_mixer_selem_set_capture_switch_all(dest, 1);
+        if (snd_mixer_selem_has_capture_switch(dest))
+            snd_mixer_selem_set_capture_switch_all(dest, 1);
     }
     if (snd_mixer_elem_t* sel = captureSelector()) {
         snd_mixer_selem_set_enum_item(sel, SND_MIXER_SCHN_FRONT_LEFT, unsigned(line));

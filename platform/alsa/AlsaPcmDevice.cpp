@@ -14,20 +14,27 @@ constexpr unsigned kLatencyUs = 200000;
 
 PcmResult alsaResult(int error) {
     switch (-error) {
-    case 0: return PcmResult::ok;
+    case 0:
+        return PcmResult::ok;
     case ENOENT:
     case ENODEV:
-    case ENXIO: return PcmResult::noDevice;
+    case ENXIO:
+        return PcmResult::noDevice;
     case EBUSY:
-    case EAGAIN: return PcmResult::busy;
-    case EINVAL: return PcmResult::badFormat;
-    default: return PcmResult::failed;
+    case EAGAIN:
+        return PcmResult::busy;
+    case EINVAL:
+        return PcmResult::badFormat;
+    default:
+        return PcmResult::failed;
     }
 }
 
 AlsaPcmDevice::AlsaPcmDevice(std::string name) : name_(std::move(name)) {}
 
-AlsaPcmDevice::~AlsaPcmDevice() { close(); }
+AlsaPcmDevice::~AlsaPcmDevice() {
+    close();
+}
 
 PcmResult AlsaPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     close();
@@ -50,7 +57,8 @@ PcmResult AlsaPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify 
     }
     snd_pcm_hw_params_t* hw;
     snd_pcm_hw_params_alloca(&hw);
-    const bool canPause = snd_pcm_hw_params_current(pcm, hw) >= 0 && snd_pcm_hw_params_can_pause(hw);
+    const bool canPause =
+        snd_pcm_hw_params_current(pcm, hw) >= 0 && snd_pcm_hw_params_can_pause(hw);
 
     std::lock_guard lock(mutex_);
     pcm_ = pcm;

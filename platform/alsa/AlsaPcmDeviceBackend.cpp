@@ -17,8 +17,8 @@ namespace {
 // Hint prefixes that only repeat a card under another routing or raw access.
 bool isVariant(std::string_view name) {
     static constexpr std::array<std::string_view, 14> kVariants = {
-        "hw",     "plughw",     "front",  "rear",  "center_lfe", "side",      "iec958",
-        "spdif",  "dmix",       "dsnoop", "usbstream", "surround", "upmix", "vdownmix"};
+        "hw",    "plughw", "front",  "rear",      "center_lfe", "side",  "iec958",
+        "spdif", "dmix",   "dsnoop", "usbstream", "surround",   "upmix", "vdownmix"};
     if (name == "null" || name == "default") return true;
     const std::string_view prefix = name.substr(0, name.find(':'));
     for (std::string_view v : kVariants) {
@@ -51,8 +51,8 @@ std::vector<AlsaDeviceHint> alsaDeviceHints(bool capture) {
         for (char& c : desc) {
             if (c == '\n') c = ',';
         }
-        if (const size_t comma = desc.find(','); comma != std::string::npos &&
-                                                 comma + 1 < desc.size() && desc[comma + 1] != ' ')
+        if (const size_t comma = desc.find(',');
+            comma != std::string::npos && comma + 1 < desc.size() && desc[comma + 1] != ' ')
             desc.insert(comma + 1, 1, ' ');
         std::string shown = desc.empty() ? name : std::move(desc);
         list.push_back({std::move(name), std::move(shown)});
@@ -85,7 +85,9 @@ bool alsaOutputAvailable() {
     return true;
 }
 
-void alsaReloadConfiguration() { snd_config_update_free_global(); }
+void alsaReloadConfiguration() {
+    snd_config_update_free_global();
+}
 
 namespace {
 
@@ -106,13 +108,17 @@ std::string nameAt(const std::vector<AlsaDeviceHint>& hints, int index) {
 
 } // namespace
 
-int AlsaPcmDeviceBackend::outputDeviceCount() { return int(alsaDeviceHints(false).size()); }
+int AlsaPcmDeviceBackend::outputDeviceCount() {
+    return int(alsaDeviceHints(false).size());
+}
 
 std::string AlsaPcmDeviceBackend::outputDeviceName(int index) {
     return nameAt(alsaDeviceHints(false), index);
 }
 
-int AlsaPcmDeviceBackend::preferredOutputDevice() { return preferredOf(alsaDeviceHints(false)); }
+int AlsaPcmDeviceBackend::preferredOutputDevice() {
+    return preferredOf(alsaDeviceHints(false));
+}
 
 std::shared_ptr<PcmDevice> AlsaPcmDeviceBackend::makeOutputDevice(int index) {
     return std::make_shared<AlsaPcmDevice>(alsaDeviceName(false, index));
@@ -124,13 +130,17 @@ std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openOutputMixer(int index) {
     return AlsaMixer::open(alsaMixerCardOf(name));
 }
 
-int AlsaPcmDeviceBackend::inputDeviceCount() { return int(alsaDeviceHints(true).size()); }
+int AlsaPcmDeviceBackend::inputDeviceCount() {
+    return int(alsaDeviceHints(true).size());
+}
 
 std::string AlsaPcmDeviceBackend::inputDeviceName(int index) {
     return nameAt(alsaDeviceHints(true), index);
 }
 
-int AlsaPcmDeviceBackend::preferredInputDevice() { return preferredOf(alsaDeviceHints(true)); }
+int AlsaPcmDeviceBackend::preferredInputDevice() {
+    return preferredOf(alsaDeviceHints(true));
+}
 
 std::shared_ptr<CaptureDevice> AlsaPcmDeviceBackend::makeInputDevice(int index) {
     return std::make_shared<AlsaCaptureDevice>(alsaDeviceName(true, index));

@@ -19,7 +19,9 @@ void alsaQuietErrors() {
     std::call_once(once, [] { snd_lib_error_set_handler(quietHandler); });
 }
 
-AlsaPoll::AlsaPoll() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { alsaQuietErrors(); }
+AlsaPoll::AlsaPoll() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    alsaQuietErrors();
+}
 
 AlsaPoll::~AlsaPoll() {
     if (wakeFd_ >= 0) ::close(wakeFd_);

@@ -1,9 +1,9 @@
-#include "audio/NullSink.h"
 #include "audio/WaveInCapture.h"
+#include "audio/NullSink.h"
+#include "audio/output/DeviceVolumes.h"
 #include "audio/output/MixerLines.h"
 #include "audio/output/OutputDevices.h"
 #include "platform/NullPcmDeviceBackend.h"
-#include "audio/output/DeviceVolumes.h"
 #include "platform/VirtualPcmDeviceBackend.h"
 
 #include <gtest/gtest.h>

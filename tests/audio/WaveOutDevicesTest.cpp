@@ -63,9 +63,10 @@ TEST(WaveOutDevicesTest, BackEndFromEnvironmentThenSetting) {
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->kind() == "alsa" || b->kind() == "null");
     openOutputBackend("oss", &log);
-    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& l) { return l.find("oss") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [](const std::string& l) { return l.find("oss") != std::string::npos; }),
+        1);
     if (saved) ::setenv("KAV_AUDIO", keep.c_str(), 1);
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 using platform::PcmResult;
 using platform::VirtualPcmBehaviour;
-using test::rampValue;
 using test::RampSource;
+using test::rampValue;
 
 struct Recorder : PlayerEvents {
     std::vector<std::string> calls;
@@ -63,8 +63,8 @@ TEST_F(WaveOutPlayerTest, BufferSizeFollowsTheRateWithinItsLimits) {
         int channels;
         int frames;
     };
-    for (Case c : {Case{8000, 2, 800}, Case{22050, 1, 2205}, Case{44100, 2, 4410},
-                   Case{96000, 2, 8192}}) {
+    for (Case c :
+         {Case{8000, 2, 800}, Case{22050, 1, 2205}, Case{44100, 2, 4410}, Case{96000, 2, 8192}}) {
         auto p = makePlayer();
         ASSERT_TRUE(p->play(SourceRef::make<RampSource>(c.rate, c.channels, 65 * 8192)));
         EXPECT_EQ(p->framesPerBuffer(), c.frames) << c.rate;
@@ -275,7 +275,8 @@ TEST_F(WaveOutPlayerTest, AllOutputsStartTogether) {
     std::vector<OutputStart> starts;
     for (int d = 0; d < 4; ++d) {
         players.push_back(makePlayer(d + 1));
-        starts.push_back({players.back().get(), d + 1, SourceRef::make<RampSource>(44100, 2, 441000)});
+        starts.push_back(
+            {players.back().get(), d + 1, SourceRef::make<RampSource>(44100, 2, 441000)});
     }
     // The third device refuses: the others still start.
     backend.setBehaviour(2, VirtualPcmBehaviour{PcmResult::noDevice, PcmResult::noDevice});

@@ -8,7 +8,9 @@
 namespace kav::test {
 
 // The 16-bit value of frame `i`, channel `c`.
-inline int16_t rampValue(int64_t i, int c) { return int16_t((i * 7 + c * 1000) % 4000 - 2000); }
+inline int16_t rampValue(int64_t i, int c) {
+    return int16_t((i * 7 + c * 1000) % 4000 - 2000);
+}
 
 class RampSource final : public AudioSource {
 public:

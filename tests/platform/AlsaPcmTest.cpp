@@ -93,7 +93,8 @@ TEST_F(AlsaPcmTest, FilePluginReceivesEverySampleWithGain) {
         ASSERT_EQ(d.open({44100, 2}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
         d.setGain(kPcmUnityGain / 4);
         for (auto& h : blocks.headers) ASSERT_TRUE(d.write(h));
-        while (!blocks.headers.back().done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!blocks.headers.back().done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (auto& h : blocks.headers) EXPECT_TRUE(h.done());
         EXPECT_GE(notified.load(), 1);
         d.close();

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,10 +117,11 @@ TEST(PcmBackendTest, ParsesTheBackEndNames) {
         PcmBackendKind kind;
         const char* dir;
     };
-    for (Case c : {Case{"alsa", PcmBackendKind::alsa, ""}, Case{" null ", PcmBackendKind::null, ""},
-                   Case{"wav:/tmp/out", PcmBackendKind::wav, "/tmp/out"},
-                   Case{"wav:", PcmBackendKind::invalid, ""}, Case{"pulse", PcmBackendKind::invalid, ""},
-                   Case{"", PcmBackendKind::invalid, ""}}) {
+    for (Case c :
+         {Case{"alsa", PcmBackendKind::alsa, ""}, Case{" null ", PcmBackendKind::null, ""},
+          Case{"wav:/tmp/out", PcmBackendKind::wav, "/tmp/out"},
+          Case{"wav:", PcmBackendKind::invalid, ""}, Case{"pulse", PcmBackendKind::invalid, ""},
+          Case{"", PcmBackendKind::invalid, ""}}) {
         const PcmBackendChoice choice = parsePcmBackend(c.text);
         EXPECT_EQ(choice.kind, c.kind) << c.text;
         EXPECT_EQ(choice.directory, c.dir) << c.text;
@@ -152,8 +153,8 @@ std::vector<char> readAll(const std::string& path) {
 }
 
 TEST(WavPcmDeviceTest, FileHoldsWhatWasPlayedWithGain) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kav-wavpcm-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kav-wavpcm-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     NullPcmDeviceBackend backend(dir.string());
     auto d = backend.makeOutputDevice(1);

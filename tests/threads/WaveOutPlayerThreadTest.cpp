@@ -22,8 +22,8 @@
 namespace kav {
 namespace {
 
-using test::rampValue;
 using test::RampSource;
+using test::rampValue;
 
 struct Recorder : PlayerEvents {
     std::vector<int64_t> positions;
@@ -103,11 +103,11 @@ TEST_F(WaveOutThreadTest, SeekAndStopWhilePlaying) {
     player.setDevice(2);
     ASSERT_TRUE(player.play(SourceRef::make<RampSource>(22050, 1, 22050 * 60)));
     EXPECT_EQ(player.framesPerBuffer(), 2205);
-    ASSERT_TRUE(runUntil([&] { return player.position() >= 22050; },
-                         [&] { backend.advanceMs(100); }));
+    ASSERT_TRUE(
+        runUntil([&] { return player.position() >= 22050; }, [&] { backend.advanceMs(100); }));
     player.seek(5000);
-    ASSERT_TRUE(runUntil([&] { return player.position() > 5000; },
-                         [&] { backend.advanceMs(100); }));
+    ASSERT_TRUE(
+        runUntil([&] { return player.position() > 5000; }, [&] { backend.advanceMs(100); }));
     EXPECT_GE(player.position(), 5000 + 2205);
     player.stop();
     EXPECT_FALSE(player.isOpen());
@@ -115,8 +115,8 @@ TEST_F(WaveOutThreadTest, SeekAndStopWhilePlaying) {
 
 class AlsaThreadTest : public WaveOutThreadTest {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("kav-alsa-thr-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kav-alsa-thr-" + std::to_string(::getpid()));
     std::string raw = (dir / "out.raw").string();
     void SetUp() override {
         std::filesystem::create_directories(dir);
@@ -159,8 +159,8 @@ TEST_F(AlsaThreadTest, FilePluginGetsWhatTheSourceProducedFasterThanRealTime) {
 }
 
 TEST_F(WaveOutThreadTest, WavBackEndFileEqualsTheSource) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kav-wav-thr-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kav-wav-thr-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     platform::NullPcmDeviceBackend backend(dir.string());
     const int64_t length = 16000 / 2 + 11; // half a second, paced in real time
