@@ -16,7 +16,8 @@ SourceRef resampleTo(SourceRef source, int32_t rate) {
 }
 
 SourceRef conform(SourceRef source, int32_t rate, int channels) {
-    if (channels > source->channels()) source = convertChannels(std::move(source), channels);
+    // Channels go before the rate conversion when that leaves fewer to convert.
+    if (channels < source->channels()) source = convertChannels(std::move(source), channels);
     source = resampleTo(std::move(source), rate);
     if (channels != source->channels()) source = convertChannels(std::move(source), channels);
     return source;

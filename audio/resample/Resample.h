@@ -9,7 +9,7 @@ namespace kav {
 // of the source's rate.
 SourceRef resampleTo(SourceRef source, int32_t rate);
 
-// The source at `rate` with `channels`; channels are added before and removed after the
+// The source at `rate` with `channels`; channels are removed before and added after the
 // rate conversion, so that the resampler works on the smaller count.
 SourceRef conform(SourceRef source, int32_t rate, int channels);
 
