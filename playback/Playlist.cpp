@@ -12,15 +12,6 @@ namespace {
 // More records than ever fit; keeps a huge or hostile file from being read whole.
 constexpr size_t kMaxRecordsRead = 4096;
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // A removed temporary entry takes its audio file with it.
 void dropTemporaryFile(const PlaylistEntry& e) {
     if (!e.isTemporary() || e.pathText().empty()) return;
