@@ -303,10 +303,12 @@ WaveOutPlayer::Fill WaveOutPlayer::fillStep(Session& s) {
     if (!e.free.load(std::memory_order_acquire)) {
         // The device still holds the next block: the queue is full.
         completions_ = 0;
+        // Once per run; a completion thread not yet up is raised on a later full queue.
         if (!completionRaised_) {
-            completionRaised_ = true;
-            if (int tid = completionTid_.load())
+            if (int tid = completionTid_.load()) {
+                completionRaised_ = true;
                 platform::setThreadPriority(tid, ThreadPriority::timeCritical);
+            }
         }
         if (fillerBoosted_.exchange(false) && drive_ == Drive::threads)
             platform::setThreadPriority(0, ThreadPriority::belowNormal);
