@@ -295,6 +295,7 @@ void WaveOutPlayer::beginFill(Session& s) {
     nextDone_ = 0;
     completions_ = 0;
     fillerBoosted_ = false;
+    boostRefused_ = false;
     completionRaised_ = false;
 }
 
@@ -349,9 +350,16 @@ int WaveOutPlayer::completionStep(Session& s) {
         }
         e.free.store(true, std::memory_order_release);
         bufferFreed_.set();
-        if (completions_.fetch_add(1) > kCompletionsBeforeBoost && !fillerBoosted_.exchange(true)) {
-            if (int tid = fillerTid_.load())
-                platform::setThreadPriority(tid, ThreadPriority::timeCritical);
+        if (completions_.fetch_add(1) > kCompletionsBeforeBoost && !fillerBoosted_ &&
+            !boostRefused_) {
+            // Only a raise that took is undone later; without the right to raise, the
+            // filler keeps its normal priority instead of ending below it.
+            if (int tid = fillerTid_.load()) {
+                if (platform::setThreadPriority(tid, ThreadPriority::timeCritical))
+                    fillerBoosted_ = true;
+                else
+                    boostRefused_ = true;
+            }
         }
         positionChanged_ = true;
         post();

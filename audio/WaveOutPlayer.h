@@ -165,6 +165,7 @@ private:
     bool manualFilling_ = false;
     bool completionRaised_ = false;
     std::atomic<bool> fillerBoosted_{false};
+    std::atomic<bool> boostRefused_{false};
     std::atomic<uint8_t> completions_{0};
     std::atomic<int> fillerTid_{0};
     std::atomic<int> completionTid_{0};
