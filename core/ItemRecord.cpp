@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -27,6 +28,45 @@ std::string autoplayKey(int index) { return indexedKey("autoplay", index, "time"
 int32_t clampToInt32(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()));
+}
+
+// Typed reads from a record already parsed, with the accessors' rules: an empty text is the
+// default for numbers and times, dates treat an empty or rejected text as the default.
+int32_t intFrom(const IniFile& ini, std::string_view section, std::string_view key, int32_t def) {
+    auto v = ini.get(section, key);
+    return v && !v->empty() ? parseIniInt(*v) : def;
+}
+
+int32_t timeFrom(const IniFile& ini, std::string_view section, std::string_view key,
+                 int32_t def) {
+    auto v = ini.get(section, key);
+    return v && !v->empty() ? parseIniTime(*v) : def;
+}
+
+Moment dateFrom(const IniFile& ini, std::string_view section, std::string_view key, Moment def) {
+    auto v = ini.get(section, key);
+    return v ? parseItemDate(*v).value_or(def) : def;
+}
+
+// At most one key per line: indexes at or past this hold no key in the file.
+int keyIndexBound(const IniFile& ini) {
+    const std::string& text = ini.text();
+    size_t breaks = size_t(std::count(text.begin(), text.end(), '\n')) +
+                    size_t(std::count(text.begin(), text.end(), '\r'));
+    return int(std::min<size_t>(breaks + 1, size_t(std::numeric_limits<int>::max())));
+}
+
+// The listed autoplay times from one read of the record. Indexes past the file's last line
+// all read 12:00:00; one entry stands for them, so a corrupt count cannot stall a caller.
+std::vector<int32_t> readAutoplayTimes(std::string_view record) {
+    IniFile ini = IniFile::load(record);
+    int count = intFrom(ini, kAutoplay, kAutoplayCount, 0);
+    int bound = keyIndexBound(ini);
+    std::vector<int32_t> times;
+    for (int i = 0; i < std::min(count, bound); ++i)
+        times.push_back(timeFrom(ini, kAutoplay, autoplayKey(i), kAutoplayTimeDefault));
+    if (count > bound) times.push_back(kAutoplayTimeDefault);
+    return times;
 }
 
 // The position just after the last "/" (0 when there is none).
@@ -136,7 +176,9 @@ void removeAutoplayTime(std::string_view r, int index) {
     int count = autoplayTimeCount(r);
     if (count <= 0 || index < 0 || index >= count) return;
     iniSetInt(r, kAutoplay, kAutoplayCount, count - 1);
-    for (int j = index; j <= count - 2; ++j) {
+    // Past the file's last line every time is missing and copying changes nothing it reads.
+    int last = std::min(count - 2, keyIndexBound(IniFile::load(r)));
+    for (int j = index; j <= last; ++j) {
         std::string text = iniGetRaw(r, kAutoplay, autoplayKey(j + 1))
                                .value_or(std::string(kAutoplayTimeText));
         iniSetString(r, kAutoplay, autoplayKey(j), text);
@@ -156,17 +198,14 @@ bool timeInWindow(int32_t t, int32_t a, int32_t b) {
 
 bool autoplayTimeInWindow(std::string_view r, int32_t a, int32_t b) {
     if (a == b) return false;
-    int count = autoplayTimeCount(r);
-    for (int i = 0; i < count; ++i)
-        if (timeInWindow(autoplayTime(r, i), a, b)) return true;
+    for (int32_t t : readAutoplayTimes(r))
+        if (timeInWindow(t, a, b)) return true;
     return false;
 }
 
 Moment autoplayOccurrence(std::string_view r, Moment base, int32_t a, int32_t b) {
     if (a == b) return 0;
-    int count = autoplayTimeCount(r);
-    for (int i = 0; i < count; ++i) {
-        int32_t t = autoplayTime(r, i);
+    for (int32_t t : readAutoplayTimes(r)) {
         if (!timeInWindow(t, a, b)) continue;
         if (t <= b) return base - (Moment(b) - t);
         return base - (Moment(b) + kDayEndSeconds - t);
@@ -193,27 +232,6 @@ bool setMusicLogText(std::string_view r, std::string_view text) {
 }
 
 // --- validity ---
-namespace {
-
-// Typed reads from a record already parsed, with the accessors' rules: an empty text is the
-// default for numbers and times, dates treat an empty or rejected text as the default.
-int32_t intFrom(const IniFile& ini, std::string_view section, std::string_view key, int32_t def) {
-    auto v = ini.get(section, key);
-    return v && !v->empty() ? parseIniInt(*v) : def;
-}
-
-int32_t timeFrom(const IniFile& ini, std::string_view section, std::string_view key,
-                 int32_t def) {
-    auto v = ini.get(section, key);
-    return v && !v->empty() ? parseIniTime(*v) : def;
-}
-
-Moment dateFrom(const IniFile& ini, std::string_view section, std::string_view key, Moment def) {
-    auto v = ini.get(section, key);
-    return v ? parseItemDate(*v).value_or(def) : def;
-}
-
-} // namespace
 
 ItemScheduling itemScheduling(std::string_view record) {
     IniFile ini = IniFile::load(record);

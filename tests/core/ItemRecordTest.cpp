@@ -212,6 +212,17 @@ TEST_F(ItemRecordTest, AutoplayWindowsAndOccurrences) {
     }
 }
 
+TEST_F(ItemRecordTest, AHugeAutoplayCountDoesNotStall) {
+    writeRecord("[autoplay]\r\nautoplaycount=2000000000\r\nautoplay0time=08:00:00\r\n");
+    EXPECT_TRUE(autoplayTimeInWindow(record_, hms(7), hms(8)));
+    EXPECT_TRUE(autoplayTimeInWindow(record_, hms(11), hms(12))); // the missing ones: 12:00
+    EXPECT_FALSE(autoplayTimeInWindow(record_, hms(13), hms(14)));
+    EXPECT_EQ(autoplayOccurrence(record_, 5000, hms(11), hms(12, 30)), 5000 - 1800);
+    removeAutoplayTime(record_, 0);
+    EXPECT_EQ(autoplayTimeCount(record_), 1999999999);
+    EXPECT_EQ(autoplayTime(record_, 0), hms(12));
+}
+
 TEST_F(ItemRecordTest, TrioPaths) {
     std::string r = "/lib/Announcements/Open 8.30.raf";
     EXPECT_EQ(itemDisplayName(r), "Open 8.30");
