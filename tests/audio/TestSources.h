@@ -4,15 +4,39 @@
 #include "audio/AudioSource.h"
 #include "audio/SourceRef.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
 
 namespace kav::test {
+
+// A folder of its own under the temporary directory, removed with everything in it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name) {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("kav-" + name + "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 // Samples from a function of the frame index; zeros before frame 0 and from `length` on.
 // Seekable anywhere, like a file source with pre-roll.
