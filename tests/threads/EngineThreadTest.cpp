@@ -1,0 +1,90 @@
+// The engine under its real threads: two device fillers pulling their mixes, the scheduler
+// thread appending music as the playlist drains, and the controller thread handling the
+// playlist's change messages and reading the status. Run under ThreadSanitizer as well.
+#include "playback/DeviceMixSource.h"
+
+#include "core/ItemRecord.h"
+#include "tests/playback/EngineTestSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace kav {
+namespace {
+
+using test::constant;
+
+class EngineThreadTest : public ::testing::Test, public test::PlayerFixture {};
+
+TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
+    iniSetBool(settings(), "settings", "sequence", false);
+    iniSetBool(settings(), "settings", "autoselectmusic", true);
+    for (int i = 0; i < 6; ++i) {
+        music("Track" + std::to_string(i), 88'200 + 441 * i,
+              constant(16 * (i + 1), -16 * (i + 1)), 50, 100);
+    }
+    for (int i = 0; i < 2; ++i) {
+        queueMusic(folders_.musicFolder + "/Track" + std::to_string(i) + ".raf");
+    }
+    player_.observePlaylist([this] { player_.wakeScheduler(); });
+    engine().engineReset();
+    DeviceMixSource mix0(engine(), 0);
+    DeviceMixSource mix1(engine(), 1);
+    player_.scheduler().start();
+
+    constexpr int kBlocks = 300; // 30 s of audio each, read as fast as the threads go
+    std::atomic<int> finished{0};
+    std::vector<Sample> heard[2];
+    // Real outputs play in real time, which gives the scheduler seconds to refill the
+    // playlist; these fillers run flat out, so device 0 gives it a moment (5 s at most)
+    // whenever the playlist is empty.
+    auto waitForScheduler = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (playlist().count() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+    };
+    auto filler = [&](DeviceMixSource& mix, std::vector<Sample>& out) {
+        std::vector<Sample> block(2 * test::kBlockFrames);
+        for (int i = 0; i < kBlocks; ++i) {
+            if (mix.device() == 0) waitForScheduler();
+            mix.read(block);
+            (void)mix.position();
+            (void)mix.length();
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        ++finished;
+    };
+    std::thread device0(filler, std::ref(mix0), std::ref(heard[0]));
+    std::thread device1(filler, std::ref(mix1), std::ref(heard[1]));
+    while (finished < 2) {
+        dispatcher_.runPending();
+        (void)engine().remainingMs();
+        (void)engine().status().snapshot();
+        (void)playlist().snapshot();
+        std::this_thread::yield();
+    }
+    device0.join();
+    device1.join();
+    player_.scheduler().stop(5000);
+    dispatcher_.runPending();
+
+    // The scheduler's tracks played after the two queued ones (30 s hold about 14), every
+    // started track is in both logs, and both devices played sound.
+    const auto musicLog = test::logMessages(log(kMusicLog));
+    EXPECT_GE(musicLog.size(), 10u);
+    size_t starts = 0;
+    for (const std::string& line : test::logMessages(log(kSystemLog))) {
+        starts += line.rfind("Music start: ", 0) == 0;
+    }
+    EXPECT_EQ(starts, musicLog.size());
+    for (const auto& out : heard) {
+        EXPECT_NE(std::count(out.begin(), out.end(), 0), std::ptrdiff_t(out.size()));
+    }
+}
+
+} // namespace
+} // namespace kav
