@@ -24,7 +24,7 @@ private:
     void decodeGranule(const Mp3Header& h, const Mp3SideInfo& side, int gr,
                        const uint8_t* mainData, size_t& bit);
 
-    alignas(16) float xr_[2][576 + 4];
+    alignas(16) float xr_[2][576 + 8];
     alignas(16) float overlap_[2][576];
     alignas(16) float pcm_[2][576];
     Mp3Synthesis synthesis_[2];

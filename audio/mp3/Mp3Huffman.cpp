@@ -130,18 +130,12 @@ int decodeMp3Quad(Mp3BitReader& br, int table) {
 int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& layout,
                       const Mp3BandGains& bands, float* xr) {
     const Lookup& lk = lookup();
+    const uint32_t* entries = lk.entries.data();
     const float* pow43 = mp3Tables().pow43;
     int i = 0;
     int band = 0;
     int bandEnd = bands.end[0];
     float gain = bands.gain[0];
-    auto nextBand = [&]() {
-        while (i >= bandEnd && band + 1 < bands.count) {
-            ++band;
-            bandEnd = bands.end[band];
-            gain = bands.gain[band];
-        }
-    };
 
     const int regionEnd[3] = {layout.region1Start, layout.region2Start, layout.bigValuesEnd};
     for (int r = 0; r < 3; ++r) {
@@ -151,47 +145,94 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
         if (mp3BigValueCodes(table).size == 0) {
             // Table 0 (and the unused 4 and 14) code nothing: the region is zero.
             for (; i < stop; ++i) xr[i] = 0.0f;
-            nextBand();
             continue;
         }
         const int linbits = mp3Linbits(table);
+        const uint32_t root = lk.root[table];
+        const int rootBits = lk.rootBits[table];
+        size_t pos = br.position();
         while (i < stop) {
-            nextBand();
-            // Bands have even widths, so a pair never straddles two.
-            uint32_t v = decodeCode(lk, br, table);
-            int x = int(v >> 4), y = int(v & 15);
+            while (i >= bandEnd && band + 1 < bands.count) {
+                ++band;
+                bandEnd = bands.end[band];
+                gain = bands.gain[band];
+            }
+            // One 64-bit window holds a whole pair: at most 19 bits of code, two times 13
+            // linbits and two signs.
+            Mp3BitReader at(br);
+            at.setPosition(pos);
+            const uint64_t w = at.window();
+            uint32_t e = entries[root + uint32_t(w >> (64 - rootBits))];
+            int used = 0;
+            int bits = rootBits;
+            while (e & kLink) {
+                used += bits;
+                bits = int((e >> 24) & 0x1F);
+                e = entries[(e & 0xFFFFFF) + uint32_t((w << used) >> (64 - bits))];
+            }
+            used += int((e >> 8) & 0x1F);
+            int x = int((e >> 4) & 15), y = int(e & 15);
             float fx = 0.0f, fy = 0.0f;
             if (x) {
-                if (x == 15 && linbits) x += int(br.read(linbits));
-                fx = br.bit() ? -pow43[x] : pow43[x];
+                if (x == 15 && linbits) {
+                    x += int((w << used) >> (64 - linbits));
+                    used += linbits;
+                }
+                fx = pow43[x] * gain;
+                if ((w << used) >> 63) fx = -fx;
+                ++used;
             }
             if (y) {
-                if (y == 15 && linbits) y += int(br.read(linbits));
-                fy = br.bit() ? -pow43[y] : pow43[y];
+                if (y == 15 && linbits) {
+                    y += int((w << used) >> (64 - linbits));
+                    used += linbits;
+                }
+                fy = pow43[y] * gain;
+                if ((w << used) >> 63) fy = -fy;
+                ++used;
             }
-            xr[i] = fx * gain;
-            xr[i + 1] = fy * gain;
+            pos += size_t(used);
+            // Bands have even widths, so a pair never straddles two.
+            xr[i] = fx;
+            xr[i + 1] = fy;
             i += 2;
         }
+        br.setPosition(pos);
     }
 
     // Count1 region: quadruples of -1, 0, 1 until the granule's bits run out. A quadruple
     // that runs past the end was not really coded and is dropped.
     const int quadSlot = layout.count1Table ? 33 : 32;
-    while (i <= 572 && br.position() < endBit) {
-        uint32_t q = decodeCode(lk, br, quadSlot);
+    const uint32_t quadRoot = lk.root[quadSlot];
+    const int quadBits = lk.rootBits[quadSlot];
+    size_t pos = br.position();
+    while (i <= 572 && pos < endBit) {
+        Mp3BitReader at(br);
+        at.setPosition(pos);
+        const uint64_t w = at.window();
+        const uint32_t e = entries[quadRoot + uint32_t(w >> (64 - quadBits))];
+        int used = int((e >> 8) & 0x1F);
         float v[4];
         for (int k = 0; k < 4; ++k) {
             v[k] = 0.0f;
-            if (q & (8u >> k)) v[k] = br.bit() ? -1.0f : 1.0f;
+            if (e & (8u >> k)) {
+                v[k] = ((w << used) >> 63) ? -1.0f : 1.0f;
+                ++used;
+            }
         }
-        if (br.position() > endBit) break;
+        pos += size_t(used);
+        if (pos > endBit) break;
         for (int k = 0; k < 4; ++k) {
-            nextBand();
+            while (i >= bandEnd && band + 1 < bands.count) {
+                ++band;
+                bandEnd = bands.end[band];
+                gain = bands.gain[band];
+            }
             xr[i] = v[k] * gain;
             ++i;
         }
     }
+    br.setPosition(pos);
     const int nonzero = i;
     for (; i < 576; ++i) xr[i] = 0.0f;
     return nonzero;

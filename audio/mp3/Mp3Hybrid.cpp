@@ -40,45 +40,63 @@ void aliasReduce(const Mp3Tables& t, float* xr, int boundaries) {
 
 typedef float Lanes __attribute__((vector_size(16)));
 
-inline Lanes splat(float f) { return Lanes{f, f, f, f}; }
-inline float splat1(float f) { return f; }
-
 // Constants of the 18-point DCT-IV, done as a 9-point complex DFT (3 x 3) between two
 // rotations: z[k] = (x[2k] + i x[17-2k]) e^(-i pi (4k+1)/72), Z = DFT9(z),
 // y[2m] = Re(Z[m] e^(-i pi m/18)), y[17-2m] = -Im(Z[m] e^(-i pi m/18)).
+// V is float (one subband) or Lanes (four subbands at once, constants pre-broadcast).
+template <class V>
 struct Dct4Constants {
-    float preRe[9], preIm[9], postRe[9], postIm[9];
-    float w9Re[5], w9Im[5]; // e^(-2 pi i n/9), n = 0..4
-    float halfSqrt3;
+    V preRe[9], preIm[9], postRe[9], postIm[9];
+    V w9Re[5], w9Im[5]; // e^(-2 pi i n/9), n = 0..4
+    V half, halfSqrt3;
+    // IMDCT windows of block types 0, 1 and 3 for subbands starting at an even one: the
+    // odd lanes carry the frequency-inverted window.
+    V window[4][36];
 };
 
-const Dct4Constants& dct4Constants() {
-    static const Dct4Constants c = [] {
-        Dct4Constants k{};
+template <class V>
+V broadcast(float f) {
+    if constexpr (sizeof(V) == sizeof(float)) return f;
+    else return V{f, f, f, f};
+}
+
+template <class V>
+const Dct4Constants<V>& dct4Constants() {
+    static const Dct4Constants<V> c = [] {
+        Dct4Constants<V> k{};
         const double pi = 3.14159265358979323846;
         for (int i = 0; i < 9; ++i) {
-            k.preRe[i] = float(std::cos(-pi * (4 * i + 1) / 72));
-            k.preIm[i] = float(std::sin(-pi * (4 * i + 1) / 72));
-            k.postRe[i] = float(std::cos(-pi * i / 18));
-            k.postIm[i] = float(std::sin(-pi * i / 18));
+            k.preRe[i] = broadcast<V>(float(std::cos(-pi * (4 * i + 1) / 72)));
+            k.preIm[i] = broadcast<V>(float(std::sin(-pi * (4 * i + 1) / 72)));
+            k.postRe[i] = broadcast<V>(float(std::cos(-pi * i / 18)));
+            k.postIm[i] = broadcast<V>(float(std::sin(-pi * i / 18)));
         }
         for (int n = 0; n < 5; ++n) {
-            k.w9Re[n] = float(std::cos(-2 * pi * n / 9));
-            k.w9Im[n] = float(std::sin(-2 * pi * n / 9));
+            k.w9Re[n] = broadcast<V>(float(std::cos(-2 * pi * n / 9)));
+            k.w9Im[n] = broadcast<V>(float(std::sin(-2 * pi * n / 9)));
         }
-        k.halfSqrt3 = float(std::sqrt(3.0) / 2);
+        k.half = broadcast<V>(0.5f);
+        k.halfSqrt3 = broadcast<V>(float(std::sqrt(3.0) / 2));
+        if constexpr (sizeof(V) != sizeof(float)) {
+            const Mp3Tables& t = mp3Tables();
+            for (int type = 0; type < 4; ++type)
+                for (int i = 0; i < 36; ++i) {
+                    const float e = t.window[type][i], o = t.window[4 + type][i];
+                    k.window[type][i] = V{e, o, e, o};
+                }
+        }
         return k;
     }();
     return c;
 }
 
-// V is float (one subband) or Lanes (four subbands at once).
-template <class V, class S>
-inline void dft3(V& ar, V& ai, V& br, V& bi, V& cr, V& ci, S splatf, float h) {
+template <class V>
+[[gnu::always_inline]] inline void dft3(V& ar, V& ai, V& br, V& bi, V& cr, V& ci,
+                                        const Dct4Constants<V>& k) {
     V tr = br + cr, ti = bi + ci;
-    V sr = ar - tr * splatf(0.5f), si = ai - ti * splatf(0.5f);
+    V sr = ar - tr * k.half, si = ai - ti * k.half;
     // (b - c) times -i sqrt(3)/2
-    V dr = (bi - ci) * splatf(h), di = (cr - br) * splatf(h);
+    V dr = (bi - ci) * k.halfSqrt3, di = (cr - br) * k.halfSqrt3;
     ar = ar + tr;
     ai = ai + ti;
     br = sr + dr;
@@ -87,37 +105,36 @@ inline void dft3(V& ar, V& ai, V& br, V& bi, V& cr, V& ci, S splatf, float h) {
     ci = si - di;
 }
 
-template <class V, class S>
-inline void dct4x18(const V* x, V* y, S splatf) {
-    const Dct4Constants& k = dct4Constants();
+template <class V>
+[[gnu::always_inline]] inline void dct4x18(const V* x, V* y, const Dct4Constants<V>& k) {
     V re[9], im[9];
     for (int i = 0; i < 9; ++i) {
         V a = x[2 * i], b = x[17 - 2 * i];
-        re[i] = a * splatf(k.preRe[i]) - b * splatf(k.preIm[i]);
-        im[i] = a * splatf(k.preIm[i]) + b * splatf(k.preRe[i]);
+        re[i] = a * k.preRe[i] - b * k.preIm[i];
+        im[i] = a * k.preIm[i] + b * k.preRe[i];
     }
     // Columns: DFT3 over k1 of z[3 k1 + k2], then the twiddle W9^(m1 k2).
     for (int k2 = 0; k2 < 3; ++k2) {
-        dft3(re[k2], im[k2], re[3 + k2], im[3 + k2], re[6 + k2], im[6 + k2], splatf, k.halfSqrt3);
+        dft3(re[k2], im[k2], re[3 + k2], im[3 + k2], re[6 + k2], im[6 + k2], k);
+        if (k2 == 0) continue;
         for (int m1 = 1; m1 < 3; ++m1) {
-            if (k2 == 0) continue;
             const int n = m1 * k2; // 1, 2 or 4
             V& r = re[3 * m1 + k2];
             V& i = im[3 * m1 + k2];
-            V nr = r * splatf(k.w9Re[n]) - i * splatf(k.w9Im[n]);
-            i = r * splatf(k.w9Im[n]) + i * splatf(k.w9Re[n]);
+            V nr = r * k.w9Re[n] - i * k.w9Im[n];
+            i = r * k.w9Im[n] + i * k.w9Re[n];
             r = nr;
         }
     }
     // Rows: DFT3 over k2; the value for m1 + 3 m2 lands at index 3 m1 + m2.
     for (int m1 = 0; m1 < 3; ++m1)
         dft3(re[3 * m1], im[3 * m1], re[3 * m1 + 1], im[3 * m1 + 1], re[3 * m1 + 2],
-             im[3 * m1 + 2], splatf, k.halfSqrt3);
+             im[3 * m1 + 2], k);
     for (int m = 0; m < 9; ++m) {
         const int at = 3 * (m % 3) + m / 3;
         V r = re[at], i = im[at];
-        y[2 * m] = r * splatf(k.postRe[m]) - i * splatf(k.postIm[m]);
-        y[17 - 2 * m] = -(r * splatf(k.postIm[m]) + i * splatf(k.postRe[m]));
+        y[2 * m] = r * k.postRe[m] - i * k.postIm[m];
+        y[17 - 2 * m] = -(r * k.postIm[m] + i * k.postRe[m]);
     }
 }
 
@@ -171,15 +188,13 @@ inline void scatter(const Lanes* v, float* rows) {
 }
 
 // 36-point IMDCTs of four subbands starting at an even one, with the window of `type`.
-void imdctLong4(const Mp3Tables& t, float* x, float* overlap, int type) {
-    Lanes in[18], y[18], ov[18], out[18], win[36];
-    const float* even = t.window[type];
-    const float* odd = t.window[4 + type];
-    for (int i = 0; i < 36; ++i) win[i] = Lanes{even[i], odd[i], even[i], odd[i]};
+void imdctLong4(float* x, float* overlap, int type) {
+    const Dct4Constants<Lanes>& k = dct4Constants<Lanes>();
+    Lanes in[18], y[18], ov[18], out[18];
     gather(x, in);
     gather(overlap, ov);
-    dct4x18(in, y, splat);
-    windowOverlap(y, win, out, ov);
+    dct4x18(in, y, k);
+    windowOverlap(y, k.window[type], out, ov);
     scatter(out, x);
     scatter(ov, overlap);
 }
@@ -187,7 +202,7 @@ void imdctLong4(const Mp3Tables& t, float* x, float* overlap, int type) {
 // 36-point IMDCT of one subband.
 void imdctLong(float* x, float* overlap, const float* win) {
     float y[18];
-    dct4x18(x, y, splat1);
+    dct4x18(x, y, dct4Constants<float>());
     windowOverlap(y, win, x, overlap);
 }
 
@@ -238,7 +253,7 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
     if (longSubbands == 32) {
         // All long: four subbands at a time up to the last one with data.
         for (; sb < active; sb += 4)
-            imdctLong4(t, xr + 18 * sb, overlap + 18 * sb, longType);
+            imdctLong4(xr + 18 * sb, overlap + 18 * sb, longType);
     }
     for (; sb < 32; ++sb) {
         float* x = xr + 18 * sb;

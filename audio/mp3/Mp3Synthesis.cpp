@@ -4,8 +4,9 @@
 
 #include <cstring>
 #include <memory>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KAV_MP3_AVX2 1
 #endif
 
 namespace kav {
@@ -13,6 +14,10 @@ namespace {
 
 // Four consecutive time slots side by side.
 typedef float Lanes __attribute__((vector_size(16)));
+#if KAV_MP3_AVX2
+// Eight slots at once where the processor has AVX2 and FMA (checked at run time).
+typedef float Lanes8 __attribute__((vector_size(32)));
+#endif
 
 inline Lanes load(const float* p) {
     Lanes v;
@@ -60,21 +65,21 @@ const float* twiddles(const Mp3Tables& t) {
 // DCT-II, X[m] = sum x[n] cos(pi (2n + 1) m / 2N), by halving: the even outputs are the
 // transform of x[n] + x[N-1-n]; the odd ones follow from the transform of the differences
 // weighted by 2cos((2n + 1) pi / 2N), since 2cos(a)cos(2ma) = cos((2m+1)a) + cos((2m-1)a).
-template <int N>
-inline void dct2(const Lanes* x, Lanes* out, const Mp3Tables& t) {
+template <int N, class V>
+[[gnu::always_inline]] inline void dct2(const V* x, V* out, const Mp3Tables& t) {
     if constexpr (N == 1) {
         out[0] = x[0];
     } else {
         constexpr int H = N / 2;
         const float* tw = twiddles<N>(t);
-        Lanes sum[H], diff[H], even[H], odd[H];
+        V sum[H], diff[H], even[H], odd[H];
         for (int n = 0; n < H; ++n) {
             sum[n] = x[n] + x[N - 1 - n];
             diff[n] = (x[n] - x[N - 1 - n]) * tw[n];
         }
         dct2<H>(sum, even, t);
         dct2<H>(diff, odd, t);
-        Lanes y = odd[0] * 0.5f;
+        V y = odd[0] * 0.5f;
         out[0] = even[0];
         out[1] = y;
         for (int m = 1; m < H; ++m) {
@@ -87,7 +92,7 @@ inline void dct2(const Lanes* x, Lanes* out, const Mp3Tables& t) {
 
 // Writes acc[j] (four slots each) as four rows of 32 samples.
 inline void storeSlots(const Lanes (&acc)[32], float* pcm, int lanes) {
-#if defined(__SSE2__)
+#if KAV_MP3_AVX2
     if (lanes == 4) {
         for (int j = 0; j < 32; j += 4) {
             __m128 r0 = __m128(acc[j]), r1 = __m128(acc[j + 1]);
@@ -113,6 +118,95 @@ void Mp3Synthesis::reset() {
 }
 
 void Mp3Synthesis::run(const float* hybrid, float* pcm) {
+#if KAV_MP3_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2) {
+        runAvx2(hybrid, pcm);
+        keepHistory();
+        return;
+    }
+#endif
+    runSse(hybrid, pcm);
+    keepHistory();
+}
+
+void Mp3Synthesis::keepHistory() {
+    // The last slots become the history of the next granule.
+    for (int j = 0; j < 16; ++j)
+        std::memmove(even_[j], even_[j] + 18, sizeof(float) * kHistory);
+    for (int j = 0; j <= 16; ++j)
+        std::memmove(odd_[j], odd_[j] + 18, sizeof(float) * kHistory);
+}
+
+#if KAV_MP3_AVX2
+__attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) {
+    const Mp3Tables& t = mp3Tables();
+    const float* d = t.synthWindow;
+    for (int slot = 0; slot < 18; slot += 8) {
+        Lanes8 in[32], x[32];
+        for (int k = 0; k < 32; ++k) std::memcpy(&in[k], hybrid + 18 * k + slot, sizeof(Lanes8));
+        dct2<32>(in, x, t);
+        const int at = kHistory + slot;
+        for (int j = 0; j < 16; ++j) std::memcpy(even_[j] + at, &x[16 + j], sizeof(Lanes8));
+        for (int j = 0; j <= 16; ++j) {
+            Lanes8 v = -x[16 - j];
+            std::memcpy(odd_[j] + at, &v, sizeof(Lanes8));
+        }
+        __m256 acc[32];
+        {
+            __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
+            for (int age = 0; age < 16; age += 2) {
+                a = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age),
+                                    _mm256_loadu_ps(even_[0] + at - age), a);
+                a = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 32),
+                                    _mm256_loadu_ps(odd_[0] + at - age - 1), a);
+                b = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 48),
+                                    _mm256_loadu_ps(odd_[16] + at - age - 1), b);
+            }
+            acc[0] = a;
+            acc[16] = b;
+        }
+        for (int j = 1; j < 16; ++j) {
+            __m256 lo = _mm256_setzero_ps(), hi = _mm256_setzero_ps();
+            for (int age = 0; age < 16; age += 2) {
+                const __m256 e = _mm256_loadu_ps(even_[j] + at - age);
+                const __m256 o = _mm256_loadu_ps(odd_[j] + at - age - 1);
+                lo = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + j), e, lo);
+                lo = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 32 + j), o, lo);
+                // out[32 - j]: V[32 - j] = -V[j] at even ages, V[32 + 32 - j] = V[32 + j] at odd.
+                hi = _mm256_fnmadd_ps(_mm256_broadcast_ss(d + 32 * age + 32 - j), e, hi);
+                hi = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 64 - j), o, hi);
+            }
+            acc[j] = lo;
+            acc[32 - j] = hi;
+        }
+        // Eight rows of 32 samples: four at a time from each 128-bit half.
+        const int rows = slot + 8 <= 18 ? 8 : 18 - slot;
+        alignas(16) float tmp[8][32];
+        for (int j = 0; j < 32; j += 4) {
+            for (int half = 0; half < 2; ++half) {
+                __m128 r0 = half ? _mm256_extractf128_ps(acc[j], 1) : _mm256_castps256_ps128(acc[j]);
+                __m128 r1 = half ? _mm256_extractf128_ps(acc[j + 1], 1)
+                                 : _mm256_castps256_ps128(acc[j + 1]);
+                __m128 r2 = half ? _mm256_extractf128_ps(acc[j + 2], 1)
+                                 : _mm256_castps256_ps128(acc[j + 2]);
+                __m128 r3 = half ? _mm256_extractf128_ps(acc[j + 3], 1)
+                                 : _mm256_castps256_ps128(acc[j + 3]);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                _mm_store_ps(tmp[4 * half] + j, r0);
+                _mm_store_ps(tmp[4 * half + 1] + j, r1);
+                _mm_store_ps(tmp[4 * half + 2] + j, r2);
+                _mm_store_ps(tmp[4 * half + 3] + j, r3);
+            }
+        }
+        std::memcpy(pcm + 32 * slot, tmp, sizeof(float) * 32 * size_t(rows));
+    }
+}
+#else
+void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) { runSse(hybrid, pcm); }
+#endif
+
+void Mp3Synthesis::runSse(const float* hybrid, float* pcm) {
     const Mp3Tables& t = mp3Tables();
     const SynthesisWindow& w = synthesisWindow();
     for (int slot = 0; slot < 18; slot += 4) {
@@ -148,11 +242,6 @@ void Mp3Synthesis::run(const float* hybrid, float* pcm) {
         }
         storeSlots(acc, pcm + 32 * slot, slot + 4 <= 18 ? 4 : 18 - slot);
     }
-    // Keep the last slots as history for the next granule.
-    for (int j = 0; j < 16; ++j)
-        std::memmove(even_[j], even_[j] + 18, sizeof(float) * kHistory);
-    for (int j = 0; j <= 16; ++j)
-        std::memmove(odd_[j], odd_[j] + 18, sizeof(float) * kHistory);
 }
 
 } // namespace kav
