@@ -6,6 +6,7 @@
 #include "core/Ini.h"
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
+#include "core/Settings.h"
 #include "playback/EngineControl.h"
 #include "playback/LogWriter.h"
 #include "playback/Playlist.h"
@@ -19,7 +20,6 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kZones = "zones";
 constexpr std::string_view kExecMarker = "--EXEC";
 
@@ -126,7 +126,7 @@ void PlaybackEngine::runScript(const std::string& record) {
         else logs_.system("Unable to run plugin: ", command);
         script->resize(exec);
     }
-    if (flash_ && iniGetBool(settingsFile_, kSettings, "screenflash", false)) {
+    if (flash_ && iniGetBool(settingsFile_, kSettingsSection, "screenflash", false)) {
         flash_->flashScript(*script);
     }
 }
@@ -165,17 +165,15 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
     }
 
     writeSequenceInterval(lengthMs);
-    if (iniGetBool(settingsFile_, kSettings, "playlistloop", false)) {
+    if (playlistLoop(settingsFile_)) {
         playlist_.appendEntry(makeItemEntry(entry.category(), record, 0));
     }
 }
 
 void PlaybackEngine::writeSequenceInterval(int32_t itemLengthMs) {
-    int32_t interval = iniGetInt(settingsFile_, kSettings, "sequenceintervalrawsecs", 30);
-    if (!iniGetBool(settingsFile_, kSettings, "sequenceplaystart", true)) {
-        interval += itemLengthMs / 1000;
-    }
-    iniSetInt(settingsFile_, kSettings, "sequenceintervalsecs", interval);
+    int32_t interval = sequenceIntervalRawSecs(settingsFile_);
+    if (!sequencePlayFromStart(settingsFile_)) interval += itemLengthMs / 1000;
+    setSequenceIntervalSecs(settingsFile_, interval);
 }
 
 void PlaybackEngine::checkExactTime(EngineControl& control) {

@@ -4,6 +4,7 @@
 // simulator can build several side by side.
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
+#include "core/InstancePaths.h"
 #include "playback/AnnouncementScheduler.h"
 #include "playback/EnginePlayerView.h"
 #include "playback/HeldDispatcher.h"
@@ -19,18 +20,11 @@
 
 namespace kav {
 
-// The files and folders of the instance the player runs.
-struct PlayerFolders {
-    std::string settingsFile;
-    std::string logsFolder;
-    std::string announcementsFolder;
-    std::string musicFolder;
-};
-
 class PlayerContext {
 public:
-    // `dispatcher` is the controller's: playlist change messages and timer 7 go there.
-    PlayerContext(PlayerFolders folders, const Clock& clock, Dispatcher& dispatcher);
+    // The instance's settings file and folders; `dispatcher` is the controller's: playlist
+    // change messages and timer 7 go there.
+    PlayerContext(InstancePaths paths, const Clock& clock, Dispatcher& dispatcher);
     ~PlayerContext();
     PlayerContext(const PlayerContext&) = delete;
     PlayerContext& operator=(const PlayerContext&) = delete;
@@ -39,7 +33,7 @@ public:
     // by the engine step are posted once the audio thread has released its locks.
     void observePlaylist(std::function<void()> onChange);
 
-    const PlayerFolders& folders() const { return folders_; }
+    const InstancePaths& paths() const { return paths_; }
     const Clock& clock() const { return clock_; }
     Dispatcher& dispatcher() { return dispatcher_; }
     LogWriter& logs() { return logs_; }
@@ -51,7 +45,7 @@ public:
     void wakeScheduler() { scheduler_.wakeScheduler(); }
 
 private:
-    PlayerFolders folders_;
+    InstancePaths paths_;
     const Clock& clock_;
     Dispatcher& dispatcher_;
     HeldDispatcher playlistPosts_;

@@ -85,8 +85,7 @@ public:
         if (zone) oldZone_ = zone;
         hadZone_ = zone != nullptr;
         ::setenv("TZ", "UTC0", 1);
-        for (const auto& f : {folders_.logsFolder, folders_.announcementsFolder,
-                              folders_.musicFolder}) {
+        for (const auto& f : {paths_.logsFolder, paths_.announcementsFolder, paths_.musicFolder}) {
             std::filesystem::create_directories(f);
         }
         for (int z = 0; z < 16; ++z) {
@@ -99,7 +98,7 @@ public:
         else ::unsetenv("TZ");
     }
 
-    const std::string& settings() const { return folders_.settingsFile; }
+    const std::string& settings() const { return paths_.settingsFile; }
     PlaybackEngine& engine() { return player_.engine(); }
     Playlist& playlist() { return player_.playlist(); }
 
@@ -108,7 +107,7 @@ public:
                      int32_t cueInMs = 0, int32_t cueOutMs = 0, int32_t rate = 44100,
                      int channels = 2) {
         const std::string record =
-            (music ? folders_.musicFolder : folders_.announcementsFolder) + "/" + name + ".raf";
+            (music ? paths_.musicFolder : paths_.announcementsFolder) + "/" + name + ".raf";
         setItemAudioType(record, kAudioWav);
         setItemCueIn(record, cueInMs);
         setItemCueOut(record, cueOutMs);
@@ -139,15 +138,20 @@ public:
     }
 
     std::string log(std::string_view name) const {
-        return folders_.logsFolder + "/" + std::string(name) + " 2006-12-25.txt";
+        return paths_.logsFolder + "/" + std::string(name) + " 2006-12-25.txt";
+    }
+
+    static InstancePaths pathsUnder(const TempFolder& root) {
+        InstancePaths paths;
+        resolveInstancePaths("", root.path().string(), paths);
+        return paths;
     }
 
     TempFolder root_{"engine"};
-    PlayerFolders folders_{root_.file("settings.ini"), root_.file("Logs"),
-                           root_.file("Announcements"), root_.file("Music")};
+    InstancePaths paths_ = pathsUnder(root_);
     VirtualClock clock_{kStartMs};
     ManualDispatcher dispatcher_{clock_};
-    PlayerContext player_{folders_, clock_, dispatcher_};
+    PlayerContext player_{paths_, clock_, dispatcher_};
 
 private:
     bool hadZone_ = false;

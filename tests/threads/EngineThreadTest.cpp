@@ -27,7 +27,7 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
               constant(16 * (i + 1), -16 * (i + 1)), 50, 100);
     }
     for (int i = 0; i < 2; ++i) {
-        queueMusic(folders_.musicFolder + "/Track" + std::to_string(i) + ".raf");
+        queueMusic(paths_.musicFolder + "/Track" + std::to_string(i) + ".raf");
     }
     player_.observePlaylist([this] { player_.wakeScheduler(); });
     engine().engineReset();
