@@ -124,18 +124,20 @@ std::optional<IniFile::SectionSpan> IniFile::findSection(std::string_view sectio
     SectionSpan span;
     while (pos < text.size()) {
         Line line = lineAt(text, pos);
-        Parsed p = parse(text, line);
+        pos = line.next;
+        // Only header lines need a full look.
+        std::string_view t = trim(text.substr(line.begin, line.end - line.begin));
+        bool header = !t.empty() && t.front() == '[';
         if (found) {
-            if (p.kind == Parsed::Kind::section) {
+            if (header) {
                 span.bodyEnd = line.begin;
                 return span;
             }
-            if (p.kind != Parsed::Kind::blank) span.afterLastKey = line.next;
-        } else if (p.kind == Parsed::Kind::section && equalNoCase(p.name, section)) {
+            if (!t.empty()) span.afterLastKey = line.next;
+        } else if (header && equalNoCase(parse(text, line).name, section)) {
             found = true;
             span.bodyBegin = span.afterLastKey = line.next;
         }
-        pos = line.next;
     }
     if (!found) return std::nullopt;
     span.bodyEnd = text.size();

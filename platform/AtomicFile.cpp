@@ -35,25 +35,35 @@ bool syncPath(const std::string& path, int flags) {
 
 ReadStatus readWholeFile(std::string_view path, std::string& out) {
     out.clear();
-    File f = File::open(path, File::Mode::read);
-    if (!f.isOpen()) return f.lastError() == ENOENT || f.lastError() == ENOTDIR
-                                ? ReadStatus::missing
-                                : ReadStatus::failed;
-    int64_t size = f.size();
-    if (size < 0) return ReadStatus::failed;
-    // The size is only a hint: a text editor may append while we read.
-    out.resize(size_t(size) + 1);
+    std::string p(path);
+    // Raw calls: open, fstat, one read, close. Readers of many records pay per call.
+    int fd;
+    do {
+        fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return ReadStatus::failed;
+    }
+    // The size is only a hint: a text editor may write while we read. A read short of the
+    // buffer is the end of a regular file.
+    out.resize(size_t(st.st_size) + 1);
     size_t used = 0;
     for (;;) {
-        int64_t n = f.read(std::as_writable_bytes(std::span(out.data() + used, out.size() - used)));
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            ::close(fd);
             out.clear();
             return ReadStatus::failed;
         }
         used += size_t(n);
-        if (used < out.size()) break;
+        if (n == 0 || used < out.size()) break;
         out.resize(out.size() * 2);
     }
+    ::close(fd);
     out.resize(used);
     return ReadStatus::ok;
 }
