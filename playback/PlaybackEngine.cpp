@@ -122,12 +122,13 @@ void PlaybackEngine::runScript(const std::string& record) {
     const size_t exec = script->find(kExecMarker);
     if (exec != std::string::npos) {
         const std::string_view command = std::string_view(*script).substr(exec);
-        if (plugins_) plugins_->runScriptPlugin(command);
+        if (ScriptPluginRunner* runner = plugins_) runner->runScriptPlugin(command);
         else logs_.system("Unable to run plugin: ", command);
         script->resize(exec);
     }
-    if (flash_ && iniGetBool(settingsFile_, kSettingsSection, "screenflash", false)) {
-        flash_->flashScript(*script);
+    ScreenFlash* flash = flash_;
+    if (flash && iniGetBool(settingsFile_, kSettingsSection, "screenflash", false)) {
+        flash->flashScript(*script);
     }
 }
 

@@ -51,7 +51,7 @@ public:
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
     // Optional: without a runner the command is reported as not run; without a flash
-    // screen nothing is shown.
+    // screen nothing is shown. Either may be changed while the outputs play.
     void setScriptPluginRunner(ScriptPluginRunner* runner) { plugins_ = runner; }
     void setScreenFlash(ScreenFlash* flash) { flash_ = flash; }
 
@@ -64,7 +64,7 @@ public:
     void engineStep();
 
     // The exact-time watch (timer 7): cuts the output when the head entry's moment has
-    // come, or arms the timer 700 ms before it.
+    // come, or arms the timer 700 ms before it. `control` must outlive the armed timer.
     void checkExactTime(EngineControl& control);
     // The Skip command: the item playing is cut off; with the player stopped and no output
     // playing the head entry is removed instead.
@@ -109,8 +109,8 @@ private:
     LogWriter& logs_;
     const Clock& clock_;
     std::string settingsFile_;
-    ScriptPluginRunner* plugins_ = nullptr;
-    ScreenFlash* flash_ = nullptr;
+    std::atomic<ScriptPluginRunner*> plugins_{nullptr};
+    std::atomic<ScreenFlash*> flash_{nullptr};
 
     mutable std::mutex mixLock_;
     mutable std::mutex engineLock_;

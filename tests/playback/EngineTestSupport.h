@@ -10,13 +10,11 @@
 #include "playback/DeviceMixSource.h"
 #include "playback/Logs.h"
 #include "playback/PlayerContext.h"
+#include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,13 +47,6 @@ inline void writeWav(const std::string& path, int32_t rate, int channels, int64_
     }
 }
 
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // The messages of a log file (text after "date, time, "), in order.
 inline std::vector<std::string> logMessages(const std::string& path) {
     std::vector<std::string> lines;
@@ -81,10 +72,6 @@ class PlayerFixture {
 public:
     PlayerFixture() {
         installAudioServices();
-        const char* zone = std::getenv("TZ");
-        if (zone) oldZone_ = zone;
-        hadZone_ = zone != nullptr;
-        ::setenv("TZ", "UTC0", 1);
         for (const auto& f : {paths_.logsFolder, paths_.announcementsFolder, paths_.musicFolder}) {
             std::filesystem::create_directories(f);
         }
@@ -93,11 +80,6 @@ public:
             iniSetDb(settings(), "zones", indexedKey("annvolume", z, ""), 0);
         }
     }
-    ~PlayerFixture() {
-        if (hadZone_) ::setenv("TZ", oldZone_.c_str(), 1);
-        else ::unsetenv("TZ");
-    }
-
     const std::string& settings() const { return paths_.settingsFile; }
     PlaybackEngine& engine() { return player_.engine(); }
     Playlist& playlist() { return player_.playlist(); }
@@ -147,15 +129,12 @@ public:
         return paths;
     }
 
+    ScopedZone zone_{"UTC0"};
     TempFolder root_{"engine"};
     InstancePaths paths_ = pathsUnder(root_);
     VirtualClock clock_{kStartMs};
     ManualDispatcher dispatcher_{clock_};
     PlayerContext player_{paths_, clock_, dispatcher_};
-
-private:
-    bool hadZone_ = false;
-    std::string oldZone_;
 };
 
 // A stretch of frames [from, to) expected to hold (left, right) throughout.

@@ -2,13 +2,11 @@
 #include "playback/Logs.h"
 
 #include "core/Clock.h"
+#include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,38 +14,15 @@
 namespace kav {
 namespace {
 
-// Sets TZ for one test and puts the old value back.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        ::setenv("TZ", zone, 1);
-    }
-    ~ZoneGuard() {
-        if (had_) ::setenv("TZ", old_.c_str(), 1);
-        else ::unsetenv("TZ");
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using test::readText;
+using test::ScopedZone;
 
 // 2006-12-25 04:00:00 UTC in ms.
 constexpr int64_t kChristmas4am = 1167019200'000;
 
 class LogsTest : public ::testing::Test {
 protected:
-    ZoneGuard zone_{"UTC0"};
+    ScopedZone zone_{"UTC0"};
     test::TempFolder folder_{"logs"};
     VirtualClock clock_{kChristmas4am};
     std::string logs_ = folder_.path().string();
@@ -57,13 +32,13 @@ TEST_F(LogsTest, FirstLineOfTheDayCreatesTheFileWithItsHeader) {
     EXPECT_TRUE(writeSystemLog(logs_, clock_, "", "Initiate Daily Player Restart"));
     const std::string path = logs_ + "/System Log 2006-12-25.txt";
     EXPECT_EQ(logFilePath(logs_, kSystemLog, clock_.now()), path);
-    EXPECT_EQ(readFile(path), "System Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n"
+    EXPECT_EQ(readText(path), "System Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n"
                               "\r\n2006-12-25, 04:00:00, Initiate Daily Player Restart");
 
     clock_.advanceMs(61'000);
     EXPECT_TRUE(writeLog(logs_, clock_, kMusicLog, "Track One"));
     EXPECT_TRUE(writeLog(logs_, clock_, kMusicLog, "Track Two"));
-    EXPECT_EQ(readFile(logs_ + "/Music Log 2006-12-25.txt"),
+    EXPECT_EQ(readText(logs_ + "/Music Log 2006-12-25.txt"),
               "Music Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n"
               "\r\n2006-12-25, 04:01:01, Track One\r\n2006-12-25, 04:01:01, Track Two");
 }
@@ -74,19 +49,19 @@ TEST_F(LogsTest, LinesEitherSideOfMidnightGoToTheirOwnDays) {
     writer.announcements("Closing Soon");
     clock_.advanceMs(1000);
     writer.announcements("Good Morning");
-    EXPECT_EQ(readFile(logs_ + "/Announcements Log 2006-12-25.txt"),
+    EXPECT_EQ(readText(logs_ + "/Announcements Log 2006-12-25.txt"),
               "Announcements Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n"
               "\r\n2006-12-25, 23:59:59, Closing Soon");
-    EXPECT_EQ(readFile(logs_ + "/Announcements Log 2006-12-26.txt"),
+    EXPECT_EQ(readText(logs_ + "/Announcements Log 2006-12-26.txt"),
               "Announcements Log for 2006-12-26\r\nCreated by KAV Ambiora\r\n"
               "\r\n2006-12-26, 00:00:00, Good Morning");
 }
 
 TEST_F(LogsTest, TheDayIsTheLocalDayOfTheProcessZone) {
-    ZoneGuard berlin("Europe/Berlin");
+    ScopedZone berlin(test::kBerlinZone);
     clock_.setNowMs(kChristmas4am + (19 * 3600 + 30 * 60) * 1000LL); // 23:30 UTC, 00:30 CET
     LogWriter(logs_, clock_).systemLog("KAV Ambiora Run");
-    EXPECT_EQ(readFile(logs_ + "/System Log 2006-12-26.txt"),
+    EXPECT_EQ(readText(logs_ + "/System Log 2006-12-26.txt"),
               "System Log for 2006-12-26\r\nCreated by KAV Ambiora\r\n"
               "\r\n2006-12-26, 00:30:00, KAV Ambiora Run");
 }
@@ -94,7 +69,7 @@ TEST_F(LogsTest, TheDayIsTheLocalDayOfTheProcessZone) {
 TEST_F(LogsTest, SystemLogTextIsCutAt259CharactersPrefixIncluded) {
     const std::string text(300, 'x');
     LogWriter(logs_, clock_).system("Music start: ", text);
-    const std::string all = readFile(logs_ + "/System Log 2006-12-25.txt");
+    const std::string all = readText(logs_ + "/System Log 2006-12-25.txt");
     const std::string expected = "Music start: " + std::string(259 - 13, 'x');
     ASSERT_GE(all.size(), expected.size());
     EXPECT_EQ(all.substr(all.size() - expected.size() - 2), ", " + expected);
@@ -106,7 +81,7 @@ TEST_F(LogsTest, DeletedFileIsCreatedAgainWithANewHeader) {
     const std::string path = logs_ + "/System Log 2006-12-25.txt";
     std::filesystem::remove(path);
     writer.systemLog("two");
-    EXPECT_EQ(readFile(path), "System Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n"
+    EXPECT_EQ(readText(path), "System Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n"
                               "\r\n2006-12-25, 04:00:00, two");
 }
 
@@ -138,7 +113,7 @@ TEST_F(LogsTest, WritersInSeveralProcessesLoseNoLine) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const std::string all = readFile(logs_ + "/System Log 2006-12-25.txt");
+    const std::string all = readText(logs_ + "/System Log 2006-12-25.txt");
     const std::string header = "System Log for 2006-12-25\r\nCreated by KAV Ambiora\r\n";
     ASSERT_EQ(all.substr(0, header.size()), header);
     EXPECT_EQ(all.find("Created by", header.size()), std::string::npos);

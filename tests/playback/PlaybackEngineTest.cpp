@@ -182,13 +182,9 @@ TEST_F(PlaybackEngineTest, AnnouncementScriptRunsItsCommandAndFlashesTheRest) {
 TEST_F(PlaybackEngineTest, TemporaryFilePlaysAtAnnouncementVolumeAndIsDeletedAfterwards) {
     iniSetDb(settings(), "zones", "annvolume1", kDbSilence);
     const std::string raw = root_.file("remote.aud");
-    {
-        std::ofstream out(raw, std::ios::binary);
-        for (int i = 0; i < 22'050; ++i) { // 1 s of 22050 Hz mono at 1000
-            const char bytes[2] = {char(1000 & 0xFF), char(1000 >> 8)};
-            out.write(bytes, 2);
-        }
-    }
+    std::string bytes;
+    for (int i = 0; i < 22'050; ++i) bytes += {char(1000 & 0xFF), char(1000 >> 8)}; // 1 s at 1000
+    test::writeText(raw, bytes);
     playlist().appendEntry(makeTemporaryEntry(raw));
     engine().engineReset();
     DeviceMixSource mix(engine(), 0);
