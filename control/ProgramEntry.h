@@ -1,0 +1,63 @@
+#pragma once
+// The start of the program: decides whether this process becomes the player of its
+// instance or hands its command line to the copy that already plays, and how a player
+// runs (with a window or headless). The switches here are compared with exact case;
+// the running player's own command-line handling ignores case.
+#include "control/InstanceClient.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kav {
+
+// How the player process was asked to run.
+struct PlayerStart {
+    std::string instanceName; // "" for the default player
+    bool serviceMode = false; // first argument "-service"
+    bool headless = false;    // "-service", or no display to show a window on
+};
+
+// The instance named by "-x NAME" (exact case; the last one counts), cut to 32
+// characters; "" for the default player.
+std::string entryInstanceName(std::span<const std::string> argv);
+// True when a process started with `argv` is to start itself again with "-block" added:
+// there are arguments, the last is not "-block" and the first is none of "-install",
+// "-logon", "-service".
+bool needsBlockRelaunch(std::span<const std::string> argv);
+// `argv` with "-block" added.
+std::vector<std::string> blockRelaunchArguments(std::span<const std::string> argv);
+// First argument exactly "-logon" / "-service".
+bool isLogonStart(std::span<const std::string> argv);
+bool isServiceStart(std::span<const std::string> argv);
+// Whether a window could be shown: $DISPLAY or $WAYLAND_DISPLAY is set.
+bool displayPresent();
+
+// What the start sequence acts on. ProgramEntryHost is the real one; tests use fakes.
+class EntryHost {
+public:
+    virtual ~EntryHost() = default;
+    // The start guard: at most one process at a time between its look for a running
+    // copy and the end of its first command line.
+    virtual bool takeGuard() = 0;
+    virtual void releaseGuard() = 0;
+    // Hands the command line to the running copy of the instance, if there is one.
+    virtual InstanceAnswer handOver(const std::string& instanceName,
+                                    std::span<const std::string> argv) = 0;
+    // Starts the program again with `argv`, detached from this process.
+    virtual bool relaunch(const std::vector<std::string>& argv) = 0;
+    // The pause of a "-logon" start before it looks for a running copy again (10 s).
+    virtual void waitBeforeLogonRetry() = 0;
+    virtual bool displayPresent() = 0;
+    // Runs the player until it ends and returns the exit status. It calls releaseGuard()
+    // once the player has handled its own command line.
+    virtual int runPlayer(const PlayerStart& start, const std::vector<std::string>& argv) = 0;
+    // One line for the user who started the program (standard error).
+    virtual void reportError(std::string_view line) = 0;
+};
+
+// The start sequence; returns the exit status of the process.
+int runProgramEntry(const std::vector<std::string>& argv, EntryHost& host);
+
+} // namespace kav
