@@ -70,8 +70,9 @@ Mp3SpectrumLayout mp3SpectrumLayout(const Mp3GranuleChannel& gc, const Mp3BandTa
     Mp3SpectrumLayout l;
     l.bigValuesEnd = std::min(2 * int(gc.bigValues), 576);
     if (gc.windowSwitching) {
-        l.region1Start = gc.shortBlocks() && !gc.mixed ? 3 * bands.shortBounds[3]
-                                                       : bands.longBounds[8];
+        // Short blocks (mixed too: at the lower rates 36 lines are fewer than 8 long
+        // bands) split after three short bands; start and stop blocks after 8 long ones.
+        l.region1Start = gc.shortBlocks() ? 3 * bands.shortBounds[3] : bands.longBounds[8];
         l.region2Start = 576;
     } else {
         l.region1Start = bands.longBounds[std::min(gc.region0Count + 1, 22)];
