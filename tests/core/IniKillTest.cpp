@@ -8,7 +8,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,13 +15,6 @@ namespace kav {
 namespace {
 
 constexpr int kKeys = 10;
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 TEST(IniKill, KilledWritersNeverLeaveATornFile) {
     test::TempFolder dir("inikill");
@@ -54,7 +46,7 @@ TEST(IniKill, KilledWritersNeverLeaveATornFile) {
         int status = 0;
         waitpid(child, &status, 0);
 
-        const std::string text = readAll(file);
+        const std::string text = test::readFileText(file);
         IniFile ini(text);
         ASSERT_TRUE(text.starts_with("; kept\r\n[settings]\r\n")) << "round " << round;
         ASSERT_EQ(ini.get("tail", "sentinel"), "end") << "round " << round;

@@ -4,17 +4,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace kav {
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void writeAll(const std::string& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -109,7 +101,7 @@ TEST(Ini, WritersUseTheTextForms) {
     std::string file = dir.file("w.ini");
     for (const WriteCase& c : cases) {
         ASSERT_TRUE(c.write(file)) << c.text;
-        EXPECT_EQ(readAll(file), "[s]\r\nk=" + std::string(c.text) + "\r\n");
+        EXPECT_EQ(test::readFileText(file), "[s]\r\nk=" + std::string(c.text) + "\r\n");
     }
 }
 
@@ -128,7 +120,7 @@ TEST(Ini, MissingFileGivesDefaultsAndFirstSetterCreatesIt) {
     EXPECT_FALSE(std::filesystem::exists(file)); // deleting from nothing writes nothing
     EXPECT_TRUE(iniFlush(file));
     ASSERT_TRUE(iniSetTime(file, "daypart", "daypart0end", 86400));
-    EXPECT_EQ(readAll(file), "[daypart]\r\ndaypart0end=24:00:00\r\n");
+    EXPECT_EQ(test::readFileText(file), "[daypart]\r\ndaypart0end=24:00:00\r\n");
     EXPECT_TRUE(iniFlush(file));
     // A folder that does not exist cannot take the file.
     EXPECT_FALSE(iniSetInt(dir.file("no/such.ini"), "s", "k", 1));
@@ -138,14 +130,14 @@ TEST(Ini, RejectsNamesAndValuesThatWouldChangeOtherLines) {
     test::TempFolder dir("ini");
     std::string file = dir.file("r.ini");
     ASSERT_TRUE(iniSetInt(file, "s", "k", 1));
-    const std::string before = readAll(file);
+    const std::string before = test::readFileText(file);
     EXPECT_FALSE(iniSetString(file, "s", "k", "x\r\n[other]\r\nk2=y"));
     EXPECT_FALSE(iniSetString(file, "s", "a=b", "1"));
     EXPECT_FALSE(iniSetString(file, "s", "", "1"));
     EXPECT_FALSE(iniSetString(file, "s", "[k]", "1"));
     EXPECT_FALSE(iniSetString(file, "s]", "k", "1"));
     EXPECT_FALSE(iniSetString(file, "", "k", "1"));
-    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(test::readFileText(file), before);
 }
 
 } // namespace
