@@ -15,6 +15,33 @@ constexpr int16_t kStepTable[89] = {
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int8_t kIndexTable[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
+// For every step index and 4-bit code, the signed change of the predictor and the next
+// index, so that a sample costs two lookups and a clamp.
+struct Tables {
+    int32_t delta[89 * 16];
+    uint8_t next[89 * 16];
+};
+
+const Tables& tables() {
+    static const Tables t = [] {
+        Tables x{};
+        for (int index = 0; index < 89; ++index) {
+            for (int code = 0; code < 16; ++code) {
+                int step = kStepTable[index];
+                int diff = step >> 3;
+                if (code & 4) diff += step;
+                if (code & 2) diff += step >> 1;
+                if (code & 1) diff += step >> 2;
+                x.delta[index * 16 + code] = (code & 8) ? -diff : diff;
+                x.next[index * 16 + code] =
+                    uint8_t(std::clamp(index + kIndexTable[code & 7], 0, 88));
+            }
+        }
+        return x;
+    }();
+    return t;
+}
+
 } // namespace
 
 int ImaAdpcmDecoder::maxFramesPerBlock(int channels, int blockAlign) {
@@ -28,29 +55,36 @@ ImaAdpcmDecoder::ImaAdpcmDecoder(int channels, int blockAlign, int framesPerBloc
                  framesPerBlock > 0 ? framesPerBlock : maxFramesPerBlock(channels, blockAlign)) {}
 
 bool ImaAdpcmDecoder::decodeBlock(const uint8_t* in, int frames, int16_t* out) {
-    const int ch = channels();
-    const size_t stride = size_t(4 * ch);
-    for (int c = 0; c < ch; ++c) {
+    const Tables& t = tables();
+    const size_t ch = size_t(channels());
+    const size_t stride = 4 * ch;
+    for (size_t c = 0; c < ch; ++c) {
         const uint8_t* h = in + 4 * c;
         int predictor = int16_t(h[0] | (h[1] << 8));
         int index = h[2];
         if (index > 88) return false;
         out[c] = int16_t(predictor);
-        const uint8_t* data = in + stride + size_t(4 * c);
-        for (int n = 1; n < frames; ++n) {
-            int j = n - 1;
-            uint8_t byte = data[size_t(j >> 3) * stride + size_t((j & 7) >> 1)];
-            int code = (j & 1) ? (byte >> 4) : (byte & 0x0F);
-            int step = kStepTable[index];
-            int diff = step >> 3;
-            if (code & 4) diff += step;
-            if (code & 2) diff += step >> 1;
-            if (code & 1) diff += step >> 2;
-            predictor += (code & 8) ? -diff : diff;
-            predictor = std::clamp(predictor, -32768, 32767);
-            index = std::clamp(index + kIndexTable[code & 7], 0, 88);
-            out[size_t(n) * size_t(ch) + size_t(c)] = int16_t(predictor);
+        int16_t* o = out + ch + c;
+        auto step = [&](int code) {
+            int k = index * 16 + code;
+            predictor += t.delta[k];
+            // A rarely taken branch: written as min and max, the compiler moved the
+            // predictor through vector registers and the stack on every sample.
+            if (uint32_t(predictor + 32768) > 65535u) predictor = predictor < 0 ? -32768 : 32767;
+            index = t.next[k];
+            *o = int16_t(predictor);
+            o += ch;
+        };
+        // Words of four bytes hold eight samples of one channel, low nibble first.
+        const uint8_t* word = in + stride + 4 * c;
+        int left = frames - 1;
+        for (; left >= 8; left -= 8, word += stride) {
+            for (int b = 0; b < 4; ++b) {
+                step(word[b] & 0x0F);
+                step(word[b] >> 4);
+            }
         }
+        for (int j = 0; j < left; ++j) step((j & 1) ? (word[j >> 1] >> 4) : (word[j >> 1] & 0x0F));
     }
     return true;
 }

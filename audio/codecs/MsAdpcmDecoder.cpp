@@ -57,10 +57,16 @@ bool MsAdpcmDecoder::decodeBlock(const uint8_t* in, int frames, int16_t* out) {
         size_t c = i % ch;
         int code = (i & 1) ? (data[i >> 1] & 0x0F) : (data[i >> 1] >> 4);
         int predicted = int((int64_t(s1[c]) * c1[c] + int64_t(s2[c]) * c2[c]) >> 8);
-        int sample = std::clamp(predicted + (code - ((code & 8) << 1)) * delta[c], -32768, 32767);
+        int sample = predicted + (code - ((code & 8) << 1)) * delta[c];
+        // Rarely taken branches rather than min and max, which the compiler would move
+        // through vector registers on every sample.
+        if (uint32_t(sample + 32768) > 65535u) sample = sample < 0 ? -32768 : 32767;
         s2[c] = s1[c];
         s1[c] = sample;
-        delta[c] = std::clamp((kAdaptTable[code] * delta[c]) >> 8, 16, kMaxDelta);
+        int next = (kAdaptTable[code] * delta[c]) >> 8;
+        if (next < 16) next = 16;
+        if (next > kMaxDelta) next = kMaxDelta;
+        delta[c] = next;
         out[2 * ch + i] = int16_t(sample);
     }
     return true;
