@@ -75,6 +75,8 @@ bool replaceFile(std::string_view path, std::string_view contents) {
     std::string temp = replaceTempPath(target);
     struct stat old {};
     bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A file this process may not write stays as it is, as it would without the rename.
+    if (hadOld && ::access(target.c_str(), W_OK) != 0) return false;
     File f = File::open(temp, File::Mode::createWrite);
     if (!f.isOpen()) return false;
     if (hadOld) {

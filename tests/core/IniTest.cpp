@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace kav {
 namespace {
@@ -124,6 +125,16 @@ TEST(Ini, MissingFileGivesDefaultsAndFirstSetterCreatesIt) {
     EXPECT_TRUE(iniFlush(file));
     // A folder that does not exist cannot take the file.
     EXPECT_FALSE(iniSetInt(dir.file("no/such.ini"), "s", "k", 1));
+}
+
+TEST(Ini, AFileThisProcessMayNotWriteStaysAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    test::TempFolder dir("ini");
+    std::string file = dir.file("ro.ini");
+    writeAll(file, "[s]\nk=1\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(iniSetInt(file, "s", "k", 2));
+    EXPECT_EQ(iniGetInt(file, "s", "k", 0), 1);
 }
 
 TEST(Ini, RejectsNamesAndValuesThatWouldChangeOtherLines) {
