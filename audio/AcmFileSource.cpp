@@ -46,14 +46,9 @@ int64_t AcmFileSource::length() const {
 }
 
 void AcmFileSource::read(std::span<Sample> out) {
-    const size_t ch = size_t(channels());
-    const int64_t frames = int64_t(out.size() / ch);
-    const int64_t start = position_;
-    position_ += frames;
-    std::fill(out.begin(), out.end(), 0);
+    ReadPlan plan = startRead(out, channels(), position_, exactLength_);
     if (!decoder_) return;
-    ReadPlan plan = planRead(start, frames, exactLength_);
-    produce(out.data() + plan.lead * int64_t(ch), plan.data);
+    produce(out.data() + plan.lead * channels(), plan.data);
 }
 
 void AcmFileSource::consumeInput(size_t bytes) {

@@ -86,12 +86,8 @@ void NacFileSource::decodeGroup(Sample* out) {
 
 void NacFileSource::read(std::span<Sample> out) {
     const size_t ch = size_t(channels());
-    const int64_t frames = int64_t(out.size() / ch);
-    const int64_t start = position_;
-    position_ += frames;
-    std::fill(out.begin(), out.end(), 0);
+    ReadPlan plan = startRead(out, channels(), position_, length_);
     if (!ok()) return;
-    ReadPlan plan = planRead(start, frames, length_);
     Sample* dst = out.data() + plan.lead * int64_t(ch);
     int64_t left = plan.data;
     if (left > 0 && groupIndex_ < kGroupFrames) {

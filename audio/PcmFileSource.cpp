@@ -17,14 +17,10 @@ PcmFileSource::PcmFileSource(platform::File file, int32_t sampleRate, int channe
 
 void PcmFileSource::read(std::span<Sample> out) {
     const size_t ch = size_t(channels());
-    const int64_t frames = int64_t(out.size() / ch);
-    const int64_t start = position_;
-    position_ += frames;
-    std::fill(out.begin(), out.end(), 0);
+    int64_t frame = std::max<int64_t>(position_, 0);
+    ReadPlan plan = startRead(out, channels(), position_, length());
     if (!ok()) return;
-    ReadPlan plan = planRead(start, frames, length());
     Sample* dst = out.data() + plan.lead * int64_t(ch);
-    int64_t frame = std::max<int64_t>(start, 0);
     for (int64_t left = plan.data; left > 0;) {
         int64_t want = std::min<int64_t>(left, kMaxReadFrames);
         std::span<std::byte> bytes(reinterpret_cast<std::byte*>(buffer_.data()),
