@@ -14,7 +14,10 @@ AcmFileSource::AcmFileSource(platform::File file, const WavFormat& format, int64
     : AudioSource(format.sampleRate, format.channels, kPcmPeak), file_(std::move(file)),
       decoder_(createWavDecoder(format)), dataStart_(dataStart),
       dataBytes_(std::max<int64_t>(dataBytes, 0)) {
-    if (!ok()) return;
+    if (!ok()) {
+        decoder_.reset(); // a source without a decoder reads zeros
+        return;
+    }
     if (!decoder_) {
         setStatus(SourceStatus::codecFailed);
         return;
