@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define KAV_NARROW_KERNEL 1
+// Tuned for the CPUs that have it, so that unaligned 256-bit loads stay whole.
+#define KAV_AVX2 __attribute__((target("avx2,tune=haswell")))
+#else
+#define KAV_NARROW_KERNEL 0
+#endif
+
 namespace kav {
 
 namespace {
@@ -68,6 +77,79 @@ size_t produceFrames(std::span<Sample> out, int channels, const Sample* buffer, 
     return k;
 }
 
+#if KAV_NARROW_KERNEL
+// 64 16-bit samples of one channel from the read index on.
+struct Window16 {
+    __m128i v[8];
+};
+
+inline void loadWindow(Window16& w, const int16_t* x) {
+    for (int q = 0; q < 8; ++q) w.v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 8 * q));
+}
+
+inline __m128i madd(const __m128i& x, const int16_t* h) {
+    return _mm_madd_epi16(x, _mm_load_si128(reinterpret_cast<const __m128i*>(h)));
+}
+
+// Lane 0: sum over taps 0..31, lane 1: over taps 32..63, both modulo 2^32 like the
+// 32-bit sums (each pair product fits 32 bits). h holds 80 taps (see narrowTaps_).
+inline __m128i halfSums(const Window16& w, const int16_t* h) {
+    const __m128i a = _mm_add_epi32(_mm_add_epi32(madd(w.v[0], h), madd(w.v[1], h + 8)),
+                                    _mm_add_epi32(_mm_add_epi32(madd(w.v[2], h + 16), madd(w.v[3], h + 24)),
+                                                  madd(w.v[3], h + 64)));
+    const __m128i b = _mm_add_epi32(_mm_add_epi32(madd(w.v[4], h + 32), madd(w.v[5], h + 40)),
+                                    _mm_add_epi32(_mm_add_epi32(madd(w.v[6], h + 48), madd(w.v[7], h + 56)),
+                                                  madd(w.v[4], h + 72)));
+    const __m128i s = _mm_add_epi32(_mm_unpacklo_epi32(a, b), _mm_unpackhi_epi32(a, b));
+    return _mm_add_epi32(s, _mm_unpackhi_epi64(s, s));
+}
+
+// The same with 256-bit vectors: window frames 0..63 in four vectors and 24..39 in a
+// fifth for the correction taps.
+struct Window16Avx2 {
+    __m256i v[5];
+};
+
+KAV_AVX2 inline void loadWindowAvx2(Window16Avx2& w, const int16_t* x) {
+    for (int q = 0; q < 4; ++q) w.v[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * q));
+    w.v[4] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 24));
+}
+
+KAV_AVX2 inline __m256i maddAvx2(const __m256i& x, const int16_t* h) {
+    return _mm256_madd_epi16(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h)));
+}
+
+KAV_AVX2 inline __m128i halfSumsAvx2(const Window16Avx2& w, const int16_t* h) {
+    const __m256i a = _mm256_add_epi32(maddAvx2(w.v[0], h), maddAvx2(w.v[1], h + 16));
+    const __m256i b = _mm256_add_epi32(maddAvx2(w.v[2], h + 32), maddAvx2(w.v[3], h + 48));
+    const __m256i c = maddAvx2(w.v[4], h + 64); // low half to a, high half to b
+    const __m128i a4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)),
+                                     _mm256_castsi256_si128(c));
+    const __m128i b4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)),
+                                     _mm256_extracti128_si256(c, 1));
+    const __m128i s = _mm_add_epi32(_mm_unpacklo_epi32(a4, b4), _mm_unpackhi_epi32(a4, b4));
+    return _mm_add_epi32(s, _mm_unpackhi_epi64(s, s));
+}
+#endif
+
+// Read index and phase of the output after another.
+struct Cursor {
+    int read, phase;
+    const int up, stepIndex, stepPhase;
+    void advance() {
+        read += stepIndex;
+        phase += stepPhase;
+        if (phase >= up) {
+            phase -= up;
+            ++read;
+        }
+    }
+};
+
+inline Sample finishOutput(int32_t a, int32_t b, int32_t round, int down) {
+    return wrap::add(wrap::add(a >> 1, b >> 1), round) >> down;
+}
+
 } // namespace
 
 PolyphaseEngine::PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode mode, int taps,
@@ -79,11 +161,36 @@ PolyphaseEngine::PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode m
                                 resampleBeta(inRate, outRate))),
       buffer_(rowLength_ * size_t(channels), 0), stepIndex_(ratio_.down / ratio_.up),
       stepPhase_(ratio_.down % ratio_.up) {
+    if (KAV_NARROW_KERNEL && taps == 63 && buildNarrowTaps()) {
+        narrow_.assign(rowLength_ * size_t(channels), 0);
+        best_ = Kernel::narrow;
+#if KAV_NARROW_KERNEL
+        if (__builtin_cpu_supports("avx2")) best_ = Kernel::narrowAvx2;
+#endif
+    }
     reset({}, 0);
+}
+
+bool PolyphaseEngine::buildNarrowTaps() {
+    narrowTaps_.assign(size_t(ratio_.up) * kNarrowStride, 0);
+    for (int p = 0; p < ratio_.up; ++p) {
+        int16_t* h = narrowTaps_.data() + size_t(p) * kNarrowStride;
+        for (int n = 0; n < stride_; ++n) {
+            const int32_t t = taps_table_[size_t(p * stride_ + n)];
+            const int32_t clamped = std::clamp<int32_t>(t, -32768, 32767);
+            h[n] = int16_t(clamped);
+            if (t == clamped) continue;
+            if (n < 24 || n >= 40 || t - clamped > 32767 || t - clamped < -32768) return false;
+            h[64 + (n - 24)] = int16_t(t - clamped);
+        }
+    }
+    return true;
 }
 
 void PolyphaseEngine::reset(std::span<const Sample> history, int phase) {
     std::fill(buffer_.begin(), buffer_.end(), 0);
+    std::fill(narrow_.begin(), narrow_.end(), int16_t(0));
+    narrowFits_ = false;
     const size_t frames = std::min(history.size() / size_t(channels_), size_t(centre()));
     const size_t start = size_t(taps_) - frames;
     for (int c = 0; c < channels_; ++c) {
@@ -100,6 +207,10 @@ void PolyphaseEngine::keepHistory() {
     for (int c = 0; c < channels_; ++c) {
         Sample* r = row(c);
         std::memmove(r, r + valid_, size_t(taps_) * sizeof(Sample));
+        if (!narrow_.empty()) {
+            int16_t* r16 = row16(c);
+            std::memmove(r16, r16 + valid_, size_t(taps_) * sizeof(int16_t));
+        }
     }
     read_ -= valid_;
     valid_ = 0;
@@ -146,9 +257,111 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     }
     shift_ = e;
     valid_ += int(n);
+    if (!narrow_.empty()) {
+        bool fits = true;
+        for (size_t c = 0; c < ch; ++c) {
+            const Sample* r = row(int(c));
+            int16_t* r16 = row16(int(c));
+            Sample hi = 0, lo = 0;
+            for (size_t i = start; i < end; ++i) {
+                hi = std::max(hi, r[i]);
+                lo = std::min(lo, r[i]);
+                r16[i] = int16_t(r[i]);
+            }
+            fits = fits && hi <= 32767 && lo >= -32768;
+        }
+        narrowFits_ = fits;
+    }
 }
 
+size_t PolyphaseEngine::produceNarrow(std::span<Sample> out) {
+#if KAV_NARROW_KERNEL
+    const size_t ch = size_t(channels_), frames = out.size() / ch;
+    const int32_t round = 1 << (14 - shift_);
+    const int down = 15 - shift_, valid = valid_;
+    const int16_t* taps = narrowTaps_.data();
+    Cursor at{read_, phase_, ratio_.up, stepIndex_, stepPhase_};
+    size_t k = 0;
+    Window16 w;
+    auto output = [&] {
+        const __m128i s = halfSums(w, taps + size_t(at.phase) * kNarrowStride);
+        return finishOutput(_mm_cvtsi128_si32(s), _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)), round, down);
+    };
+    if (ch == 1) {
+        // Upsampling gives several outputs per window: load it once for all of them.
+        while (k < frames && at.read <= valid) {
+            const int r = at.read;
+            loadWindow(w, narrow_.data() + r);
+            do {
+                out[k++] = output();
+                at.advance();
+            } while (k < frames && at.read == r);
+        }
+    } else {
+        for (; k < frames && at.read <= valid; ++k, at.advance()) {
+            for (size_t c = 0; c < ch; ++c) {
+                loadWindow(w, narrow_.data() + c * rowLength_ + size_t(at.read));
+                out[k * ch + c] = output();
+            }
+        }
+    }
+    read_ = at.read;
+    phase_ = at.phase;
+    return k;
+#else
+    (void)out;
+    return 0;
+#endif
+}
+
+#if KAV_NARROW_KERNEL
+KAV_AVX2
+#endif
+size_t PolyphaseEngine::produceNarrowAvx2(std::span<Sample> out) {
+#if KAV_NARROW_KERNEL
+    const size_t ch = size_t(channels_), frames = out.size() / ch;
+    const int32_t round = 1 << (14 - shift_);
+    const int down = 15 - shift_, valid = valid_;
+    const int16_t* taps = narrowTaps_.data();
+    Cursor at{read_, phase_, ratio_.up, stepIndex_, stepPhase_};
+    size_t k = 0;
+    Window16Avx2 w;
+    // (No lambda here: it would not share this function's instruction set.)
+    if (ch == 1) {
+        while (k < frames && at.read <= valid) {
+            const int r = at.read;
+            loadWindowAvx2(w, narrow_.data() + r);
+            do {
+                const __m128i s = halfSumsAvx2(w, taps + size_t(at.phase) * kNarrowStride);
+                out[k++] = finishOutput(_mm_cvtsi128_si32(s), _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)), round, down);
+                at.advance();
+            } while (k < frames && at.read == r);
+        }
+    } else {
+        for (; k < frames && at.read <= valid; ++k, at.advance()) {
+            for (size_t c = 0; c < ch; ++c) {
+                loadWindowAvx2(w, narrow_.data() + c * rowLength_ + size_t(at.read));
+                const __m128i s = halfSumsAvx2(w, taps + size_t(at.phase) * kNarrowStride);
+                out[k * ch + c] = finishOutput(_mm_cvtsi128_si32(s), _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)), round, down);
+            }
+        }
+    }
+    read_ = at.read;
+    phase_ = at.phase;
+    return k;
+#else
+    (void)out;
+    return 0;
+#endif
+}
+
+void PolyphaseEngine::limitKernel(Kernel most) { best_ = std::min(best_, most); }
+
+PolyphaseEngine::Kernel PolyphaseEngine::kernel() const { return best_; }
+
 size_t PolyphaseEngine::produce(std::span<Sample> out) {
+    if (narrowFits_ && best_ == Kernel::narrowAvx2) return produceNarrowAvx2(out);
+    if (narrowFits_ && best_ == Kernel::narrow) return produceNarrow(out);
     if (taps_ == 63)
         return produceFrames<64, 32>(out, channels_, buffer_.data(), rowLength_, taps_table_.data(),
                                      read_, phase_, valid_, ratio_.up, stepIndex_, stepPhase_,

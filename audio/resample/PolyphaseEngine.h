@@ -44,8 +44,18 @@ public:
     // Writes interleaved output frames while the buffer holds their input; returns how many.
     size_t produce(std::span<Sample> out);
 
+    // The inner loops: plain 32-bit, 16-bit pairs with SSE2, the same with AVX2. The best
+    // the processor has is chosen; tests pin a lesser one. All give the same samples.
+    enum class Kernel { wide, narrow, narrowAvx2 };
+    void limitKernel(Kernel most);
+    Kernel kernel() const;
+
 private:
     Sample* row(int c) { return buffer_.data() + size_t(c) * rowLength_; }
+    int16_t* row16(int c) { return narrow_.data() + size_t(c) * rowLength_; }
+    bool buildNarrowTaps();
+    size_t produceNarrow(std::span<Sample> out);
+    size_t produceNarrowAvx2(std::span<Sample> out);
 
     RateRatio ratio_;
     int taps_;
@@ -61,6 +71,17 @@ private:
     int shift_ = 0;
     int stepIndex_ = 0; // M / L
     int stepPhase_ = 0; // M mod L
+
+    // The same buffer and taps in 16 bits for the multiply-add of pairs. A tap outside 16
+    // bits (only next to the centre) is clamped there and the rest goes into one of two
+    // extra tap vectors over frames 24..39, so each phase has 80 16-bit taps. Used while
+    // every buffered sample fits 16 bits (the block shift nearly always sees to that; a
+    // rounding up to 32768 does not).
+    static constexpr int kNarrowStride = 80;
+    std::vector<int16_t> narrow_;
+    std::vector<int16_t> narrowTaps_;
+    bool narrowFits_ = false;
+    Kernel best_ = Kernel::wide;
 };
 
 } // namespace kav

@@ -19,6 +19,7 @@ public:
     void seek(int64_t frame) override;
 
     int up() const { return engine_.up(); }
+    PolyphaseEngine& engine() { return engine_; }
     int down() const { return engine_.down(); }
     // Output frames of `inputFrames` input frames: (x / M) x L + (x mod M) x L / M.
     int64_t toOutputFrames(int64_t inputFrames) const;

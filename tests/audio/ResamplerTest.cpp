@@ -128,16 +128,19 @@ std::vector<Sample> referenceResample(const std::vector<Sample>& x, int channels
     return y;
 }
 
-TEST(Resampler, MatchesAPlainReferenceOnRandomInput) {
+class ResamplerKernels : public ::testing::TestWithParam<PolyphaseEngine::Kernel> {};
+
+TEST_P(ResamplerKernels, MatchPlainConvolutionOnRandomInput) {
     // Within 15 bits the block shift stays 0 and the arithmetic is plain convolution.
     const struct {
         int32_t in, out;
         int channels;
-    } cases[] = {{22050, 44100, 2}, {48000, 44100, 2}, {8000, 44100, 1}, {44100, 48000, 1}, {32000, 44100, 2}};
+    } cases[] = {{22050, 44100, 2}, {48000, 44100, 2}, {8000, 44100, 1}, {44100, 48000, 1}, {96000, 44100, 1}};
     for (const auto& c : cases) {
-        const int64_t inFrames = 40000;
+        const int64_t inFrames = 34000; // past the first move of the history
         const auto x = test::randomSamples(uint32_t(c.in), size_t(inFrames * c.channels), 16000);
         Resampler r(bufferSource(c.in, c.channels, x), c.out);
+        r.engine().limitKernel(GetParam());
         const int64_t frames = r.length() + 100;
         std::vector<Sample> got(size_t(frames * c.channels));
         // Uneven read sizes cross every refill boundary at a different point.
@@ -154,6 +157,27 @@ TEST(Resampler, MatchesAPlainReferenceOnRandomInput) {
         EXPECT_EQ(bad, 0u) << c.in << " -> " << c.out;
     }
 }
+
+TEST_P(ResamplerKernels, AgreeOnLoudMaterial) {
+    // Loud material: a new block shift at every refill, and samples that round up to
+    // 32768, which only the 32-bit loop can take.
+    auto x = test::randomSamples(11, 2 * 60000, 0x3FFFFF);
+    for (size_t i = 0; i < x.size(); ++i) x[i] >>= (i / 20000) % 9;
+    // A block whose peak is 65535 gets a shift of 1, and 65535 itself becomes 32768.
+    for (size_t i = 60000; i < x.size(); ++i) x[i] = x[i] % 60000;
+    x[100001] = 65535;
+    for (auto [in, ch] : {std::pair{48000, 2}, std::pair{22050, 1}}) {
+        Resampler wide(bufferSource(in, ch, x, 0x3FFFFF), 44100);
+        wide.engine().limitKernel(PolyphaseEngine::Kernel::wide);
+        Resampler other(bufferSource(in, ch, x, 0x3FFFFF), 44100);
+        other.engine().limitKernel(GetParam());
+        EXPECT_EQ(readFrames(wide, 50000), readFrames(other, 50000)) << in;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ResamplerKernels,
+                         ::testing::Values(PolyphaseEngine::Kernel::wide, PolyphaseEngine::Kernel::narrow,
+                                           PolyphaseEngine::Kernel::narrowAvx2));
 
 TEST(Resampler, SameSamplesWhateverTheReadSizes) {
     // Loud material changes the block shift from refill to refill.

@@ -1,0 +1,172 @@
+// Throughput of the resampler against libsoxr (default quality) and libsamplerate, in the
+// same run, on the same material: output frames per second of CPU time, and the ratios.
+#include "DspBenchSources.h"
+#include "audio/SourceRef.h"
+#include "audio/resample/Resample.h"
+
+#include <benchmark/benchmark.h>
+#include <samplerate.h>
+#include <soxr.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using kav::Sample;
+
+constexpr int64_t kSecondsPerIteration = 10;
+constexpr int64_t kBlock = 4410; // output frames per read, like a 100 ms device buffer
+
+struct Conversion {
+    int32_t in, out;
+    int channels;
+};
+const Conversion kConversions[] = {{48000, 44100, 2}, {22050, 44100, 1}, {8000, 44100, 1}};
+
+std::string label(const Conversion& c) {
+    return std::to_string(c.in) + "->" + std::to_string(c.out) + (c.channels == 2 ? " stereo" : " mono");
+}
+
+void setCounters(benchmark::State& state, int64_t outFrames) {
+    state.counters["frames/s"] = benchmark::Counter(double(outFrames), benchmark::Counter::kIsRate);
+}
+
+void BM_Kav(benchmark::State& state) {
+    const Conversion c = kConversions[state.range(0)];
+    kav::SourceRef r = kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels), c.out);
+    std::vector<Sample> out(size_t(kBlock * c.channels));
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int64_t n = 0; n < kSecondsPerIteration * c.out; n += kBlock) {
+            r->read(out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        frames += kSecondsPerIteration * c.out;
+    }
+    setCounters(state, frames);
+    state.SetLabel(label(c));
+}
+
+std::vector<float> asFloat(const std::vector<Sample>& v) {
+    std::vector<float> f(v.size());
+    for (size_t i = 0; i < v.size(); ++i) f[i] = float(v[i]) / float(kav::kFullScale);
+    return f;
+}
+
+void BM_Soxr(benchmark::State& state) {
+    const Conversion c = kConversions[state.range(0)];
+    const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
+    soxr_error_t err = nullptr;
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0); // the library's default
+    soxr_t s = soxr_create(c.in, c.out, unsigned(c.channels), &err, &io, &q, nullptr);
+    if (err) {
+        state.SkipWithError(err);
+        return;
+    }
+    const size_t inBlock = size_t(kBlock) * size_t(c.in) / size_t(c.out) + 1;
+    std::vector<float> out(size_t(kBlock * 2 * c.channels));
+    size_t at = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        int64_t made = 0;
+        while (made < kSecondsPerIteration * c.out) {
+            if (at + inBlock * size_t(c.channels) > input.size()) at = 0;
+            size_t used = 0, done = 0;
+            soxr_process(s, input.data() + at, inBlock, &used, out.data(), size_t(kBlock) * 2, &done);
+            at += used * size_t(c.channels);
+            made += int64_t(done);
+            benchmark::DoNotOptimize(out.data());
+        }
+        frames += made;
+    }
+    soxr_delete(s);
+    setCounters(state, frames);
+    state.SetLabel(label(c));
+}
+
+void BM_Samplerate(benchmark::State& state) {
+    const Conversion c = kConversions[state.range(0)];
+    const int converter = int(state.range(1));
+    const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
+    int err = 0;
+    SRC_STATE* s = src_new(converter, c.channels, &err);
+    if (!s) {
+        state.SkipWithError(src_strerror(err));
+        return;
+    }
+    const long inBlock = long(kBlock) * c.in / c.out + 1;
+    std::vector<float> out(size_t(kBlock * 2 * c.channels));
+    size_t at = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        int64_t made = 0;
+        while (made < kSecondsPerIteration * c.out) {
+            if (at + size_t(inBlock * c.channels) > input.size()) at = 0;
+            SRC_DATA d{};
+            d.data_in = input.data() + at;
+            d.input_frames = inBlock;
+            d.data_out = out.data();
+            d.output_frames = kBlock * 2;
+            d.src_ratio = double(c.out) / c.in;
+            src_process(s, &d);
+            at += size_t(d.input_frames_used * c.channels);
+            made += d.output_frames_gen;
+            benchmark::DoNotOptimize(out.data());
+        }
+        frames += made;
+    }
+    src_delete(s);
+    setCounters(state, frames);
+    state.SetLabel(label(c) + (converter == SRC_SINC_FASTEST ? " sinc-fastest" : " sinc-medium"));
+}
+
+BENCHMARK(BM_Kav)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Soxr)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Samplerate)
+    ->ArgsProduct({{0, 1, 2}, {SRC_SINC_FASTEST, SRC_SINC_MEDIUM_QUALITY}})
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps each run's rate to print the ratios after the table.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            auto it = r.counters.find("frames/s");
+            if (it != r.counters.end()) rates[{r.run_name.function_name, r.report_label}] = it->second.value;
+        }
+    }
+    double rate(const std::string& function, const std::string& label) const {
+        auto it = rates.find({function, label});
+        return it == rates.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\noutput frames per CPU second, and this resampler's throughput over each:\n");
+    for (const Conversion& c : kConversions) {
+        const std::string l = label(c);
+        const double kav = reporter.rate("BM_Kav", l);
+        if (kav == 0) continue;
+        std::printf("  %-20s kav            %8.2f M/s  (%.0f x real time)\n", l.c_str(), kav / 1e6, kav / c.out);
+        const std::pair<const char*, double> peers[] = {
+            {"soxr HQ", reporter.rate("BM_Soxr", l)},
+            {"samplerate fastest", reporter.rate("BM_Samplerate", l + " sinc-fastest")},
+            {"samplerate medium", reporter.rate("BM_Samplerate", l + " sinc-medium")}};
+        for (const auto& [name, r] : peers)
+            if (r > 0) std::printf("  %-20s %-18s %8.2f M/s  ratio %.2f\n", "", name, r / 1e6, kav / r);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
