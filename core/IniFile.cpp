@@ -165,6 +165,14 @@ std::string_view IniFile::lineEnding() const {
     return nl > 0 && text_[nl - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// What must go before a new line inserted at `at`: nothing after a line ending, "\n" to
+// complete a last line that ends in a bare "\r" (read as its ending), else a line ending.
+std::string IniFile::endingNeededAt(size_t at, std::string_view eol) const {
+    if (at == 0 || text_[at - 1] == '\n') return {};
+    if (text_[at - 1] == '\r') return "\n";
+    return std::string(eol);
+}
+
 std::optional<std::string_view> IniFile::get(std::string_view section,
                                              std::string_view key) const {
     auto span = findSection(section);
@@ -185,21 +193,19 @@ bool IniFile::set(std::string_view section, std::string_view key, std::string_vi
             text_.replace(line->afterEquals, line->lineEnd - line->afterEquals, value);
             return true;
         }
-        std::string add;
         size_t at = span->afterLastKey;
-        if (at > 0 && text_[at - 1] != '\n') add += eol;
+        std::string add = endingNeededAt(at, eol);
         add.append(key).append("=").append(value).append(eol);
         text_.insert(at, add);
         return true;
     }
-    std::string add;
-    if (!text_.empty() && text_.back() != '\n') add += eol;
-    // A blank line between sections, unless the file already ends with one.
+    text_ += endingNeededAt(text_.size(), eol);
+    // A blank line between sections, unless the file is empty or already ends with one.
     std::string_view body = std::string_view(text_).substr(
         text_.starts_with(kBom) ? kBom.size() : 0);
     bool endsBlank = body.empty() || body.ends_with("\n\n") || body.ends_with("\n\r\n") ||
                      body == "\n" || body == "\r\n";
-    if (!endsBlank) add += eol;
+    std::string add = endsBlank ? std::string() : std::string(eol);
     add.append("[").append(section).append("]").append(eol);
     add.append(key).append("=").append(value).append(eol);
     text_ += add;

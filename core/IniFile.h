@@ -44,6 +44,7 @@ private:
     std::optional<SectionSpan> findSection(std::string_view section) const;
     std::optional<KeyLine> findKey(const SectionSpan& span, std::string_view key) const;
     std::string_view lineEnding() const;
+    std::string endingNeededAt(size_t at, std::string_view eol) const;
 
     std::string text_;
     Status status_ = Status::ok;

@@ -60,6 +60,8 @@ TEST(IniFile, EditsKeepEveryOtherByteAndTheFileLineEnding) {
          [](IniFile& f) { f.set("s", "key", "new"); }, "[s]\r\nKey =new\r\n"},
         {"empty value set", "[s]\r\nk=1\r\n", [](IniFile& f) { f.set("s", "k", ""); },
          "[s]\r\nk=\r\n"},
+        {"last line ending in a bare CR is completed, its value kept", "[s]\r\nk=1\r",
+         [](IniFile& f) { f.set("t", "j", "2"); }, "[s]\r\nk=1\r\n\r\n[t]\r\nj=2\r\n"},
         {"section header as last line", "[s]", [](IniFile& f) { f.set("s", "k", "1"); },
          "[s]\r\nk=1\r\n"},
         {"remove keeps the rest", "; c\r\n[s]\r\nk=1\r\nj=2\r\n",
