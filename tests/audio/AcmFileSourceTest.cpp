@@ -94,9 +94,11 @@ TEST(AcmFileSource, SeeksToTheFrame) {
         s->seek(f);
         EXPECT_EQ(s->position(), f);
         EXPECT_EQ(readFrames(*s, 2000, 700), expected(f, 2000));
-        if (f >= total) EXPECT_TRUE(acm(s).lengthKnown());
-        // After a seek past the end the length is exact at once.
-        if (f >= total) EXPECT_EQ(s->length(), total);
+        if (f >= total) {
+            // After a seek past the end the length is exact at once.
+            EXPECT_TRUE(acm(s).lengthKnown());
+            EXPECT_EQ(s->length(), total);
+        }
     }
 }
 

@@ -117,7 +117,9 @@ TEST(WavReader, HeaderLimits) {
         writeFile(dir.file("a.wav"), c.file);
         SourceRef s = openWav(dir.file("a.wav"));
         EXPECT_EQ(s->status(), c.status);
-        if (c.status != SourceStatus::ok) EXPECT_EQ(s->length(), 0);
+        if (c.status != SourceStatus::ok) {
+            EXPECT_EQ(s->length(), 0);
+        }
     }
     writeFile(dir.file("a.wav"), dataFirst);
     SourceRef s = openWav(dir.file("a.wav"));
