@@ -1,6 +1,5 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/File.h"
 #include "platform/FileLock.h"
 
 #include <cerrno>
@@ -77,17 +76,31 @@ bool replaceFile(std::string_view path, std::string_view contents) {
     bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A file this process may not write stays as it is, as it would without the rename.
     if (hadOld && ::access(target.c_str(), W_OK) != 0) return false;
-    File f = File::open(temp, File::Mode::createWrite);
-    if (!f.isOpen()) return false;
+    // The folder may be shared with other users: never write through a name someone else
+    // left there (a link would redirect the write), so the old temporary goes first and the
+    // new one must be created afresh.
+    ::unlink(temp.c_str());
+    int fd;
+    do {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
     if (hadOld) {
         // Keep the sharing set up for the file (group, mode) rather than the writer's umask.
-        if (::fchown(f.fd(), old.st_uid, old.st_gid) != 0) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Not the owner and not privileged: the writer's ownership stands.
         }
-        ::fchmod(f.fd(), old.st_mode & 07777);
+        ::fchmod(fd, old.st_mode & 0777);
     }
-    bool ok = f.write(std::as_bytes(std::span(contents.data(), contents.size()))) && f.sync();
-    f.close();
+    bool ok = true;
+    for (size_t done = 0; ok && done < contents.size();) {
+        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
