@@ -85,7 +85,7 @@ void InstanceServer::serveOne(platform::UnixSocket& socket) {
         }
         return;
     }
-    ReceivedMessage request = receiveInstanceMessage(socket, kPeerTimeoutMs);
+    ReceivedMessage request = receiveInstanceMessage(socket, peerTimeoutMs_);
     if (request.status == ReceivedMessage::Status::failed) return;
     int32_t result = 0;
     if (request.status == ReceivedMessage::Status::ok) {
@@ -103,7 +103,7 @@ void InstanceServer::serveOne(platform::UnixSocket& socket) {
         }
     }
     const auto payload = encodeResult(result);
-    sendInstanceMessage(socket, InstanceMessageKind::result, payload, kPeerTimeoutMs);
+    sendInstanceMessage(socket, InstanceMessageKind::result, payload, peerTimeoutMs_);
 }
 
 int32_t InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&)> work) {

@@ -35,8 +35,9 @@ public:
     // once the dispatcher no longer runs.
     void stop();
 
-    // How long a peer may take to send its request and take its answer.
-    static constexpr int kPeerTimeoutMs = 5000;
+    // How long a peer may take to send its request and take its answer (5 s); set
+    // before start().
+    void setPeerTimeoutMs(int ms) { peerTimeoutMs_ = ms; }
 
 private:
     struct Shared;
@@ -56,6 +57,7 @@ private:
     std::mutex mutex_;
     std::shared_ptr<Pending> pending_;
     bool stopping_ = false;
+    int peerTimeoutMs_ = 5000;
 };
 
 } // namespace kav

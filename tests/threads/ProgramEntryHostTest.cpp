@@ -1,0 +1,125 @@
+#include "control/ProgramEntryHost.h"
+#include "control/InstanceChannel.h"
+#include "platform/RunLock.h"
+#include "tests/core/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace kav {
+namespace {
+
+using kav::test::TempFolder;
+
+// Ends its loop on the exit command, as the controller does after its end sequence.
+class FakePlayer final : public CommandTarget {
+public:
+    explicit FakePlayer(LoopDispatcher& loop) : loop_(loop) {}
+    void onCommandLine(const std::vector<std::string>& argv) override {
+        std::lock_guard lock(mutex);
+        commandLines.push_back(argv);
+    }
+    int32_t onRemoteCommand(int code, const std::optional<std::string>&) override {
+        if (code == kRemoteExit) loop_.post([this] { loop_.quit(); });
+        return code == kRemoteIsStopped ? 0 : 1;
+    }
+    size_t lines() {
+        std::lock_guard lock(mutex);
+        return commandLines.size();
+    }
+
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> commandLines;
+
+private:
+    LoopDispatcher& loop_;
+};
+
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
+    TempFolder root{"entryhost"};
+    std::atomic<FakePlayer*> published{nullptr};
+    PlayerStart seen;
+    ProgramEntryHost host(root.path().string(),
+                          [&](const PlayerStart& start, LoopDispatcher& loop, std::string&) {
+                              seen = start;
+                              auto p = std::make_unique<FakePlayer>(loop);
+                              published = p.get(); // after `seen`, for the test thread
+                              return p;
+                          });
+    const std::vector<std::string> ownArgs{"kav", "-x", "Shop2", "-play", "-block"};
+    std::atomic<int> status{-1};
+    std::thread running([&] { status = runProgramEntry(ownArgs, host); });
+
+    const std::string runDir = root.path().string() + "/run";
+    const std::string socket = instanceSocketPath(runDir, "Shop2");
+    ASSERT_TRUE(waitFor([&] { return published != nullptr && published.load()->lines() == 1; }));
+    FakePlayer* player = published;
+    {
+        std::lock_guard lock(player->mutex);
+        EXPECT_EQ(player->commandLines[0], ownArgs);
+    }
+    EXPECT_EQ(seen.instanceName, "Shop2");
+    EXPECT_TRUE(std::filesystem::exists(socket));
+
+    // The guard is free once the own command line is done.
+    platform::RunLock guard = platform::RunLock::open(startGuardPath(runDir));
+    ASSERT_TRUE(waitFor([&] { return guard.tryAcquire(); }));
+    guard.release();
+
+    // A second copy of the same instance hands over and ends; it builds no player.
+    bool secondBuilt = false;
+    ProgramEntryHost second(root.path().string(),
+                            [&](const PlayerStart&, LoopDispatcher&, std::string&) {
+                                secondBuilt = true;
+                                return std::unique_ptr<CommandTarget>();
+                            });
+    const std::vector<std::string> skip{"kav", "-x", "Shop2", "-skip"};
+    EXPECT_EQ(runProgramEntry(skip, second), 0);
+    EXPECT_FALSE(secondBuilt);
+    ASSERT_EQ(player->lines(), 2u);
+    {
+        std::lock_guard lock(player->mutex);
+        EXPECT_EQ(player->commandLines[1], skip);
+    }
+
+    const InstanceAnswer stopped = sendRemoteCommand(socket, kRemoteIsStopped, std::nullopt, 5000);
+    EXPECT_EQ(stopped.status, InstanceAnswer::Status::answered);
+    EXPECT_EQ(stopped.result, 0);
+
+    // SIGTERM becomes the exit command; the player's loop ends and the socket goes.
+    ::kill(::getpid(), SIGTERM);
+    running.join();
+    EXPECT_EQ(status.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_EQ(sendRemoteCommand(socket, 0, std::nullopt, 1000).status,
+              InstanceAnswer::Status::noPlayer);
+}
+
+TEST(ProgramEntryHost, APlayerThatCannotBeBuiltEndsWithAnError) {
+    TempFolder root{"entryhost"};
+    ProgramEntryHost host(root.path().string(),
+                          [](const PlayerStart&, LoopDispatcher&, std::string& error) {
+                              error = "no sound device";
+                              return std::unique_ptr<CommandTarget>();
+                          });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runProgramEntry({"kav"}, host), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kav: no sound device\n");
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "run" / "KAV.sock"));
+}
+
+} // namespace
+} // namespace kav
