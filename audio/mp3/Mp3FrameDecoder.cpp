@@ -7,16 +7,49 @@
 #include "audio/mp3/Mp3Tables.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kav {
 namespace {
 
+constexpr float kSampleMax = 2147483520.0f; // largest float below 2^31
+
 // Truncates toward zero with no clipping; values beyond the 32-bit range (only damaged
 // data gets there) are held at its ends.
 inline Sample toSample(float v) {
-    constexpr float kMax = 2147483520.0f; // largest float below 2^31
-    v = v > kMax ? kMax : v < -kMax ? -kMax : v;
+    v = v > kSampleMax ? kSampleMax : v < -kSampleMax ? -kSampleMax : v;
     return Sample(v);
+}
+
+// 576 samples of one or two channels to interleaved internal samples.
+void convertGranule(const float* left, const float* right, int channels, Sample* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 hi = _mm_set1_ps(kSampleMax), lo = _mm_set1_ps(-kSampleMax);
+    auto cvt = [&](const float* p) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), lo), hi));
+    };
+    if (channels == 1) {
+        for (; i < 576; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), cvt(left + i));
+    } else {
+        for (; i < 576; i += 4) {
+            const __m128i l = cvt(left + i), r = cvt(right + i);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi32(l, r));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 4), _mm_unpackhi_epi32(l, r));
+        }
+    }
+#endif
+    for (; i < 576; ++i) {
+        if (channels == 1) {
+            out[i] = toSample(left[i]);
+        } else {
+            out[2 * i] = toSample(left[i]);
+            out[2 * i + 1] = toSample(right[i]);
+        }
+    }
 }
 
 } // namespace
@@ -68,15 +101,7 @@ void Mp3FrameDecoder::decode(const Mp3Header& h, const Mp3SideInfo& side,
     size_t bit = 0;
     for (int gr = 0; gr < h.granules(); ++gr) {
         decodeGranule(h, side, gr, mainData, bit);
-        Sample* o = out + size_t(gr) * 576 * size_t(nch);
-        if (nch == 1) {
-            for (int i = 0; i < 576; ++i) o[i] = toSample(pcm_[0][i]);
-        } else {
-            for (int i = 0; i < 576; ++i) {
-                o[2 * i] = toSample(pcm_[0][i]);
-                o[2 * i + 1] = toSample(pcm_[1][i]);
-            }
-        }
+        convertGranule(pcm_[0], pcm_[1], nch, out + size_t(gr) * 576 * size_t(nch));
     }
 }
 

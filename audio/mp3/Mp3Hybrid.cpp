@@ -1,12 +1,14 @@
 #include "audio/mp3/Mp3Hybrid.h"
 
+#include "audio/mp3/Mp3Cpu.h"
 #include "audio/mp3/Mp3Requantise.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KAV_MP3_AVX2 1
 #endif
 
 namespace kav {
@@ -26,7 +28,31 @@ void reorderShort(const Mp3BandTable& bands, int firstShort, float* xr) {
     std::memcpy(xr + start, tmp + start, sizeof(float) * size_t(576 - start));
 }
 
+// Butterflies across each subband boundary: the 8 lines below it (read downwards) with
+// the 8 above it (read upwards).
 void aliasReduce(const Mp3Tables& t, float* xr, int boundaries) {
+#if defined(__SSE2__)
+    // Coefficients in memory order of the lines below the boundary (i = 7 .. 0).
+    const __m128 csLo0 = _mm_setr_ps(t.aliasCs[7], t.aliasCs[6], t.aliasCs[5], t.aliasCs[4]);
+    const __m128 csLo1 = _mm_setr_ps(t.aliasCs[3], t.aliasCs[2], t.aliasCs[1], t.aliasCs[0]);
+    const __m128 caLo0 = _mm_setr_ps(t.aliasCa[7], t.aliasCa[6], t.aliasCa[5], t.aliasCa[4]);
+    const __m128 caLo1 = _mm_setr_ps(t.aliasCa[3], t.aliasCa[2], t.aliasCa[1], t.aliasCa[0]);
+    const __m128 csHi0 = _mm_loadu_ps(t.aliasCs), csHi1 = _mm_loadu_ps(t.aliasCs + 4);
+    const __m128 caHi0 = _mm_loadu_ps(t.aliasCa), caHi1 = _mm_loadu_ps(t.aliasCa + 4);
+    auto reverse = [](__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); };
+    for (int sb = 1; sb <= boundaries; ++sb) {
+        float* lo = xr + 18 * sb - 8;
+        float* hi = xr + 18 * sb;
+        const __m128 a0 = _mm_loadu_ps(lo), a1 = _mm_loadu_ps(lo + 4); // lines 7..4, 3..0 below
+        const __m128 b0 = _mm_loadu_ps(hi), b1 = _mm_loadu_ps(hi + 4); // lines 0..3, 4..7 above
+        const __m128 b0r = reverse(b1), b1r = reverse(b0); // above, paired with a0, a1
+        const __m128 a0r = reverse(a1), a1r = reverse(a0); // below, paired with b0, b1
+        _mm_storeu_ps(lo, _mm_sub_ps(_mm_mul_ps(a0, csLo0), _mm_mul_ps(b0r, caLo0)));
+        _mm_storeu_ps(lo + 4, _mm_sub_ps(_mm_mul_ps(a1, csLo1), _mm_mul_ps(b1r, caLo1)));
+        _mm_storeu_ps(hi, _mm_add_ps(_mm_mul_ps(b0, csHi0), _mm_mul_ps(a0r, caHi0)));
+        _mm_storeu_ps(hi + 4, _mm_add_ps(_mm_mul_ps(b1, csHi1), _mm_mul_ps(a1r, caHi1)));
+    }
+#else
     for (int sb = 1; sb <= boundaries; ++sb) {
         float* lo = xr + 18 * sb - 1;
         float* hi = xr + 18 * sb;
@@ -36,9 +62,13 @@ void aliasReduce(const Mp3Tables& t, float* xr, int boundaries) {
             hi[i] = b * t.aliasCs[i] + a * t.aliasCa[i];
         }
     }
+#endif
 }
 
 typedef float Lanes __attribute__((vector_size(16)));
+#if KAV_MP3_AVX2
+typedef float Lanes8 __attribute__((vector_size(32))); // eight subbands, AVX2 only
+#endif
 
 // Constants of the 18-point DCT-IV, done as a 9-point complex DFT (3 x 3) between two
 // rotations: z[k] = (x[2k] + i x[17-2k]) e^(-i pi (4k+1)/72), Z = DFT9(z),
@@ -54,10 +84,12 @@ struct Dct4Constants {
     V window[4][36];
 };
 
+// Sets every lane (built outside the wide kernels, so no vector passes by value).
 template <class V>
-V broadcast(float f) {
-    if constexpr (sizeof(V) == sizeof(float)) return f;
-    else return V{f, f, f, f};
+void broadcast(V& out, float f) {
+    float lanes[sizeof(V) / sizeof(float)];
+    for (float& l : lanes) l = f;
+    std::memcpy(&out, lanes, sizeof(V));
 }
 
 template <class V>
@@ -66,23 +98,25 @@ const Dct4Constants<V>& dct4Constants() {
         Dct4Constants<V> k{};
         const double pi = 3.14159265358979323846;
         for (int i = 0; i < 9; ++i) {
-            k.preRe[i] = broadcast<V>(float(std::cos(-pi * (4 * i + 1) / 72)));
-            k.preIm[i] = broadcast<V>(float(std::sin(-pi * (4 * i + 1) / 72)));
-            k.postRe[i] = broadcast<V>(float(std::cos(-pi * i / 18)));
-            k.postIm[i] = broadcast<V>(float(std::sin(-pi * i / 18)));
+            broadcast(k.preRe[i], float(std::cos(-pi * (4 * i + 1) / 72)));
+            broadcast(k.preIm[i], float(std::sin(-pi * (4 * i + 1) / 72)));
+            broadcast(k.postRe[i], float(std::cos(-pi * i / 18)));
+            broadcast(k.postIm[i], float(std::sin(-pi * i / 18)));
         }
         for (int n = 0; n < 5; ++n) {
-            k.w9Re[n] = broadcast<V>(float(std::cos(-2 * pi * n / 9)));
-            k.w9Im[n] = broadcast<V>(float(std::sin(-2 * pi * n / 9)));
+            broadcast(k.w9Re[n], float(std::cos(-2 * pi * n / 9)));
+            broadcast(k.w9Im[n], float(std::sin(-2 * pi * n / 9)));
         }
-        k.half = broadcast<V>(0.5f);
-        k.halfSqrt3 = broadcast<V>(float(std::sqrt(3.0) / 2));
+        broadcast(k.half, 0.5f);
+        broadcast(k.halfSqrt3, float(std::sqrt(3.0) / 2));
         if constexpr (sizeof(V) != sizeof(float)) {
             const Mp3Tables& t = mp3Tables();
             for (int type = 0; type < 4; ++type)
                 for (int i = 0; i < 36; ++i) {
-                    const float e = t.window[type][i], o = t.window[4 + type][i];
-                    k.window[type][i] = V{e, o, e, o};
+                    float lanes[sizeof(V) / sizeof(float)];
+                    for (size_t l = 0; l < sizeof(V) / sizeof(float); ++l)
+                        lanes[l] = t.window[(l & 1) ? 4 + type : type][i];
+                    std::memcpy(&k.window[type][i], lanes, sizeof(V));
                 }
         }
         return k;
@@ -141,7 +175,7 @@ template <class V>
 // The 36 IMDCT outputs from the DCT-IV, windowed; the first half is overlapped with the
 // previous granule's second half.
 template <class V>
-inline void windowOverlap(const V* y, const V* win, V* out, V* overlap) {
+[[gnu::always_inline]] inline void windowOverlap(const V* y, const V* win, V* out, V* overlap) {
     for (int i = 0; i < 9; ++i) {
         out[i] = y[i + 9] * win[i] + overlap[i];
         out[i + 9] = -y[17 - i] * win[i + 9] + overlap[i + 9];
@@ -151,7 +185,7 @@ inline void windowOverlap(const V* y, const V* win, V* out, V* overlap) {
 }
 
 // Rows of 18 values of four subbands to 18 vectors of four, and back.
-inline void gather(const float* rows, Lanes* v) {
+[[gnu::always_inline]] inline void gather(const float* rows, Lanes* v) {
 #if defined(__SSE2__)
     for (int k = 0; k < 16; k += 4) {
         __m128 r0 = _mm_loadu_ps(rows + k), r1 = _mm_loadu_ps(rows + 18 + k);
@@ -168,7 +202,7 @@ inline void gather(const float* rows, Lanes* v) {
 #endif
 }
 
-inline void scatter(const Lanes* v, float* rows) {
+[[gnu::always_inline]] inline void scatter(const Lanes* v, float* rows) {
 #if defined(__SSE2__)
     for (int k = 0; k < 16; k += 4) {
         __m128 r0 = __m128(v[k]), r1 = __m128(v[k + 1]), r2 = __m128(v[k + 2]),
@@ -198,6 +232,38 @@ void imdctLong4(float* x, float* overlap, int type) {
     scatter(out, x);
     scatter(ov, overlap);
 }
+
+#if KAV_MP3_AVX2
+// The same for eight subbands, where the processor has AVX2.
+__attribute__((target("avx2,fma"))) inline void gather8(const float* rows, Lanes8* v) {
+    Lanes lo[18], hi[18];
+    gather(rows, lo);
+    gather(rows + 72, hi);
+    for (int i = 0; i < 18; ++i)
+        v[i] = Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(__m128(lo[i])), __m128(hi[i]), 1));
+}
+
+__attribute__((target("avx2,fma"))) inline void scatter8(const Lanes8* v, float* rows) {
+    Lanes lo[18], hi[18];
+    for (int i = 0; i < 18; ++i) {
+        lo[i] = Lanes(_mm256_castps256_ps128(__m256(v[i])));
+        hi[i] = Lanes(_mm256_extractf128_ps(__m256(v[i]), 1));
+    }
+    scatter(lo, rows);
+    scatter(hi, rows + 72);
+}
+
+__attribute__((target("avx2,fma"))) void imdctLong8(float* x, float* overlap, int type) {
+    const Dct4Constants<Lanes8>& k = dct4Constants<Lanes8>();
+    Lanes8 in[18], y[18], ov[18], out[18];
+    gather8(x, in);
+    gather8(overlap, ov);
+    dct4x18(in, y, k);
+    windowOverlap(y, k.window[type], out, ov);
+    scatter8(out, x);
+    scatter8(ov, overlap);
+}
+#endif
 
 // 36-point IMDCT of one subband.
 void imdctLong(float* x, float* overlap, const float* win) {
@@ -251,7 +317,11 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
     const int longType = shortBlocks ? 0 : gc.blockType;
     int sb = 0;
     if (longSubbands == 32) {
-        // All long: four subbands at a time up to the last one with data.
+        // All long: eight or four subbands at a time up to the last one with data.
+#if KAV_MP3_AVX2
+        if (mp3UseAvx2())
+            for (; sb + 4 < active; sb += 8) imdctLong8(xr + 18 * sb, overlap + 18 * sb, longType);
+#endif
         for (; sb < active; sb += 4)
             imdctLong4(xr + 18 * sb, overlap + 18 * sb, longType);
     }

@@ -1,5 +1,6 @@
 #include "audio/mp3/Mp3Synthesis.h"
 
+#include "audio/mp3/Mp3Cpu.h"
 #include "audio/mp3/Mp3Tables.h"
 
 #include <cstring>
@@ -119,8 +120,7 @@ void Mp3Synthesis::reset() {
 
 void Mp3Synthesis::run(const float* hybrid, float* pcm) {
 #if KAV_MP3_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (avx2) {
+    if (mp3UseAvx2()) {
         runAvx2(hybrid, pcm);
         keepHistory();
         return;
