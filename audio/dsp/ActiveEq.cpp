@@ -1,6 +1,7 @@
 #include "audio/dsp/ActiveEq.h"
 
 #include "audio/dsp/DbGain.h"
+#include "audio/dsp/GainRamp.h"
 #include "audio/dsp/Level.h"
 
 #include <algorithm>
@@ -50,30 +51,47 @@ void ActiveEq::restart() {
     primed_ = false;
 }
 
+namespace {
+
+// The three one-pole sections of one channel for one sample; the states carry 8
+// fractional bits.
+struct BandSplit {
+    int32_t a, b, m;
+    int32_t k40, k650, k1950;
+    void run(Sample in, Sample& low, Sample& mid, Sample& high) {
+        int32_t x = wrap::sub(in, a >> 8);
+        a = wrap::add(a, wrap::mul(k40, x)); // x is now free of what lies below 40 Hz
+        low = b >> 8;
+        x = wrap::sub(x, low);
+        b = wrap::add(b, wrap::mul(k650, x));
+        m = wrap::add(m, wrap::mul(k1950, wrap::sub(x, m >> 8)));
+        mid = m >> 8;
+        high = wrap::sub(x, mid);
+    }
+};
+
+} // namespace
+
 void ActiveEq::splitNext(Block& blk) {
     input_->read(in_);
     const size_t ch = size_t(ch_), frames = size_t(n_);
-    const int32_t k40 = c40_, k650 = c650_, k1950 = c1950_;
-    // The three one-pole sections run sample after sample, so each channel is one serial
-    // recursion; the band arrays are then processed in whole-block loops.
-    for (size_t c = 0; c < ch; ++c) {
-        int32_t a = a_[c], b = b_[c], m = c_[c];
-        for (size_t i = 0; i < frames; ++i) {
-            const size_t k = i * ch + c;
-            int32_t x = wrap::sub(in_[k], a >> 8);
-            a = wrap::add(a, wrap::mul(k40, x));
-            const int32_t low = b >> 8;
-            x = wrap::sub(x, low);
-            b = wrap::add(b, wrap::mul(k650, x));
-            m = wrap::add(m, wrap::mul(k1950, wrap::sub(x, m >> 8)));
-            const int32_t mid = m >> 8;
-            blk.low[k] = low;
-            blk.mid[k] = mid;
-            blk.high[k] = wrap::sub(x, mid);
+    // Each channel is one serial recursion; stereo runs both in one loop so that the two
+    // chains overlap.
+    if (ch == 2) {
+        BandSplit l{a_[0], b_[0], c_[0], c40_, c650_, c1950_};
+        BandSplit r{a_[1], b_[1], c_[1], c40_, c650_, c1950_};
+        for (size_t k = 0; k < 2 * frames; k += 2) {
+            l.run(in_[k], blk.low[k], blk.mid[k], blk.high[k]);
+            r.run(in_[k + 1], blk.low[k + 1], blk.mid[k + 1], blk.high[k + 1]);
         }
-        a_[c] = a;
-        b_[c] = b;
-        c_[c] = m;
+        a_[0] = l.a, b_[0] = l.b, c_[0] = l.m;
+        a_[1] = r.a, b_[1] = r.b, c_[1] = r.m;
+        return;
+    }
+    for (size_t c = 0; c < ch; ++c) {
+        BandSplit s{a_[c], b_[c], c_[c], c40_, c650_, c1950_};
+        for (size_t k = c; k < ch * frames; k += ch) s.run(in_[k], blk.low[k], blk.mid[k], blk.high[k]);
+        a_[c] = s.a, b_[c] = s.b, c_[c] = s.m;
     }
 }
 
@@ -115,19 +133,12 @@ void ActiveEq::read(std::span<Sample> out) {
         const Block& blk = blocks_[current_];
         const size_t n = std::min(frames, size_t(n_ - done_));
         const size_t start = size_t(done_) * ch;
-        int32_t gl = gainLow_, gh = gainHigh_;
-        const int32_t sl = stepLow_, sh = stepHigh_;
-        for (size_t i = 0; i < n; ++i) {
-            for (size_t c = 0; c < ch; ++c) {
-                const size_t k = start + i * ch + c;
-                dst[i * ch + c] = wrap::add(
-                    wrap::add(mulQ24(blk.high[k], gh), mulQ24(blk.low[k], gl)), blk.mid[k]);
-            }
-            gl = wrap::add(gl, sl);
-            gh = wrap::add(gh, sh);
-        }
-        gainLow_ = gl;
-        gainHigh_ = gh;
+        // high x its gain + low x its gain + mid
+        std::copy_n(blk.mid.data() + start, n * ch, dst);
+        addGainRamp(blk.high.data() + start, dst, n, ch_, gainHigh_, stepHigh_);
+        addGainRamp(blk.low.data() + start, dst, n, ch_, gainLow_, stepLow_);
+        gainLow_ = wrap::add(gainLow_, wrap::mul(int32_t(n), stepLow_));
+        gainHigh_ = wrap::add(gainHigh_, wrap::mul(int32_t(n), stepHigh_));
         done_ += int(n);
         dst += n * ch;
         frames -= n;

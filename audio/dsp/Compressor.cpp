@@ -1,6 +1,7 @@
 #include "audio/dsp/Compressor.h"
 
 #include "audio/dsp/DbGain.h"
+#include "audio/dsp/GainRamp.h"
 #include "audio/dsp/Level.h"
 
 #include <algorithm>
@@ -99,13 +100,8 @@ void Compressor::read(std::span<Sample> out) {
         }
         const Sample* src = blocks_[current_].data() + size_t(done_) * ch;
         const size_t n = std::min(frames, size_t(n_ - done_));
-        int32_t g = gain_;
-        const int32_t step = step_;
-        for (size_t i = 0; i < n; ++i) {
-            for (size_t c = 0; c < ch; ++c) dst[i * ch + c] = mulQ24(src[i * ch + c], g);
-            g = wrap::add(g, step);
-        }
-        gain_ = g;
+        applyGainRamp(src, dst, n, ch_, gain_, step_);
+        gain_ = wrap::add(gain_, wrap::mul(int32_t(n), step_));
         done_ += int(n);
         dst += n * ch;
         frames -= n;

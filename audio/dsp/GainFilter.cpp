@@ -1,6 +1,7 @@
 #include "audio/dsp/GainFilter.h"
 
 #include "audio/dsp/DbGain.h"
+#include "audio/dsp/GainRamp.h"
 
 #include <algorithm>
 #include <system_error>
@@ -24,22 +25,7 @@ void GainFilter::read(std::span<Sample> out) {
         return;
     }
     input_->read(out);
-    const int32_t gl = left_, gr = right_;
-    Sample* s = out.data();
-    const size_t n = out.size();
-    if (channels() == 1) {
-        for (size_t i = 0; i < n; ++i) s[i] = mulQ24(s[i], gl);
-        return;
-    }
-    // Even channels take the left gain, odd ones the right; one pattern per pair of
-    // samples keeps the loop free of branches.
-    const int32_t gains[2] = {gl, gr};
-    if (channels() % 2 == 0) {
-        for (size_t i = 0; i < n; ++i) s[i] = mulQ24(s[i], gains[i & 1]);
-    } else {
-        const size_t ch = size_t(channels());
-        for (size_t i = 0; i < n; ++i) s[i] = mulQ24(s[i], gains[(i % ch) & 1]);
-    }
+    applyChannelGains(out.data(), out.size() / size_t(channels()), channels(), left_, right_);
 }
 
 } // namespace kav

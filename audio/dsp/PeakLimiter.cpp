@@ -1,6 +1,7 @@
 #include "audio/dsp/PeakLimiter.h"
 
 #include "audio/dsp/DbGain.h"
+#include "audio/dsp/GainRamp.h"
 #include "audio/dsp/Level.h"
 
 #include <algorithm>
@@ -69,13 +70,9 @@ void PeakLimiter::read(std::span<Sample> out) {
         if (step_ == 0 && gain_ >= kUnityGain) {
             std::memcpy(dst, src, n * ch * sizeof(Sample));
         } else {
-            int32_t g = gain_;
-            const int32_t step = step_;
-            for (size_t i = 0; i < n; ++i) {
-                g += step;
-                for (size_t c = 0; c < ch; ++c) dst[i * ch + c] = mulQ24(src[i * ch + c], g);
-            }
-            gain_ = g;
+            // The gain steps before each frame, so the block's last frame has the target.
+            applyGainRamp(src, dst, n, ch_, gain_ + step_, step_);
+            gain_ += int32_t(n) * step_;
         }
         done_ += int(n);
         dst += n * ch;

@@ -6,6 +6,7 @@
 #include "audio/dsp/DbGain.h"
 #include "audio/dsp/FadeState.h"
 #include "audio/dsp/GainFilter.h"
+#include "audio/dsp/GainRamp.h"
 #include "audio/dsp/Level.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,29 @@ TEST(Q24Multiply, StaysWithinThreeOfTheExactProductOverItsRange) {
         const int64_t got = mulQ24(samples[i], g);
         EXPECT_LE(got, exact);
         EXPECT_GE(got, exact - 3);
+    }
+}
+
+TEST(GainRamp, VectorLoopsGiveThePlainLoopsSamples) {
+    std::mt19937 rng(3);
+    for (int channels = 1; channels <= 3; ++channels) {
+        for (size_t frames = 0; frames < 40; ++frames) {
+            const auto in = randomSamples(uint32_t(frames * 7 + size_t(channels)), frames * size_t(channels), 1 << 23);
+            const int32_t gain = int32_t(rng() % uint32_t(kUnityGain * 2));
+            const int32_t step = int32_t(rng() % 20001) - 10000;
+            const auto base = randomSamples(99, in.size(), 1 << 20);
+            std::vector<Sample> fast = base, plain = base;
+            applyGainRamp(in.data(), fast.data(), frames, channels, gain, step);
+            reference::applyGainRamp(in.data(), plain.data(), frames, channels, gain, step);
+            EXPECT_EQ(fast, plain) << channels << " " << frames;
+            addGainRamp(in.data(), fast.data(), frames, channels, gain, step);
+            reference::addGainRamp(in.data(), plain.data(), frames, channels, gain, step);
+            EXPECT_EQ(fast, plain) << channels << " " << frames;
+            fast = plain = in;
+            applyChannelGains(fast.data(), frames, channels, gain, gain / 3);
+            reference::applyChannelGains(plain.data(), frames, channels, gain, gain / 3);
+            EXPECT_EQ(fast, plain) << channels << " " << frames;
+        }
     }
 }
 
