@@ -22,6 +22,7 @@ public:
     }
     bool bit() { return read(1) != 0; }
     size_t position() const { return pos_; }
+    const uint8_t* data() const { return data_; }
     void setPosition(size_t pos) { pos_ = pos; }
     // 57 or more valid bits starting at the current position, left aligned.
     uint64_t window() const {

@@ -4,6 +4,7 @@
 #include "audio/mp3/Mp3Tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -127,17 +128,70 @@ int decodeMp3Quad(Mp3BitReader& br, int table) {
     return int(decodeCode(lookup(), br, table ? 33 : 32));
 }
 
+namespace {
+
+inline float withSign(float v, uint32_t sign) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ (sign << 31));
+}
+
+// Decodes big-value pairs of one table from line i up to `stop`, all in one band of gain
+// `gain`. Returns the new bit position. Signs are applied without branches: they are as
+// good as random, and so would be the branches.
+template <bool kLinbits>
+size_t decodePairs(const uint32_t* entries, uint32_t root, int rootBits, int linbits,
+                   const uint8_t* data, size_t pos, const float* pow43, float gain, float* xr,
+                   int i, int stop) {
+    for (; i < stop; i += 2) {
+        // One 64-bit window holds a whole pair: at most 19 bits of code, two times 13
+        // linbits and two signs.
+        Mp3BitReader at(data, pos);
+        const uint64_t w = at.window();
+        uint32_t e = entries[root + uint32_t(w >> (64 - rootBits))];
+        int used = 0;
+        int bits = rootBits;
+        while (e & kLink) {
+            used += bits;
+            bits = int((e >> 24) & 0x1F);
+            e = entries[(e & 0xFFFFFF) + uint32_t((w << used) >> (64 - bits))];
+        }
+        used += int((e >> 8) & 0x1F);
+        uint32_t x = (e >> 4) & 15, y = e & 15;
+        if constexpr (kLinbits) {
+            if (x == 15) {
+                x += uint32_t((w << used) >> (64 - linbits));
+                used += linbits;
+            }
+        }
+        const uint32_t sx = uint32_t((w << used) >> 63) & uint32_t(x != 0);
+        used += int(x != 0);
+        if constexpr (kLinbits) {
+            if (y == 15) {
+                y += uint32_t((w << used) >> (64 - linbits));
+                used += linbits;
+            }
+        }
+        const uint32_t sy = uint32_t((w << used) >> 63) & uint32_t(y != 0);
+        used += int(y != 0);
+        pos += size_t(used);
+        xr[i] = withSign(pow43[x] * gain, sx);
+        xr[i + 1] = withSign(pow43[y] * gain, sy);
+    }
+    return pos;
+}
+
+} // namespace
+
 int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& layout,
                       const Mp3BandGains& bands, float* xr) {
     const Lookup& lk = lookup();
     const uint32_t* entries = lk.entries.data();
     const float* pow43 = mp3Tables().pow43;
+    const uint8_t* data = br.data();
     int i = 0;
     int band = 0;
-    int bandEnd = bands.end[0];
-    float gain = bands.gain[0];
 
     const int regionEnd[3] = {layout.region1Start, layout.region2Start, layout.bigValuesEnd};
+    size_t pos = br.position();
     for (int r = 0; r < 3; ++r) {
         const int table = layout.table[r];
         const int stop = regionEnd[r];
@@ -150,54 +204,17 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
         const int linbits = mp3Linbits(table);
         const uint32_t root = lk.root[table];
         const int rootBits = lk.rootBits[table];
-        size_t pos = br.position();
+        // Band by band, so that the gain is fixed in the inner loop. Bands have even widths:
+        // a pair never straddles two.
         while (i < stop) {
-            while (i >= bandEnd && band + 1 < bands.count) {
-                ++band;
-                bandEnd = bands.end[band];
-                gain = bands.gain[band];
-            }
-            // One 64-bit window holds a whole pair: at most 19 bits of code, two times 13
-            // linbits and two signs.
-            Mp3BitReader at(br);
-            at.setPosition(pos);
-            const uint64_t w = at.window();
-            uint32_t e = entries[root + uint32_t(w >> (64 - rootBits))];
-            int used = 0;
-            int bits = rootBits;
-            while (e & kLink) {
-                used += bits;
-                bits = int((e >> 24) & 0x1F);
-                e = entries[(e & 0xFFFFFF) + uint32_t((w << used) >> (64 - bits))];
-            }
-            used += int((e >> 8) & 0x1F);
-            int x = int((e >> 4) & 15), y = int(e & 15);
-            float fx = 0.0f, fy = 0.0f;
-            if (x) {
-                if (x == 15 && linbits) {
-                    x += int((w << used) >> (64 - linbits));
-                    used += linbits;
-                }
-                fx = pow43[x] * gain;
-                if ((w << used) >> 63) fx = -fx;
-                ++used;
-            }
-            if (y) {
-                if (y == 15 && linbits) {
-                    y += int((w << used) >> (64 - linbits));
-                    used += linbits;
-                }
-                fy = pow43[y] * gain;
-                if ((w << used) >> 63) fy = -fy;
-                ++used;
-            }
-            pos += size_t(used);
-            // Bands have even widths, so a pair never straddles two.
-            xr[i] = fx;
-            xr[i + 1] = fy;
-            i += 2;
+            while (i >= bands.end[band] && band + 1 < bands.count) ++band;
+            const int end = std::min<int>(stop, std::max<int>(bands.end[band], i + 2));
+            pos = linbits ? decodePairs<true>(entries, root, rootBits, linbits, data, pos, pow43,
+                                              bands.gain[band], xr, i, end)
+                          : decodePairs<false>(entries, root, rootBits, 0, data, pos, pow43,
+                                               bands.gain[band], xr, i, end);
+            i = end;
         }
-        br.setPosition(pos);
     }
 
     // Count1 region: quadruples of -1, 0, 1 until the granule's bits run out. A quadruple
@@ -205,30 +222,23 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
     const int quadSlot = layout.count1Table ? 33 : 32;
     const uint32_t quadRoot = lk.root[quadSlot];
     const int quadBits = lk.rootBits[quadSlot];
-    size_t pos = br.position();
     while (i <= 572 && pos < endBit) {
-        Mp3BitReader at(br);
-        at.setPosition(pos);
+        Mp3BitReader at(data, pos);
         const uint64_t w = at.window();
         const uint32_t e = entries[quadRoot + uint32_t(w >> (64 - quadBits))];
         int used = int((e >> 8) & 0x1F);
         float v[4];
         for (int k = 0; k < 4; ++k) {
-            v[k] = 0.0f;
-            if (e & (8u >> k)) {
-                v[k] = ((w << used) >> 63) ? -1.0f : 1.0f;
-                ++used;
-            }
+            const uint32_t nonzero = (e >> (3 - k)) & 1;
+            const uint32_t sign = uint32_t((w << used) >> 63) & nonzero;
+            v[k] = withSign(float(nonzero), sign);
+            used += int(nonzero);
         }
         pos += size_t(used);
         if (pos > endBit) break;
         for (int k = 0; k < 4; ++k) {
-            while (i >= bandEnd && band + 1 < bands.count) {
-                ++band;
-                bandEnd = bands.end[band];
-                gain = bands.gain[band];
-            }
-            xr[i] = v[k] * gain;
+            while (i >= bands.end[band] && band + 1 < bands.count) ++band;
+            xr[i] = v[k] * bands.gain[band];
             ++i;
         }
     }
