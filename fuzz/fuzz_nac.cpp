@@ -10,12 +10,20 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = [] {
-        std::filesystem::path dir = std::filesystem::exists("/dev/shm")
-                                        ? std::filesystem::path("/dev/shm")
-                                        : std::filesystem::temp_directory_path();
-        return (dir / ("kav-fuzz-nac-" + std::to_string(getpid()) + ".nac")).string();
-    }();
+    static const struct ScratchFile {
+        std::string path;
+        ScratchFile() {
+            std::filesystem::path dir = std::filesystem::exists("/dev/shm")
+                                            ? std::filesystem::path("/dev/shm")
+                                            : std::filesystem::temp_directory_path();
+            path = (dir / ("kav-fuzz-nac-" + std::to_string(getpid()) + ".nac")).string();
+        }
+        ~ScratchFile() {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    } scratch;
+    const std::string& path = scratch.path;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -13,12 +13,20 @@
 
 namespace {
 
-std::string scratchPath() {
-    std::filesystem::path dir = std::filesystem::exists("/dev/shm")
-                                    ? std::filesystem::path("/dev/shm")
-                                    : std::filesystem::temp_directory_path();
-    return (dir / ("kav-fuzz-wav-" + std::to_string(getpid()) + ".wav")).string();
-}
+// The file the bytes go through, removed when the fuzzer ends.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
+        std::filesystem::path dir = std::filesystem::exists("/dev/shm")
+                                        ? std::filesystem::path("/dev/shm")
+                                        : std::filesystem::temp_directory_path();
+        path = (dir / ("kav-fuzz-wav-" + std::to_string(getpid()) + ".wav")).string();
+    }
+    ~ScratchFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
 
 // Reads and checks that a file source moves by exactly what was asked (the silence that
 // stands in for a failed open stays at 0).
@@ -37,7 +45,8 @@ void readAndCheck(kav::AudioSource& s, int64_t frames, std::vector<kav::Sample>&
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = scratchPath();
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
