@@ -54,6 +54,32 @@ const SynthesisWindow& synthesisWindow() {
     return *w;
 }
 
+#if KAV_MP3_AVX2
+// The same coefficients eight wide, so that each multiply-add takes its coefficient as a
+// memory operand instead of a separate broadcast.
+struct SynthesisWindow8 {
+    alignas(32) float direct[17][16][8];
+    alignas(32) float mirrored[16][16][8];
+};
+
+std::unique_ptr<SynthesisWindow8> buildWindow8() {
+    const SynthesisWindow& w = synthesisWindow();
+    auto w8 = std::make_unique<SynthesisWindow8>();
+    for (int j = 0; j < 17; ++j)
+        for (int age = 0; age < 16; ++age)
+            for (int l = 0; l < 8; ++l) {
+                w8->direct[j][age][l] = w.direct[j][age][0];
+                w8->mirrored[j < 16 ? j : 0][age][l] = j < 16 ? w.mirrored[j][age][0] : 0.0f;
+            }
+    return w8;
+}
+
+const SynthesisWindow8& synthesisWindow8() {
+    static const std::unique_ptr<SynthesisWindow8> w = buildWindow8();
+    return *w;
+}
+#endif
+
 template <int N>
 const float* twiddles(const Mp3Tables& t) {
     if constexpr (N == 32) return t.dctTwiddle32;
@@ -141,7 +167,7 @@ void Mp3Synthesis::keepHistory() {
 #if KAV_MP3_AVX2
 __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) {
     const Mp3Tables& t = mp3Tables();
-    const float* d = t.synthWindow;
+    const SynthesisWindow8& w8 = synthesisWindow8();
     for (int slot = 0; slot < 18; slot += 8) {
         Lanes8 in[32], x[32];
         for (int k = 0; k < 32; ++k) std::memcpy(&in[k], hybrid + 18 * k + slot, sizeof(Lanes8));
@@ -156,11 +182,11 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybr
         {
             __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
             for (int age = 0; age < 16; age += 2) {
-                a = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age),
+                a = _mm256_fmadd_ps(_mm256_load_ps(w8.direct[0][age]),
                                     _mm256_loadu_ps(even_[0] + at - age), a);
-                a = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 32),
+                a = _mm256_fmadd_ps(_mm256_load_ps(w8.direct[0][age + 1]),
                                     _mm256_loadu_ps(odd_[0] + at - age - 1), a);
-                b = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 48),
+                b = _mm256_fmadd_ps(_mm256_load_ps(w8.direct[16][age + 1]),
                                     _mm256_loadu_ps(odd_[16] + at - age - 1), b);
             }
             acc[0] = a;
@@ -171,11 +197,10 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybr
             for (int age = 0; age < 16; age += 2) {
                 const __m256 e = _mm256_loadu_ps(even_[j] + at - age);
                 const __m256 o = _mm256_loadu_ps(odd_[j] + at - age - 1);
-                lo = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + j), e, lo);
-                lo = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 32 + j), o, lo);
-                // out[32 - j]: V[32 - j] = -V[j] at even ages, V[32 + 32 - j] = V[32 + j] at odd.
-                hi = _mm256_fnmadd_ps(_mm256_broadcast_ss(d + 32 * age + 32 - j), e, hi);
-                hi = _mm256_fmadd_ps(_mm256_broadcast_ss(d + 32 * age + 64 - j), o, hi);
+                lo = _mm256_fmadd_ps(_mm256_load_ps(w8.direct[j][age]), e, lo);
+                lo = _mm256_fmadd_ps(_mm256_load_ps(w8.direct[j][age + 1]), o, lo);
+                hi = _mm256_fmadd_ps(_mm256_load_ps(w8.mirrored[j][age]), e, hi);
+                hi = _mm256_fmadd_ps(_mm256_load_ps(w8.mirrored[j][age + 1]), o, hi);
             }
             acc[j] = lo;
             acc[32 - j] = hi;

@@ -94,9 +94,9 @@ std::unique_ptr<Mp3Tables> buildTables() {
         for (int b = 0; b < 14; ++b) t->bands[i].shortBounds[b] = shorts[i][b];
     }
 
-    for (int i = 0; i < Mp3Tables::kPowCount; ++i) t->pow43[i] = float(std::pow(double(i), 4.0 / 3.0));
+    for (int i = 0; i < Mp3Tables::kPowCount; ++i) t->pow43[i] = float(double(i) * std::cbrt(double(i)));
     for (int i = 0; i < 2 * Mp3Tables::kGainBias; ++i)
-        t->gainPow[i] = float(std::pow(2.0, (i - Mp3Tables::kGainBias) / 4.0));
+        t->gainPow[i] = float(std::exp2((i - Mp3Tables::kGainBias) / 4.0));
 
     for (int i = 0; i < 8; ++i) {
         double c = kAliasCoefficients[i];
