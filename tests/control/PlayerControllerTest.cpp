@@ -1,0 +1,311 @@
+// The player states, the outputs and the timers of the controller, on virtual devices
+// and a virtual clock.
+#include "control/PlayerController.h"
+
+#include "control/HeadlessView.h"
+#include "control/PasswordLock.h"
+#include "control/PlayerTexts.h"
+#include "control/SteppedScheduler.h"
+#include "core/ItemFiles.h"
+#include "platform/VirtualPcmDevice.h"
+#include "playback/PlaylistEntry.h"
+#include "schedule/Dayparts.h"
+#include "tests/control/ControllerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kav {
+namespace {
+
+using test::ControllerFixture;
+using Lines = std::vector<std::string>;
+
+class PlayerControllerTest : public ::testing::Test, public ControllerFixture {
+protected:
+    bool hasLine(const char* date, std::string_view line) {
+        const Lines log = systemLog(date);
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+};
+
+TEST_F(PlayerControllerTest, StartsAsAutostartSaysAndWritesRunAndExit) {
+    struct Case {
+        bool autostart;
+        std::string_view notice;
+    };
+    for (const Case& c : {Case{true, "Player \"Default\" is suspended."},
+                          Case{false, "Player \"Default\" is off."}}) {
+        SCOPED_TRACE(c.autostart);
+        iniSetBool(settings(), kSettingsSection, "autostart", c.autostart);
+        view_.notices.clear();
+        startAt("2026-03-02 10:00:00");
+        EXPECT_EQ(player().playerStopped(), !c.autostart);
+        EXPECT_EQ(player().suspended(), c.autostart); // on, but nothing to play
+        ASSERT_FALSE(view_.notices.empty());
+        EXPECT_EQ(view_.notices.front(), c.notice);
+        sim().finish();
+        const Lines log = systemLog("2026-03-02");
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "KAV Ambiora Run"), 1);
+        EXPECT_EQ(log.back(), "KAV Ambiora Exit");
+        std::filesystem::remove_all(root() + "/Logs");
+    }
+}
+
+TEST_F(PlayerControllerTest, PlayNowWhileStoppedStopsAgainAfterTheAnnouncement) {
+    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    announcement("Ann", 2.0);
+    startAt("2026-03-02 10:00:00");
+    ASSERT_TRUE(player().playerStopped());
+    EXPECT_EQ(player().onRemoteCommand(kRemotePlayNow, std::string("Ann")), 1);
+    EXPECT_TRUE(player().player(0).isOpen());
+    sim().runFor(15'000); // 2 s of announcement, 7 s of run-out
+    EXPECT_TRUE(player().playerStopped());
+    EXPECT_FALSE(player().player(0).isOpen());
+    EXPECT_FALSE(player().playerOn());
+    EXPECT_EQ(player().playlist().count(), 0);
+    EXPECT_EQ(player().onRemoteCommand(kRemoteIsStopped, std::nullopt), 1);
+    EXPECT_EQ((Lines(view_.notices.end() - 2, view_.notices.end())),
+              (Lines{"Player \"Default\" is on.", "Player \"Default\" is off."}));
+    EXPECT_TRUE(hasLine("2026-03-02", "Announcement: Ann"));
+    EXPECT_TRUE(hasLine("2026-03-02", "Playlist -- Stop"));
+    EXPECT_EQ(test::logMessages(logFile(kAnnouncementsLog, "2026-03-02")), Lines{"Ann"});
+}
+
+TEST_F(PlayerControllerTest, ExactTimeEntryCutsTheRunningItemAtItsSecond) {
+    const std::string track = music("Long", 60.0, 1600);
+    const std::string timed = announcement("Timed", 3.0, 4800);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
+    const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
+    player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
+    sim.settle();
+    ASSERT_TRUE(player().player(0).isOpen());
+    const auto first = sim.devices().device(0);
+    ASSERT_NE(first, nullptr);
+    sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
+
+    // The music played from the start up to the cut within the second of the entry.
+    const int64_t musicFrames = int64_t(first->played().size()) / 2;
+    EXPECT_GE(musicFrames, 20 * 44100);
+    EXPECT_LT(musicFrames, 21 * 44100);
+    // The outputs opened again with the announcement at their first frame.
+    const auto second = sim.devices().device(0);
+    ASSERT_NE(second, first);
+    const std::vector<int16_t> heard = second->played();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], 4800 >> 4);
+    const auto log = test::timedLog(logFile(kSystemLog, "2026-03-02"));
+    const auto line = std::find_if(log.begin(), log.end(),
+                                   [](const auto& l) { return l.second == "Announcement: Timed"; });
+    ASSERT_NE(line, log.end());
+    EXPECT_EQ(line->first, "10:00:20");
+}
+
+TEST_F(PlayerControllerTest, PlayerRestartCommandReopensTheOutputs) {
+    const std::string a = music("A", 2.0, 1600);
+    const std::string b = music("B", 2.0, 3200);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, a, 0));
+    player().playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, b, 0));
+    sim.settle();
+    const auto first = sim.devices().device(0);
+    sim.runFor(3'000);
+    const auto second = sim.devices().device(0);
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_FALSE(player().playerStopped());
+    // A ended its own output; B starts the new one from its first frame.
+    EXPECT_EQ(int64_t(first->played().size()) / 2, 2 * 44100);
+    ASSERT_FALSE(second->played().empty());
+    EXPECT_EQ(second->played()[0], 3200 >> 4);
+    const Lines log = systemLog("2026-03-02");
+    const Lines expected{"Music start: A", "Playlist -- Restart", "Music start: B"};
+    EXPECT_NE(std::search(log.begin(), log.end(), expected.begin(), expected.end()), log.end());
+}
+
+TEST_F(PlayerControllerTest, SuspendAndResumeAroundALibraryChange) {
+    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    music("Keep", 20.0);
+    std::string gone = music("Gone", 20.0);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00");
+    sim.runFor(2'000);
+    ASSERT_TRUE(player().player(0).isOpen());
+    view_.notices.clear();
+
+    player().suspendPlayer();
+    EXPECT_TRUE(player().suspended());
+    EXPECT_TRUE(player().playerStopped());
+    EXPECT_FALSE(player().player(0).isOpen());
+    EXPECT_EQ(view_.notices, (Lines{"Player \"Default\" is off.", "Player \"Default\" is suspended."}));
+    player().playlist().removeAllByPath(gone);
+    ASSERT_TRUE(deleteItem(gone));
+
+    player().resumePlayer();
+    EXPECT_FALSE(player().suspended());
+    EXPECT_FALSE(player().playerStopped());
+    sim.runFor(60'000);
+    EXPECT_TRUE(player().player(0).isOpen());
+    const Lines musicLog = test::logMessages(logFile(kMusicLog, "2026-03-02"));
+    ASSERT_FALSE(musicLog.empty());
+    EXPECT_EQ(musicLog.back(), "Keep");
+
+    // A player stopped by the user stays as it is.
+    player().stopPlayer();
+    view_.notices.clear();
+    player().suspendPlayer();
+    player().resumePlayer();
+    EXPECT_TRUE(player().playerStopped());
+    EXPECT_FALSE(player().suspended());
+    EXPECT_TRUE(view_.notices.empty());
+}
+
+TEST_F(PlayerControllerTest, DailyCheckRestartsAPlayingPlayerOnce) {
+    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    music("Track", 40.0);
+    // A daypart that begins at 04:00 brings the volume timer, and so the check, to 04:00.
+    setDaypartStart(settings(), addDaypart(settings()), 4 * 3600);
+    SimulatedPlayer& sim = startAt("2026-03-02 03:59:30");
+    sim.runUntil(test::wallMs("2026-03-02 04:01:00"));
+    EXPECT_EQ(systemLines("2026-03-02", "Initiate Daily Player Restart"), 1u);
+    // The outputs' stop opened them again.
+    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_FALSE(player().playerStopped());
+}
+
+TEST_F(PlayerControllerTest, DailyCheckRunsOncePerDayAtFour) {
+    // With the player off there is no restart; the auto-delete step shows each check.
+    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    iniSetInt(settings(), kSettingsSection, "autodelexpiredmode", 1);
+    iniSetInt(settings(), kSettingsSection, "autodelexpiredvalue", 0);
+    iniSetInt(settings(), kSettingsSection, "autodeloldestmode", 2);
+    for (const char* name : {"Old1", "Old2", "Old3"})
+        setItemExpire(music(name, 1.0), test::wallMs("2026-03-01 00:00:00") / 1000);
+    struct Case {
+        const char* start;
+        const char* until;
+        size_t checks;
+    };
+    for (const Case& c : {Case{"2026-03-02 03:58:00", "2026-03-02 04:02:00", 0},
+                          Case{"2026-03-02 03:58:00", "2026-03-02 04:03:00", 1},
+                          Case{"2026-03-02 03:58:00", "2026-03-03 03:59:00", 1},
+                          Case{"2026-03-02 03:58:00", "2026-03-03 04:10:00", 2},
+                          Case{"2026-03-02 10:00:00", "2026-03-03 03:59:00", 0},
+                          Case{"2026-03-02 10:00:00", "2026-03-03 04:10:00", 1}}) {
+        SCOPED_TRACE(std::string(c.start) + " to " + c.until);
+        startAt(c.start);
+        sim().runUntil(test::wallMs(c.until));
+        size_t deleted = systemLines("2026-03-02", "Autodelete Expired Music Track: ") +
+                         systemLines("2026-03-03", "Autodelete Expired Music Track: ");
+        EXPECT_EQ(deleted, c.checks);
+        sim().finish();
+        std::filesystem::remove_all(root() + "/Logs");
+        for (const char* name : {"Old1", "Old2", "Old3"})
+            setItemExpire(music(name, 1.0), test::wallMs("2026-03-01 00:00:00") / 1000);
+    }
+}
+
+TEST_F(PlayerControllerTest, PasswordGuardedStopIsRefusedByTheHeadlessView) {
+    HeadlessView headless(false);
+    SimulationOptions o;
+    o.dataRoot = root();
+    o.startMs = test::wallMs("2026-03-02 10:00:00");
+    o.view = &headless;
+    SimulatedPlayer sim(o);
+    sim.start();
+    ASSERT_TRUE(sim.controller().setPassword("secret"));
+    iniSetInt(settings(), "security", "code", kLockStopPlayer);
+    EXPECT_EQ(iniGetString(settings(), "security", "password", "").rfind('$', 0), 0u);
+
+    sim.controller().onCommandLine({"kav", "-stop"});
+    EXPECT_FALSE(sim.controller().playerStopped());
+    EXPECT_EQ(sim.controller().onRemoteCommand(kRemoteStop, std::nullopt), 1);
+    EXPECT_FALSE(sim.controller().playerStopped());
+    // Skip is not guarded by this code: with the player stopped and idle it drops the head.
+    sim.controller().playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
+    sim.controller().engine().flags().playerStopped = true;
+    sim.controller().skipCurrent();
+    EXPECT_EQ(sim.controller().playlist().count(), 0);
+    sim.finish();
+    EXPECT_EQ(systemLines("2026-03-02", "Password required for \"Stop Player\" - refused"), 2u);
+}
+
+TEST_F(PlayerControllerTest, RemoteCommandsAnswerAsTheirTableSays) {
+    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    const std::string record = announcement("Ann", 2.5);
+    music("Track", 4.0);
+    startAt("2026-03-02 10:00:00");
+    struct Case {
+        int code;
+        std::optional<std::string> name;
+        int32_t result;
+        int playlistCount;
+    };
+    for (const Case& c : {Case{kRemotePresence, std::nullopt, 1, 0},
+                          Case{99, std::nullopt, 0, 0},
+                          Case{kRemoteIsStopped, std::nullopt, 1, 0},
+                          Case{kRemoteAddAnnouncement, std::nullopt, 0, 0},
+                          Case{kRemoteAddAnnouncement, std::string("../Music/Track"), 0, 0},
+                          Case{kRemoteAddAnnouncement, std::string("Ann"), 1, 1},
+                          Case{kRemoteAddMusic, std::string("Track"), 1, 2},
+                          Case{kRemotePlayNext, std::string("Ann"), 1, 3},
+                          Case{kRemoteTotalMs, std::nullopt, 2500 + 4000 + 2500, 3},
+                          Case{kRemoteHideWindow, std::nullopt, 1, 3},
+                          Case{kRemoteShowWindow, std::nullopt, 1, 3}}) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(player().onRemoteCommand(c.code, c.name), c.result);
+        EXPECT_EQ(player().playlist().count(), c.playlistCount);
+    }
+    EXPECT_EQ(player().playlist().snapshot()[0].pathText(), record);
+    EXPECT_EQ(view_.hidden, 1);
+
+    // Exit is posted: the answer goes out first, then the program ends.
+    bool ended = false;
+    player().setEndHandler([&] { ended = true; });
+    EXPECT_EQ(player().onRemoteCommand(kRemoteExit, std::nullopt), 1);
+    EXPECT_FALSE(player().ended());
+    sim().settle();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(player().onRemoteCommand(kRemotePresence, std::nullopt), 0);
+    EXPECT_EQ(systemLog("2026-03-02").back(), "KAV Ambiora Exit");
+}
+
+TEST_F(PlayerControllerTest, ExitAsksWhetherToGoOnPlayingWhileThePlayerIsOn) {
+    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    music("Track", 30.0);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00");
+    sim.runFor(1'000);
+    ASSERT_TRUE(player().playerOn());
+    struct Case {
+        Question::Answer answer;
+        bool ended;
+        int hidden;
+    };
+    for (const Case& c : {Case{Question::Answer::yes, false, 1},
+                          Case{Question::Answer::cancel, false, 1},
+                          Case{Question::Answer::no, true, 1}}) {
+        view_.answer = c.answer;
+        player().exitProgram(true);
+        EXPECT_EQ(player().ended(), c.ended);
+        EXPECT_EQ(view_.hidden, c.hidden);
+    }
+    ASSERT_FALSE(view_.questions.empty());
+    EXPECT_EQ(view_.questions.back().text, "Do you want KAV to continue playing in the background?");
+    EXPECT_FALSE(player().player(0).isOpen());
+}
+
+TEST_F(PlayerControllerTest, TheScriptOfAPlugInHoldsTheOutputsUntilItIsDone) {
+    const std::string a = music("A", 3.0);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00");
+    player().engine().flags().externalProgramRunning = true;
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, a, 0));
+    sim.runFor(1'000);
+    EXPECT_FALSE(player().player(0).isOpen());
+    player().engine().flags().externalProgramRunning = false;
+    sim.runFor(150);
+    EXPECT_TRUE(player().player(0).isOpen());
+}
+
+} // namespace
+} // namespace kav
