@@ -53,20 +53,27 @@ void ActiveEq::restart() {
 
 namespace {
 
-// The three one-pole sections of one channel for one sample; the states carry 8
-// fractional bits.
+// The three one-pole sections of one channel, sample after sample; the states carry 8
+// fractional bits. The bands' sums of (s >> 5)^2 are gathered on the way: the recursion
+// is bound by its chain of dependent steps, so they come almost free.
 struct BandSplit {
     int32_t a, b, m;
     int32_t k40, k650, k1950;
-    void run(Sample in, Sample& low, Sample& mid, Sample& high) {
+    void run(Sample in, Sample* band, uint64_t* squares) {
         int32_t x = wrap::sub(in, a >> 8);
         a = wrap::add(a, wrap::mul(k40, x)); // x is now free of what lies below 40 Hz
-        low = b >> 8;
+        const int32_t low = b >> 8;
         x = wrap::sub(x, low);
         b = wrap::add(b, wrap::mul(k650, x));
         m = wrap::add(m, wrap::mul(k1950, wrap::sub(x, m >> 8)));
-        mid = m >> 8;
-        high = wrap::sub(x, mid);
+        const int32_t mid = m >> 8, high = wrap::sub(x, mid);
+        band[0] = low;
+        band[1] = mid;
+        band[2] = high;
+        const int64_t l = low >> 5, c = mid >> 5, h = high >> 5;
+        squares[0] += uint64_t(l * l);
+        squares[1] += uint64_t(c * c);
+        squares[2] += uint64_t(h * h);
     }
 };
 
@@ -74,40 +81,53 @@ struct BandSplit {
 
 void ActiveEq::splitNext(Block& blk) {
     input_->read(in_);
-    const size_t ch = size_t(ch_), frames = size_t(n_);
+    const size_t ch = size_t(ch_), samples = size_t(n_) * ch;
+    const Sample* in = in_.data();
+    Sample* lo = blk.low.data();
+    Sample* mi = blk.mid.data();
+    Sample* hi = blk.high.data();
+    uint64_t squares[3] = {};
+    Sample band[3];
     // Each channel is one serial recursion; stereo runs both in one loop so that the two
     // chains overlap.
+    auto store = [&](size_t k) {
+        lo[k] = band[0];
+        mi[k] = band[1];
+        hi[k] = band[2];
+    };
     if (ch == 2) {
         BandSplit l{a_[0], b_[0], c_[0], c40_, c650_, c1950_};
         BandSplit r{a_[1], b_[1], c_[1], c40_, c650_, c1950_};
-        for (size_t k = 0; k < 2 * frames; k += 2) {
-            l.run(in_[k], blk.low[k], blk.mid[k], blk.high[k]);
-            r.run(in_[k + 1], blk.low[k + 1], blk.mid[k + 1], blk.high[k + 1]);
+        for (size_t k = 0; k < samples; k += 2) {
+            l.run(in[k], band, squares);
+            store(k);
+            r.run(in[k + 1], band, squares);
+            store(k + 1);
         }
         a_[0] = l.a, b_[0] = l.b, c_[0] = l.m;
         a_[1] = r.a, b_[1] = r.b, c_[1] = r.m;
-        return;
+    } else {
+        for (size_t c = 0; c < ch; ++c) {
+            BandSplit s{a_[c], b_[c], c_[c], c40_, c650_, c1950_};
+            for (size_t k = c; k < samples; k += ch) {
+                s.run(in[k], band, squares);
+                store(k);
+            }
+            a_[c] = s.a, b_[c] = s.b, c_[c] = s.m;
+        }
     }
-    for (size_t c = 0; c < ch; ++c) {
-        BandSplit s{a_[c], b_[c], c_[c], c40_, c650_, c1950_};
-        for (size_t k = c; k < ch * frames; k += ch) s.run(in_[k], blk.low[k], blk.mid[k], blk.high[k]);
-        a_[c] = s.a, b_[c] = s.b, c_[c] = s.m;
-    }
-}
-
-void ActiveEq::setTargets(const Block& blk) {
-    const int mid = measureLevel(blk.mid);
-    const int32_t targetLow = lowTable_[size_t(clampDb(measureLevel(blk.low) - mid) + 128)];
-    const int32_t targetHigh = highTable_[size_t(clampDb(measureLevel(blk.high) - mid) + 128)];
+    // Targets from the levels of the block just split.
+    const int mid = levelOfMeanSquare(squares[1] / samples);
+    const int32_t targetLow = lowTable_[size_t(clampDb(levelOfMeanSquare(squares[0] / samples) - mid) + 128)];
+    const int32_t targetHigh = highTable_[size_t(clampDb(levelOfMeanSquare(squares[2] / samples) - mid) + 128)];
     stepLow_ = (targetLow - gainLow_) / (2 * n_);
     stepHigh_ = (targetHigh - gainHigh_) / (2 * n_);
 }
 
 void ActiveEq::prime() {
-    splitNext(blocks_[0]);
-    splitNext(blocks_[1]);
     gainLow_ = gainHigh_ = 0;
-    setTargets(blocks_[1]);
+    splitNext(blocks_[0]);
+    splitNext(blocks_[1]); // its levels give the first targets
     current_ = 0;
     done_ = 0;
     primed_ = true;
@@ -126,7 +146,6 @@ void ActiveEq::read(std::span<Sample> out) {
         if (done_ == n_) {
             // Block out: the one after next becomes the look-ahead and sets the ramps.
             splitNext(blocks_[current_]);
-            setTargets(blocks_[current_]);
             current_ ^= 1;
             done_ = 0;
         }

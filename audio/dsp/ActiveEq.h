@@ -36,7 +36,6 @@ private:
     void prime();
     // Reads the next block into `b`, splits it and sets the gain ramps from its levels.
     void splitNext(Block& b);
-    void setTargets(const Block& b);
 
     int n_;  // frames per block
     int ch_; // channels

@@ -115,20 +115,42 @@ KAV_AVX2 inline void loadWindowAvx2(Window16Avx2& w, const int16_t* x) {
     w.v[4] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 24));
 }
 
-KAV_AVX2 inline __m256i maddAvx2(const __m256i& x, const int16_t* h) {
-    return _mm256_madd_epi16(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h)));
+// Four lanes each of the first-half and second-half sums.
+KAV_AVX2 inline void partialSumsAvx2(const Window16Avx2& w, const __m256i h[5], __m128i& a4, __m128i& b4) {
+    const __m256i a = _mm256_add_epi32(_mm256_madd_epi16(w.v[0], h[0]), _mm256_madd_epi16(w.v[1], h[1]));
+    const __m256i b = _mm256_add_epi32(_mm256_madd_epi16(w.v[2], h[2]), _mm256_madd_epi16(w.v[3], h[3]));
+    const __m256i c = _mm256_madd_epi16(w.v[4], h[4]); // low half to a, high half to b
+    a4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)),
+                       _mm256_castsi256_si128(c));
+    b4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)),
+                       _mm256_extracti128_si256(c, 1));
 }
 
-KAV_AVX2 inline __m128i halfSumsAvx2(const Window16Avx2& w, const int16_t* h) {
-    const __m256i a = _mm256_add_epi32(maddAvx2(w.v[0], h), maddAvx2(w.v[1], h + 16));
-    const __m256i b = _mm256_add_epi32(maddAvx2(w.v[2], h + 32), maddAvx2(w.v[3], h + 48));
-    const __m256i c = maddAvx2(w.v[4], h + 64); // low half to a, high half to b
-    const __m128i a4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)),
-                                     _mm256_castsi256_si128(c));
-    const __m128i b4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)),
-                                     _mm256_extracti128_si256(c, 1));
+KAV_AVX2 inline void loadTapsAvx2(__m256i h[5], const int16_t* taps) {
+    for (int q = 0; q < 5; ++q) h[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps + 16 * q));
+}
+
+// Lane 0: first-half sum, lane 1: second-half sum.
+KAV_AVX2 inline __m128i halfSumsAvx2(const Window16Avx2& w, const int16_t* taps) {
+    __m256i h[5];
+    loadTapsAvx2(h, taps);
+    __m128i a4, b4;
+    partialSumsAvx2(w, h, a4, b4);
     const __m128i s = _mm_add_epi32(_mm_unpacklo_epi32(a4, b4), _mm_unpackhi_epi32(a4, b4));
     return _mm_add_epi32(s, _mm_unpackhi_epi64(s, s));
+}
+
+// Two channels with the same taps: lanes 0 and 1 for the first, 2 and 3 for the second.
+KAV_AVX2 inline __m128i halfSumsPairAvx2(const Window16Avx2& w0, const Window16Avx2& w1, const int16_t* taps) {
+    __m256i h[5];
+    loadTapsAvx2(h, taps);
+    __m128i a0, b0, a1, b1;
+    partialSumsAvx2(w0, h, a0, b0);
+    partialSumsAvx2(w1, h, a1, b1);
+    // [a0 b0 a0 b0]-style folding of both pairs at once.
+    const __m128i s0 = _mm_add_epi32(_mm_unpacklo_epi32(a0, b0), _mm_unpackhi_epi32(a0, b0));
+    const __m128i s1 = _mm_add_epi32(_mm_unpacklo_epi32(a1, b1), _mm_unpackhi_epi32(a1, b1));
+    return _mm_add_epi32(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
 }
 #endif
 
@@ -216,62 +238,60 @@ void PolyphaseEngine::keepHistory() {
     valid_ = 0;
 }
 
+namespace {
+
+// Largest magnitude of x[0..n), at least `floor`.
+int64_t peakOf(const Sample* x, size_t n, int64_t floor) {
+    Sample hi = 0, lo = 0;
+    for (size_t i = 0; i < n; ++i) {
+        hi = std::max(hi, x[i]);
+        lo = std::min(lo, x[i]);
+    }
+    return std::max({floor, int64_t(hi), -int64_t(lo)});
+}
+
+// x = round(x << up >> down) over x[0..n), copied into 16 bits as well; true when every
+// value fits 16 bits.
+bool rescale(Sample* x, int16_t* x16, size_t n, int up, int down) {
+    const Sample half = down > 0 ? Sample(1) << (down - 1) : 0;
+    Sample hi = 0, lo = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Sample v = wrap::add(wrap::shl(x[i], up), half) >> down;
+        x[i] = v;
+        if (x16) x16[i] = int16_t(v);
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+    }
+    return hi <= 32767 && lo >= -32768;
+}
+
+} // namespace
+
 void PolyphaseEngine::append(std::span<const Sample> frames) {
     const size_t ch = size_t(channels_);
     const size_t n = std::min(frames.size() / ch, size_t(capacity_ - valid_));
-    const size_t start = size_t(valid_);           // first history frame
-    const size_t end = start + size_t(taps_) + n; // one past the new frames
+    const size_t history = size_t(valid_), fresh = history + size_t(taps_);
     const int previous = shift_;
+    // The block's peak: the history back at full scale, and the new frames.
     int64_t peak = 0;
     for (size_t c = 0; c < ch; ++c) {
         Sample* r = row(int(c));
         const Sample* src = frames.data() + c;
-        for (size_t i = 0; i < n; ++i) r[start + size_t(taps_) + i] = src[i * ch];
-        // Peak of the history at full scale and of the new frames.
-        Sample hi = 0, lo = 0;
-        for (size_t i = start; i < start + size_t(taps_); ++i) {
-            hi = std::max(hi, r[i]);
-            lo = std::min(lo, r[i]);
-        }
-        peak = std::max<int64_t>(peak, std::max<int64_t>(int64_t(hi), -int64_t(lo)) << previous);
-        hi = lo = 0;
-        for (size_t i = start + size_t(taps_); i < end; ++i) {
-            hi = std::max(hi, r[i]);
-            lo = std::min(lo, r[i]);
-        }
-        peak = std::max<int64_t>(peak, std::max<int64_t>(int64_t(hi), -int64_t(lo)));
+        for (size_t i = 0; i < n; ++i) r[fresh + i] = src[i * ch];
+        peak = std::max(peak, peakOf(r + history, size_t(taps_), 0) << previous);
+        peak = peakOf(r + fresh, n, peak);
     }
     const int e = blockShift(peak);
+    bool fits = true;
     for (size_t c = 0; c < ch; ++c) {
         Sample* r = row(int(c));
-        if (e != previous) {
-            for (size_t i = start; i < start + size_t(taps_); ++i) {
-                const Sample full = wrap::shl(r[i], previous);
-                r[i] = e > 0 ? wrap::add(full, 1 << (e - 1)) >> e : full;
-            }
-        }
-        if (e > 0) {
-            const Sample half = 1 << (e - 1);
-            for (size_t i = start + size_t(taps_); i < end; ++i) r[i] = wrap::add(r[i], half) >> e;
-        }
+        int16_t* r16 = narrow_.empty() ? nullptr : row16(int(c));
+        fits = rescale(r + history, r16 ? r16 + history : nullptr, size_t(taps_), previous, e) && fits;
+        fits = rescale(r + fresh, r16 ? r16 + fresh : nullptr, n, 0, e) && fits;
     }
     shift_ = e;
     valid_ += int(n);
-    if (!narrow_.empty()) {
-        bool fits = true;
-        for (size_t c = 0; c < ch; ++c) {
-            const Sample* r = row(int(c));
-            int16_t* r16 = row16(int(c));
-            Sample hi = 0, lo = 0;
-            for (size_t i = start; i < end; ++i) {
-                hi = std::max(hi, r[i]);
-                lo = std::min(lo, r[i]);
-                r16[i] = int16_t(r[i]);
-            }
-            fits = fits && hi <= 32767 && lo >= -32768;
-        }
-        narrowFits_ = fits;
-    }
+    narrowFits_ = !narrow_.empty() && fits;
 }
 
 size_t PolyphaseEngine::produceNarrow(std::span<Sample> out) {
@@ -336,6 +356,16 @@ size_t PolyphaseEngine::produceNarrowAvx2(std::span<Sample> out) {
                 out[k++] = finishOutput(_mm_cvtsi128_si32(s), _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)), round, down);
                 at.advance();
             } while (k < frames && at.read == r);
+        }
+    } else if (ch == 2) {
+        Window16Avx2 right;
+        for (; k < frames && at.read <= valid; ++k, at.advance()) {
+            loadWindowAvx2(w, narrow_.data() + size_t(at.read));
+            loadWindowAvx2(right, narrow_.data() + rowLength_ + size_t(at.read));
+            const __m128i s = halfSumsPairAvx2(w, right, taps + size_t(at.phase) * kNarrowStride);
+            out[2 * k] = finishOutput(_mm_cvtsi128_si32(s), _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 1)), round, down);
+            out[2 * k + 1] =
+                finishOutput(_mm_cvtsi128_si32(_mm_shuffle_epi32(s, 2)), _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 3)), round, down);
         }
     } else {
         for (; k < frames && at.read <= valid; ++k, at.advance()) {
