@@ -3,6 +3,7 @@
 // difference below 2^-15/sqrt(12) of full scale, no sample off by 2^-14 or more.
 #include "Mp3TestStream.h"
 
+#include "audio/mp3/Mp3Cpu.h"
 #include "audio/mp3/Mp3Header.h"
 #include "audio/mp3/Mp3HuffmanCodes.h"
 #include "audio/mp3/Mp3Huffman.h"
@@ -189,7 +190,9 @@ TEST_P(Mp3LameAccuracy, MatchesReferenceAndDuration) {
     std::string cmd = std::string("lame --quiet ") + c.args + " " + quote(wavPath) + " " +
                       quote(mp3) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    if (c.clicks) EXPECT_GT(countBlocks(readFile(mp3)).shortBlocks, 0) << "no short blocks";
+    if (c.clicks) {
+        EXPECT_GT(countBlocks(readFile(mp3)).shortBlocks, 0) << "no short blocks";
+    }
 
     SourceRef source = openMp3(mp3);
     ASSERT_TRUE(source->ok());
@@ -246,7 +249,9 @@ TEST(Mp3Huffman, EveryCodeDecodesToItsValue) {
             }
             EXPECT_EQ(br.position(), size_t(len)) << "table " << table << " entry " << i;
         }
-        if (list.size) EXPECT_NEAR(kraft, 1.0, 1e-9) << "table " << table;
+        if (list.size) {
+            EXPECT_NEAR(kraft, 1.0, 1e-9) << "table " << table;
+        }
     }
 }
 
@@ -403,6 +408,29 @@ TEST_F(Mp3StreamAccuracy, MixedAndShortBlocks) {
             return f;
         });
     }
+}
+
+// The baseline (SSE) kernels, which machines without AVX2 run, meet the same bar.
+TEST_F(Mp3StreamAccuracy, BaselineKernels) {
+    mp3Avx2Allowed() = false;
+    check("baseline", 16, [](int n) {
+        TestFrame f;
+        TestRandom r(uint32_t(n) + 400);
+        f.mode = 1;
+        f.modeExtension = 2;
+        for (int gr = 0; gr < 2; ++gr)
+            for (int ch = 0; ch < 2; ++ch) {
+                TestGranule& g = f.gr[gr][ch];
+                if ((n + gr) % 4 == 3) {
+                    g.windowSwitching = true;
+                    g.blockType = 2;
+                    g.mixed = n % 2;
+                }
+                g.values = testValues(r, 500, 15);
+            }
+        return f;
+    });
+    mp3Avx2Allowed() = true;
 }
 
 } // namespace
