@@ -1,0 +1,315 @@
+// The player as real processes: a headless kav on a temporary data root with the wav sound
+// back end, driven by second copies of kav and by kav-tool remote, as a shell would.
+#include "audio/WavFileWriter.h"
+#include "control/InstanceChannel.h"
+#include "core/ItemRecord.h"
+#include "platform/UnixSocket.h"
+#include "tests/core/ItemTestSupport.h"
+#include "tests/core/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kav {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kKav = KAV_BINARY_DIR "/app/kav";
+const std::string kTool = KAV_BINARY_DIR "/app/kav-tool";
+
+bool poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+class KavEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env_["KAV_COMMON_APPDATA"] = root_.path().string();
+        env_["KAV_AUDIO"] = "wav:" + wavs_.path().string();
+        env_["TZ"] = "UTC0";
+        env_.erase("DISPLAY");
+        env_.erase("WAYLAND_DISPLAY");
+        // A player that begins stopped, with two short music tracks to choose from.
+        fs::create_directories(music());
+        writeSetting(dataFolder() + "/settings.ini", "autostart=false");
+        for (const char* name : {"Track One", "Track Two"}) musicTrack(name);
+    }
+
+    void TearDown() override {
+        for (pid_t pid : children_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        for (pid_t pid : detached_) ::kill(pid, SIGKILL);
+    }
+
+    std::string dataFolder(const std::string& instance = "") const {
+        const std::string root = root_.path().string() + "/Orlenfeld/KAV";
+        return instance.empty() ? root : root + "/" + instance;
+    }
+    std::string music() const { return dataFolder() + "/Music"; }
+    std::string socket(const std::string& instance = "") const {
+        return instanceSocketPath(dataFolder() + "/run", instance);
+    }
+
+    static void writeSetting(const std::string& file, const std::string& line) {
+        fs::create_directories(fs::path(file).parent_path());
+        test::writeText(file, "[settings]\r\n" + line + "\r\n");
+    }
+
+    // Thirty seconds of a quiet tone: longer than the output's read-ahead, so that the
+    // next track starts only when this one is skipped.
+    void musicTrack(const std::string& name) {
+        const std::string record = music() + "/" + name + ".raf";
+        setItemAudioType(record, kAudioWav);
+        WavFileWriter writer(itemAudioPath(record), 8000, 1, 0);
+        std::vector<Sample> block(8000);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = i % 20 < 10 ? 4096 : -4096;
+        for (int i = 0; i < 30; ++i) writer.write(block);
+    }
+
+    std::vector<std::string> environment() const {
+        std::map<std::string, std::string> all;
+        for (char** e = environ; *e; ++e) {
+            const std::string kv = *e;
+            const size_t eq = kv.find('=');
+            if (eq != std::string::npos) all[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        all.erase("DISPLAY");
+        all.erase("WAYLAND_DISPLAY");
+        for (const auto& [k, v] : env_) all[k] = v;
+        std::vector<std::string> out;
+        for (const auto& [k, v] : all) out.push_back(k + "=" + v);
+        return out;
+    }
+
+    // Starts a program with its output in a file of the test; does not wait.
+    pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+                const std::string& outFile) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> a;
+        for (auto& s : argv) a.push_back(s.data());
+        a.push_back(nullptr);
+        std::vector<std::string> envStrings = environment();
+        std::vector<char*> e;
+        for (auto& s : envStrings) e.push_back(s.data());
+        e.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = -1;
+        const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, a.data(), e.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0) << program;
+        return rc == 0 ? pid : -1;
+    }
+
+    // Runs a program to its end (killed after 30 s) and returns its status and output.
+    Outcome run(const std::string& program, const std::vector<std::string>& args) {
+        const std::string out = temp_.file("run-" + std::to_string(runs_++) + ".txt");
+        const pid_t pid = spawn(program, args, out);
+        Outcome r;
+        if (pid < 0) return r;
+        int status = 0;
+        const bool ended = poll([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30s);
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << program << " did not end";
+        }
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = test::readText(out);
+        return r;
+    }
+
+    Outcome kav(const std::vector<std::string>& args) { return run(kKav, args); }
+    Outcome remote(const std::vector<std::string>& args) {
+        std::vector<std::string> a{"remote"};
+        a.insert(a.end(), args.begin(), args.end());
+        return run(kTool, a);
+    }
+
+    // A player that stays a child of the test, so the test can end it whatever happens.
+    pid_t startPlayer(const std::vector<std::string>& args, const std::string& instance = "") {
+        const pid_t pid = spawn(kKav, args, temp_.file("player-" + instance + ".txt"));
+        if (pid > 0) children_.push_back(pid);
+        EXPECT_TRUE(poll([&] { return answers(instance); })) << "player " << instance;
+        return pid;
+    }
+
+    bool answers(const std::string& instance) {
+        std::vector<std::string> args{"0"};
+        if (!instance.empty()) args.insert(args.end(), {"--instance", instance});
+        const Outcome r = remote(args);
+        return r.status == 0 && r.out == "1\n";
+    }
+
+    // A process that is not there or only waits to be reaped (by whoever adopted it).
+    static bool gone(pid_t pid) {
+        const std::string stat = test::readText("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+    }
+
+    bool ended(pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+        std::erase(children_, pid);
+        return true;
+    }
+
+    // Every line of a log of an instance, over all its day files.
+    std::string log(const std::string& name, const std::string& instance = "") const {
+        std::string all;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(dataFolder(instance) + "/Logs", ec))
+            if (f.path().filename().string().rfind(name + " ", 0) == 0)
+                all += test::readText(f.path().string());
+        return all;
+    }
+    static size_t count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+
+    test::TempFolder root_{"kav-e2e"};
+    test::TempFolder wavs_{"kav-e2e-wav"};
+    test::TempFolder temp_{"kav-e2e-out"};
+    std::map<std::string, std::string> env_;
+    std::vector<pid_t> children_;
+    std::vector<pid_t> detached_;
+    int runs_ = 0;
+};
+
+TEST_F(KavEntry, SecondCopiesAndKavToolDriveTheRunningPlayer) {
+    const pid_t player = startPlayer({"-service"});
+    EXPECT_EQ(remote({"13"}).out, "1\n"); // stopped: autostart is off
+
+    // A second copy hands "-play" over and ends; the running player starts.
+    const Outcome play = kav({"-play"});
+    EXPECT_EQ(play.status, 0) << play.out;
+    EXPECT_EQ(remote({"13"}).out, "0\n");
+    ASSERT_TRUE(poll([&] { return count(log("Music Log"), "Track ") >= 1; })) << log("System Log");
+    const fs::path device = wavs_.path() / "device1.wav";
+    EXPECT_TRUE(poll([&] { return fs::exists(device) && fs::file_size(device) > 44; }));
+
+    // Skip starts the next track at once.
+    EXPECT_EQ(count(log("Music Log"), "Track "), 1u);
+    EXPECT_EQ(kav({"-skip"}).status, 0);
+    EXPECT_TRUE(poll([&] { return count(log("Music Log"), "Track ") == 2; })) << log("Music Log");
+
+    // A Player Stop command at the head of the playlist stops the player when reached:
+    // the switches of one command line run in order.
+    EXPECT_EQ(kav({"-clear", "-cmdstop", "-skip"}).status, 0);
+    EXPECT_TRUE(poll([&] {
+        return log("System Log").find("Playlist -- Stop") != std::string::npos;
+    })) << log("System Log");
+    EXPECT_TRUE(poll([&] { return remote({"13"}).out == "1\n"; }));
+
+    // Commands by number: start again, then the playing time left is a number of ms.
+    EXPECT_EQ(remote({"4"}).out, "1\n");
+    EXPECT_EQ(remote({"13"}).out, "0\n");
+    EXPECT_EQ(remote({"99"}).out, "0\n"); // unknown codes do nothing
+    EXPECT_EQ(remote({"12", "No Such Track"}).status, 0);
+
+    // "-exit" ends the player cleanly.
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); })) << "the player did not end";
+    const std::string system = log("System Log");
+    EXPECT_EQ(count(system, "KAV Ambiora Run"), 1u) << system;
+    EXPECT_EQ(count(system, "KAV Ambiora Exit"), 1u) << system;
+    EXPECT_FALSE(fs::exists(socket()));
+}
+
+TEST_F(KavEntry, WithoutAPlayerToolsSayNoPlayerAnswers) {
+    const Outcome r = remote({"0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("kav-tool: no player"), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(remote({"x"}).status, 2);
+    EXPECT_EQ(remote({"0", "--instance", "../up"}).status, 2);
+}
+
+TEST_F(KavEntry, AnotherInstanceRunsSideBySide) {
+    const pid_t first = startPlayer({"-service"});
+    const pid_t second = startPlayer({"-service", "-x", "Shop2"}, "Shop2");
+    EXPECT_TRUE(fs::exists(socket("Shop2")));
+    EXPECT_EQ(remote({"13"}).out, "1\n");
+    EXPECT_EQ(remote({"4", "--instance", "Shop2"}).out, "1\n"); // start only the second
+    EXPECT_EQ(remote({"13", "--instance", "Shop2"}).out, "0\n");
+    EXPECT_EQ(remote({"13"}).out, "1\n");
+
+    EXPECT_EQ(kav({"-x", "Shop2", "-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(second); }));
+    EXPECT_TRUE(answers("")); // the default player plays on
+    EXPECT_NE(log("System Log", "Shop2").find("KAV Ambiora Exit"), std::string::npos);
+    EXPECT_EQ(log("System Log").find("KAV Ambiora Exit"), std::string::npos);
+
+    // SIGTERM ends a player through its end sequence too.
+    ::kill(first, SIGTERM);
+    EXPECT_TRUE(poll([&] { return ended(first); }));
+    EXPECT_NE(log("System Log").find("KAV Ambiora Exit"), std::string::npos);
+}
+
+TEST_F(KavEntry, AStartWithArgumentsRelaunchesADetachedPlayer) {
+    // As from a shell: "kav -play" returns at once and the player goes on in the background.
+    const Outcome start = kav({"-x", "Bg", "-play"});
+    EXPECT_EQ(start.status, 0) << start.out;
+    ASSERT_TRUE(poll([&] { return answers("Bg"); }));
+    // The player's process id, from the kernel's record of the socket's other end.
+    const auto peer = platform::UnixSocket::connect(socket("Bg")).peer();
+    ASSERT_TRUE(peer);
+    detached_.push_back(peer->pid);
+    EXPECT_NE(::getsid(peer->pid), ::getsid(0));              // a session of its own
+    EXPECT_EQ(remote({"13", "--instance", "Bg"}).out, "0\n"); // "-play" reached it
+    EXPECT_EQ(remote({"3", "--instance", "Bg"}).out, "1\n");
+    EXPECT_TRUE(poll([&] { return gone(peer->pid); })) << "the player did not end";
+    EXPECT_NE(log("System Log", "Bg").find("KAV Ambiora Exit"), std::string::npos);
+}
+
+TEST_F(KavEntry, TheUpperCaseInstanceSwitchReachesTheDefaultPlayer) {
+    const pid_t player = startPlayer({"-service"});
+    // At the entry "-X" is no instance switch: the default player gets the command line,
+    // whose own handling ignores case and so selects "Other" there.
+    EXPECT_EQ(kav({"-X", "Other", "-play"}).status, 0);
+    EXPECT_FALSE(fs::exists(socket("Other")));
+    EXPECT_TRUE(poll(
+        [&] { return log("System Log", "Other").find("KAV Ambiora Run") != std::string::npos; }));
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+}
+
+} // namespace
+} // namespace kav
