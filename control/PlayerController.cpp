@@ -86,6 +86,7 @@ void PlayerController::start() {
     prepareDataRoot();
     std::string name = cutInstanceName(setup_.instanceName);
     if (!isValidInstanceName(name)) name.clear();
+    if (std::optional<std::string> listed = listedPlayerName(playerList_, name)) name = *listed;
     openInstance(name);
     engine().flags().playerStopped = !iniGetBool(settingsFile(), kSettings, "autostart", true);
     showPlayerState();
@@ -571,12 +572,15 @@ void PlayerController::loadFile(std::string_view path) {
 }
 
 void PlayerController::selectInstance(std::string_view name) {
-    const std::string cut = cutInstanceName(name);
+    std::string cut = cutInstanceName(name);
     if (!isValidInstanceName(cut)) {
         systemLog("ERROR: \"" + cut + "\" cannot be a player name");
         return;
     }
-    if (!cut.empty() && !isPlayerListed(playerList_, cut)) {
+    // Names match without regard to case; the folder is the one of the listed spelling.
+    if (std::optional<std::string> listed = listedPlayerName(playerList_, cut)) {
+        cut = std::move(*listed);
+    } else if (!cut.empty()) {
         createInstanceFolders(cut, setup_.dataRoot);
         appendPlayer(playerList_, cut);
     }

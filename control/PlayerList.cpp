@@ -36,13 +36,18 @@ bool setPlayerName(const RegistryBranch& list, int index, std::string_view name)
     return regSetString(list, kPlayers, valueName(index), name);
 }
 
-bool isPlayerListed(const RegistryBranch& list, std::string_view name) {
-    if (name.empty()) return false;
+std::optional<std::string> listedPlayerName(const RegistryBranch& list, std::string_view name) {
+    if (name.empty()) return std::nullopt;
     const int count = playerCount(list);
     for (int i = 1; i <= count; ++i) {
-        if (equalsNoCase(playerName(list, i), name)) return true;
+        std::string listed = playerName(list, i);
+        if (equalsNoCase(listed, name)) return listed;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool isPlayerListed(const RegistryBranch& list, std::string_view name) {
+    return listedPlayerName(list, name).has_value();
 }
 
 bool appendPlayer(const RegistryBranch& list, std::string_view name) {

@@ -4,6 +4,7 @@
 // regard to case.
 #include "core/Registry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ bool setPlayerName(const RegistryBranch& list, int index, std::string_view name)
 
 // Whether a non-empty `name` is one of Player1 .. Player<Count>.
 bool isPlayerListed(const RegistryBranch& list, std::string_view name);
+// The listed spelling of `name` (the first match), or nothing.
+std::optional<std::string> listedPlayerName(const RegistryBranch& list, std::string_view name);
 // Appends `name` as Player<Count + 1> and raises Count.
 bool appendPlayer(const RegistryBranch& list, std::string_view name);
 
