@@ -1,4 +1,5 @@
 // kav-tool info and decode: what a source says about an audio file, and its samples.
+#include "AudioFiles.h"
 #include "ToolCommand.h"
 
 #include "audio/CreateSink.h"
@@ -14,7 +15,6 @@
 #include <vector>
 
 namespace kav::tool {
-namespace {
 
 // The type comes from the extension; a record names its own audio file.
 bool openByExtension(std::string_view path, SourceRef& source) {
@@ -35,6 +35,8 @@ bool openByExtension(std::string_view path, SourceRef& source) {
         return false;
     return true;
 }
+
+namespace {
 
 int runInfo(Args args) {
     if (args.size() != 1) return badArgument("usage: info FILE");
