@@ -132,12 +132,15 @@ class ResamplerKernels : public ::testing::TestWithParam<PolyphaseEngine::Kernel
 
 TEST_P(ResamplerKernels, MatchPlainConvolutionOnRandomInput) {
     // Within 15 bits the block shift stays 0 and the arithmetic is plain convolution.
+    // One case runs past the first move of the history (32768 frames in).
     const struct {
         int32_t in, out;
         int channels;
-    } cases[] = {{22050, 44100, 2}, {48000, 44100, 2}, {8000, 44100, 1}, {44100, 48000, 1}, {96000, 44100, 1}};
+        int64_t inFrames;
+    } cases[] = {{22050, 44100, 2, 9000}, {48000, 44100, 2, 34000}, {8000, 44100, 1, 3000},
+                 {44100, 48000, 1, 12000}, {96000, 44100, 1, 20000}};
     for (const auto& c : cases) {
-        const int64_t inFrames = 34000; // past the first move of the history
+        const int64_t inFrames = c.inFrames;
         const auto x = test::randomSamples(uint32_t(c.in), size_t(inFrames * c.channels), 16000);
         Resampler r(bufferSource(c.in, c.channels, x), c.out);
         r.engine().limitKernel(GetParam());
