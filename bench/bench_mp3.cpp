@@ -49,13 +49,16 @@ std::vector<std::string> benchFiles(std::string& made) {
         }
         return files;
     }
-    auto dir = std::filesystem::temp_directory_path() / ("kav-bench-mp3-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kav-bench-mp3-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     made = dir.string();
     const std::string wav = (dir / "in.wav").string(), mp3 = (dir / "music128.mp3").string();
-    const std::string cmd = "sox -R -n -r 44100 -c 2 -b 16 '" + wav +
-                            "' synth 60 pinknoise synth 60 sine mix 200-6000 gain -12 >/dev/null 2>&1"
-                            " && lame --quiet -b 128 '" + wav + "' '" + mp3 + "' >/dev/null 2>&1";
+    const std::string cmd =
+        "sox -R -n -r 44100 -c 2 -b 16 '" + wav +
+        "' synth 60 pinknoise synth 60 sine mix 200-6000 gain -12 >/dev/null 2>&1"
+        " && lame --quiet -b 128 '" +
+        wav + "' '" + mp3 + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) == 0) files.push_back(mp3);
     return files;
 }
@@ -70,10 +73,11 @@ int main(int argc, char** argv) {
     }
     std::string made;
     std::vector<std::string> files = benchFiles(made);
-    if (files.empty()) std::fprintf(stderr, "bench_mp3: no files (set KAV_BENCH_MP3 or install sox and lame)\n");
+    if (files.empty())
+        std::fprintf(stderr, "bench_mp3: no files (set KAV_BENCH_MP3 or install sox and lame)\n");
     for (const std::string& f : files)
-        benchmark::RegisterBenchmark(("Mp3Decode/" + std::filesystem::path(f).filename().string()).c_str(),
-                                     BM_Mp3Decode, f)
+        benchmark::RegisterBenchmark(
+            ("Mp3Decode/" + std::filesystem::path(f).filename().string()).c_str(), BM_Mp3Decode, f)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,9 +13,9 @@
 namespace {
 
 const std::string& inputPath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("kav-fuzz-mp3-" + std::to_string(getpid()) + ".mp3"))
-            .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("kav-fuzz-mp3-" + std::to_string(getpid()) + ".mp3"))
+                                        .string();
     return path;
 }
 

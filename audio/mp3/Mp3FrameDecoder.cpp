@@ -95,8 +95,8 @@ void Mp3FrameDecoder::decodeGranule(const Mp3Header& h, const Mp3SideInfo& side,
     }
 }
 
-void Mp3FrameDecoder::decode(const Mp3Header& h, const Mp3SideInfo& side,
-                             const uint8_t* mainData, Sample* out) {
+void Mp3FrameDecoder::decode(const Mp3Header& h, const Mp3SideInfo& side, const uint8_t* mainData,
+                             Sample* out) {
     const int nch = h.channels();
     size_t bit = 0;
     for (int gr = 0; gr < h.granules(); ++gr) {

@@ -21,8 +21,8 @@ public:
                 Sample* out);
 
 private:
-    void decodeGranule(const Mp3Header& h, const Mp3SideInfo& side, int gr,
-                       const uint8_t* mainData, size_t& bit);
+    void decodeGranule(const Mp3Header& h, const Mp3SideInfo& side, int gr, const uint8_t* mainData,
+                       size_t& bit);
 
     alignas(16) float xr_[2][576 + 8];
     alignas(16) float overlap_[2][576];

@@ -34,7 +34,7 @@ bool parseMp3Header(const uint8_t* b, Mp3Header& h) {
     int rateIndex = (b[2] >> 2) & 3;
     if (rateIndex == 3) return false;
 
-    h.version = versionBits == 3 ? Mp3Version::mpeg1
+    h.version = versionBits == 3   ? Mp3Version::mpeg1
                 : versionBits == 2 ? Mp3Version::mpeg2
                                    : Mp3Version::mpeg25;
     h.rateIndex = uint8_t(rateIndex);

@@ -8,12 +8,12 @@ enum class Mp3Version : uint8_t { mpeg1, mpeg2, mpeg25 };
 
 struct Mp3Header {
     Mp3Version version = Mp3Version::mpeg1;
-    uint8_t rateIndex = 0;   // sampling-frequency index, 0..2
-    uint8_t mode = 0;        // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
+    uint8_t rateIndex = 0; // sampling-frequency index, 0..2
+    uint8_t mode = 0;      // 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel
     uint8_t modeExtension = 0;
     bool padding = false;
-    bool crc = false;        // two CRC bytes follow the header
-    int32_t bitrate = 0;     // bits per second
+    bool crc = false;    // two CRC bytes follow the header
+    int32_t bitrate = 0; // bits per second
     int32_t sampleRate = 0;
 
     bool lsf() const { return version != Mp3Version::mpeg1; }
@@ -30,8 +30,7 @@ struct Mp3Header {
     int mainDataBytes() const;
     // Same stream: version, rate index and mono-ness match.
     bool sameStream(const Mp3Header& other) const {
-        return version == other.version && rateIndex == other.rateIndex &&
-               mono() == other.mono();
+        return version == other.version && rateIndex == other.rateIndex && mono() == other.mono();
     }
 };
 

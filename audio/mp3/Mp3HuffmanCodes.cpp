@@ -4,6 +4,7 @@ namespace kav {
 namespace {
 
 // Code words and lengths, row x = 0.. first; typed in from the standard's tables.
+// clang-format off
 constexpr uint16_t c1[] = {1, 1, 1, 0};
 constexpr uint8_t l1[] = {1, 3, 2, 3};
 
@@ -250,41 +251,61 @@ constexpr uint8_t lA[] = {1, 4, 4, 5, 4, 6, 5, 6, 4, 5, 5, 6, 5, 6, 6, 6};
 constexpr uint16_t cB[] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 constexpr uint8_t lB[] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
 
+// clang-format on
+
 template <size_t N>
 constexpr Mp3CodeList list(int size, const uint16_t (&c)[N], const uint8_t (&l)[N]) {
     static_assert(N > 0);
     return {size, c, l};
 }
 
-constexpr uint8_t kLinbits[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0, 0,  0,
+constexpr uint8_t kLinbits[32] = {0, 0, 0, 0, 0, 0, 0,  0,  0, 0, 0, 0, 0, 0, 0,  0,
                                   1, 2, 3, 4, 6, 8, 10, 13, 4, 5, 6, 7, 8, 9, 11, 13};
 
 } // namespace
 
 Mp3CodeList mp3BigValueCodes(int table) {
     switch (table) {
-    case 1: return list(2, c1, l1);
-    case 2: return list(3, c2, l2);
-    case 3: return list(3, c3, l3);
-    case 5: return list(4, c5, l5);
-    case 6: return list(4, c6, l6);
-    case 7: return list(6, c7, l7);
-    case 8: return list(6, c8, l8);
-    case 9: return list(6, c9, l9);
-    case 10: return list(8, c10, l10);
-    case 11: return list(8, c11, l11);
-    case 12: return list(8, c12, l12);
-    case 13: return list(16, c13, l13);
-    case 15: return list(16, c15, l15);
-    default: break;
+    case 1:
+        return list(2, c1, l1);
+    case 2:
+        return list(3, c2, l2);
+    case 3:
+        return list(3, c3, l3);
+    case 5:
+        return list(4, c5, l5);
+    case 6:
+        return list(4, c6, l6);
+    case 7:
+        return list(6, c7, l7);
+    case 8:
+        return list(6, c8, l8);
+    case 9:
+        return list(6, c9, l9);
+    case 10:
+        return list(8, c10, l10);
+    case 11:
+        return list(8, c11, l11);
+    case 12:
+        return list(8, c12, l12);
+    case 13:
+        return list(16, c13, l13);
+    case 15:
+        return list(16, c15, l15);
+    default:
+        break;
     }
     if (table >= 16 && table < 24) return list(16, c16, l16);
     if (table >= 24 && table < 32) return list(16, c24, l24);
     return {0, {}, {}};
 }
 
-int mp3Linbits(int table) { return table >= 0 && table < 32 ? kLinbits[table] : 0; }
+int mp3Linbits(int table) {
+    return table >= 0 && table < 32 ? kLinbits[table] : 0;
+}
 
-Mp3CodeList mp3QuadCodes(int table) { return table == 0 ? list(4, cA, lA) : list(4, cB, lB); }
+Mp3CodeList mp3QuadCodes(int table) {
+    return table == 0 ? list(4, cA, lA) : list(4, cB, lB);
+}
 
 } // namespace kav

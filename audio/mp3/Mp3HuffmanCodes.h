@@ -7,7 +7,7 @@
 namespace kav {
 
 struct Mp3CodeList {
-    int size;                       // values per axis (x and y run 0..size-1)
+    int size; // values per axis (x and y run 0..size-1)
     std::span<const uint16_t> codes;
     std::span<const uint8_t> lengths;
 };

@@ -45,8 +45,8 @@ void aliasReduce(const Mp3Tables& t, float* xr, int boundaries) {
         float* hi = xr + 18 * sb;
         const __m128 a0 = _mm_loadu_ps(lo), a1 = _mm_loadu_ps(lo + 4); // lines 7..4, 3..0 below
         const __m128 b0 = _mm_loadu_ps(hi), b1 = _mm_loadu_ps(hi + 4); // lines 0..3, 4..7 above
-        const __m128 b0r = reverse(b1), b1r = reverse(b0); // above, paired with a0, a1
-        const __m128 a0r = reverse(a1), a1r = reverse(a0); // below, paired with b0, b1
+        const __m128 b0r = reverse(b1), b1r = reverse(b0);             // above, paired with a0, a1
+        const __m128 a0r = reverse(a1), a1r = reverse(a0);             // below, paired with b0, b1
         _mm_storeu_ps(lo, _mm_sub_ps(_mm_mul_ps(a0, csLo0), _mm_mul_ps(b0r, caLo0)));
         _mm_storeu_ps(lo + 4, _mm_sub_ps(_mm_mul_ps(a1, csLo1), _mm_mul_ps(b1r, caLo1)));
         _mm_storeu_ps(hi, _mm_add_ps(_mm_mul_ps(b0, csHi0), _mm_mul_ps(a0r, caHi0)));
@@ -162,8 +162,8 @@ template <class V>
     }
     // Rows: DFT3 over k2; the value for m1 + 3 m2 lands at index 3 m1 + m2.
     for (int m1 = 0; m1 < 3; ++m1)
-        dft3(re[3 * m1], im[3 * m1], re[3 * m1 + 1], im[3 * m1 + 1], re[3 * m1 + 2],
-             im[3 * m1 + 2], k);
+        dft3(re[3 * m1], im[3 * m1], re[3 * m1 + 1], im[3 * m1 + 1], re[3 * m1 + 2], im[3 * m1 + 2],
+             k);
     for (int m = 0; m < 9; ++m) {
         const int at = 3 * (m % 3) + m / 3;
         V r = re[at], i = im[at];
@@ -240,7 +240,8 @@ __attribute__((target("avx2,fma"))) inline void gather8(const float* rows, Lanes
     gather(rows, lo);
     gather(rows + 72, hi);
     for (int i = 0; i < 18; ++i)
-        v[i] = Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(__m128(lo[i])), __m128(hi[i]), 1));
+        v[i] =
+            Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(__m128(lo[i])), __m128(hi[i]), 1));
 }
 
 __attribute__((target("avx2,fma"))) inline void scatter8(const Lanes8* v, float* rows) {
@@ -295,8 +296,8 @@ void imdctShort(const Mp3Tables& t, float* x, float* overlap, const float* win) 
 
 } // namespace
 
-void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float* xr,
-                  int nonzero, float* overlap) {
+void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float* xr, int nonzero,
+                  float* overlap) {
     const Mp3Tables& t = mp3Tables();
     const bool shortBlocks = gc.shortBlocks();
     int longSubbands = 32;
@@ -322,8 +323,7 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
         if (mp3UseAvx2())
             for (; sb + 4 < active; sb += 8) imdctLong8(xr + 18 * sb, overlap + 18 * sb, longType);
 #endif
-        for (; sb < active; sb += 4)
-            imdctLong4(xr + 18 * sb, overlap + 18 * sb, longType);
+        for (; sb < active; sb += 4) imdctLong4(xr + 18 * sb, overlap + 18 * sb, longType);
     }
     for (; sb < 32; ++sb) {
         float* x = xr + 18 * sb;

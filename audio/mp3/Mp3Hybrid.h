@@ -8,7 +8,7 @@ namespace kav {
 
 // xr: 576 requantised lines in, 32 subbands x 18 time samples out (xr[18 * sb + t]).
 // nonzero: how many leading lines may be non-zero. overlap: 576 values kept per channel.
-void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float* xr,
-                  int nonzero, float* overlap);
+void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float* xr, int nonzero,
+                  float* overlap);
 
 } // namespace kav

@@ -5,8 +5,7 @@
 namespace kav {
 namespace {
 
-constexpr uint8_t kPretab[22] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 1, 1, 1, 1, 2, 2, 3, 3, 3, 2, 0};
+constexpr uint8_t kPretab[22] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 3, 3, 2, 0};
 
 } // namespace
 
@@ -58,8 +57,7 @@ void buildMp3BandGains(const Mp3GranuleChannel& gc, const Mp3ScaleFactors& sf,
             for (int w = 0; w < 3; ++w, ++n) {
                 line += width;
                 out.end[n] = int16_t(line);
-                out.gain[n] =
-                    t.pow2q(base - 8 * gc.subblockGain[w] - shift * sf.s[b][w]);
+                out.gain[n] = t.pow2q(base - 8 * gc.subblockGain[w] - shift * sf.s[b][w]);
             }
         }
     }

@@ -16,8 +16,8 @@ constexpr uint8_t kLsfPartitions[6][3][4] = {
     {{8, 8, 5, 0}, {15, 12, 9, 0}, {6, 18, 9, 0}},
 };
 
-void readMpeg1(Mp3BitReader& br, const Mp3GranuleChannel& gc, int granule,
-               const bool (&scfsi)[4], Mp3ScaleFactors& sf) {
+void readMpeg1(Mp3BitReader& br, const Mp3GranuleChannel& gc, int granule, const bool (&scfsi)[4],
+               Mp3ScaleFactors& sf) {
     const int slen1 = kSlen1[gc.scalefacCompress & 15];
     const int slen2 = kSlen2[gc.scalefacCompress & 15];
     sf.preflag = gc.preflag;

@@ -12,8 +12,8 @@ struct Mp3GranuleChannel {
     uint16_t bigValues = 0;    // pairs in the big-value region
     uint16_t globalGain = 0;
     uint16_t scalefacCompress = 0;
-    uint8_t blockType = 0;     // 0 normal, 1 start, 2 short, 3 stop
-    bool mixed = false;        // lowest two subbands long, the rest short
+    uint8_t blockType = 0; // 0 normal, 1 start, 2 short, 3 stop
+    bool mixed = false;    // lowest two subbands long, the rest short
     bool windowSwitching = false;
     uint8_t tableSelect[3] = {};
     uint8_t subblockGain[3] = {};

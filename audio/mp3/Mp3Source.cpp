@@ -88,7 +88,9 @@ void Mp3Source::open() {
     frame_ = std::make_unique<Sample[]>(size_t(samplesPerFrame_) * 2);
 }
 
-int64_t Mp3Source::bytesLeft() const { return totalBytes_ - in_.tell(); }
+int64_t Mp3Source::bytesLeft() const {
+    return totalBytes_ - in_.tell();
+}
 
 int64_t Mp3Source::estimateRemaining() const {
     const double left = double(std::max<int64_t>(0, bytesLeft()));
@@ -118,8 +120,8 @@ bool Mp3Source::decodeFrame(Sample* out) {
         const int got = in_.read(mainData, mainBytes);
         std::memset(mainData + got, 0, size_t(mainBytes - got));
         parseMp3SideInfo(side, h, info);
-        const uint8_t* start =
-            reservoir_->add(info.mainDataBegin, std::span<const uint8_t>(mainData, size_t(mainBytes)));
+        const uint8_t* start = reservoir_->add(
+            info.mainDataBegin, std::span<const uint8_t>(mainData, size_t(mainBytes)));
         if (!start) continue; // its main data lies in frames we have not seen
         decoder_->decode(h, info, start, out);
         return true;
@@ -152,7 +154,8 @@ void Mp3Source::read(std::span<Sample> out) {
     }
     auto take = [&](int64_t want) {
         const int64_t k = std::min<int64_t>(want, frameFill_ - frameIndex_);
-        std::memcpy(dst, frame_.get() + size_t(frameIndex_) * size_t(ch), size_t(k * ch) * sizeof(Sample));
+        std::memcpy(dst, frame_.get() + size_t(frameIndex_) * size_t(ch),
+                    size_t(k * ch) * sizeof(Sample));
         frameIndex_ += int(k);
         dst += k * ch;
         n -= k;

@@ -47,9 +47,8 @@ struct Intensity {
 
 } // namespace
 
-void applyMp3JointStereo(const Mp3Header& h, const Mp3GranuleChannel& gc,
-                         const Mp3ScaleFactors& sf, const Mp3BandTable& bands, float* left,
-                         float* right, int (&nonzero)[2]) {
+void applyMp3JointStereo(const Mp3Header& h, const Mp3GranuleChannel& gc, const Mp3ScaleFactors& sf,
+                         const Mp3BandTable& bands, float* left, float* right, int (&nonzero)[2]) {
     const bool ms = h.modeExtension & 2;
     const bool is = h.modeExtension & 1;
     const int extent = std::max(nonzero[0], nonzero[1]);

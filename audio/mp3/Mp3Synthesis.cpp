@@ -25,8 +25,12 @@ inline Lanes load(const float* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-inline Lanes splat(float f) { return Lanes{f, f, f, f}; }
+inline void store(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+inline Lanes splat(float f) {
+    return Lanes{f, f, f, f};
+}
 
 // Window coefficients by output j and age: out[j] uses D[32 age + j] on even_[j] or
 // odd_[j]; out[32 - j] (1 <= j <= 15) reuses the same history with D[32 age + 32 - j],
@@ -82,11 +86,16 @@ const SynthesisWindow8& synthesisWindow8() {
 
 template <int N>
 const float* twiddles(const Mp3Tables& t) {
-    if constexpr (N == 32) return t.dctTwiddle32;
-    else if constexpr (N == 16) return t.dctTwiddle16;
-    else if constexpr (N == 8) return t.dctTwiddle8;
-    else if constexpr (N == 4) return t.dctTwiddle4;
-    else return t.dctTwiddle2;
+    if constexpr (N == 32)
+        return t.dctTwiddle32;
+    else if constexpr (N == 16)
+        return t.dctTwiddle16;
+    else if constexpr (N == 8)
+        return t.dctTwiddle8;
+    else if constexpr (N == 4)
+        return t.dctTwiddle4;
+    else
+        return t.dctTwiddle2;
 }
 
 // DCT-II, X[m] = sum x[n] cos(pi (2n + 1) m / 2N), by halving: the even outputs are the
@@ -158,10 +167,8 @@ void Mp3Synthesis::run(const float* hybrid, float* pcm) {
 
 void Mp3Synthesis::keepHistory() {
     // The last slots become the history of the next granule.
-    for (int j = 0; j < 16; ++j)
-        std::memmove(even_[j], even_[j] + 18, sizeof(float) * kHistory);
-    for (int j = 0; j <= 16; ++j)
-        std::memmove(odd_[j], odd_[j] + 18, sizeof(float) * kHistory);
+    for (int j = 0; j < 16; ++j) std::memmove(even_[j], even_[j] + 18, sizeof(float) * kHistory);
+    for (int j = 0; j <= 16; ++j) std::memmove(odd_[j], odd_[j] + 18, sizeof(float) * kHistory);
 }
 
 #if KAV_MP3_AVX2
@@ -210,7 +217,8 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybr
         alignas(16) float tmp[8][32];
         for (int j = 0; j < 32; j += 4) {
             for (int half = 0; half < 2; ++half) {
-                __m128 r0 = half ? _mm256_extractf128_ps(acc[j], 1) : _mm256_castps256_ps128(acc[j]);
+                __m128 r0 =
+                    half ? _mm256_extractf128_ps(acc[j], 1) : _mm256_castps256_ps128(acc[j]);
                 __m128 r1 = half ? _mm256_extractf128_ps(acc[j + 1], 1)
                                  : _mm256_castps256_ps128(acc[j + 1]);
                 __m128 r2 = half ? _mm256_extractf128_ps(acc[j + 2], 1)
@@ -228,7 +236,9 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybr
     }
 }
 #else
-void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) { runSse(hybrid, pcm); }
+void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) {
+    runSse(hybrid, pcm);
+}
 #endif
 
 void Mp3Synthesis::runSse(const float* hybrid, float* pcm) {

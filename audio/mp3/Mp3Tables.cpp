@@ -9,6 +9,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Scale-factor band starts of the standard (long, then short per window).
+// clang-format off
 constexpr int16_t kLong441[23] = {0,   4,   8,   12,  16,  20,  24,  30,  36,  44,  52, 62,
                                   74,  90,  110, 134, 162, 196, 238, 288, 342, 418, 576};
 constexpr int16_t kLong48[23] = {0,   4,   8,   12,  16,  20,  24,  30,  36,  42,  50, 60,
@@ -76,6 +77,8 @@ constexpr double kWindowHalf[257] = {
     -1.077117920, -1.089782715, -1.101211548, -1.111373901, -1.120223999, -1.127746582,
     -1.133926392, -1.138763428, -1.142211914, -1.144287109, 1.144989014};
 
+// clang-format on
+
 constexpr double kAliasCoefficients[8] = {-0.6,   -0.535, -0.33,   -0.185,
                                           -0.095, -0.041, -0.0142, -0.0037};
 
@@ -94,7 +97,8 @@ std::unique_ptr<Mp3Tables> buildTables() {
         for (int b = 0; b < 14; ++b) t->bands[i].shortBounds[b] = shorts[i][b];
     }
 
-    for (int i = 0; i < Mp3Tables::kPowCount; ++i) t->pow43[i] = float(double(i) * std::cbrt(double(i)));
+    for (int i = 0; i < Mp3Tables::kPowCount; ++i)
+        t->pow43[i] = float(double(i) * std::cbrt(double(i)));
     for (int i = 0; i < 2 * Mp3Tables::kGainBias; ++i)
         t->gainPow[i] = float(std::exp2((i - Mp3Tables::kGainBias) / 4.0));
 
@@ -116,7 +120,8 @@ std::unique_ptr<Mp3Tables> buildTables() {
     for (int i = 18; i < 36; ++i) t->window[3][i] = t->window[0][i];
     for (int i = 0; i < 12; ++i) t->window[2][i] = float(std::sin(kPi / 12 * (i + 0.5)));
     for (int w = 0; w < 4; ++w)
-        for (int i = 0; i < 36; ++i) t->window[4 + w][i] = (i & 1) ? -t->window[w][i] : t->window[w][i];
+        for (int i = 0; i < 36; ++i)
+            t->window[4 + w][i] = (i & 1) ? -t->window[w][i] : t->window[w][i];
 
     for (int k = 0; k < 18; ++k) {
         for (int n = 0; n < 20; ++n)
@@ -153,8 +158,10 @@ std::unique_ptr<Mp3Tables> buildTables() {
         double io = s == 0 ? std::pow(2.0, -0.25) : std::pow(2.0, -0.5);
         for (int p = 0; p < 32; ++p) {
             double l = 1.0, r = 1.0;
-            if (p & 1) l = std::pow(io, (p + 1) / 2);
-            else r = std::pow(io, p / 2);
+            if (p & 1)
+                l = std::pow(io, (p + 1) / 2);
+            else
+                r = std::pow(io, p / 2);
             t->isLeft2[s][p] = float(l);
             t->isRight2[s][p] = float(r);
         }

@@ -4,6 +4,8 @@
 
 namespace kav {
 
-SourceRef openMp3(std::string_view path) { return SourceRef::make<Mp3Source>(path); }
+SourceRef openMp3(std::string_view path) {
+    return SourceRef::make<Mp3Source>(path);
+}
 
 } // namespace kav

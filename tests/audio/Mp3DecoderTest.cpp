@@ -5,8 +5,8 @@
 
 #include "audio/mp3/Mp3Cpu.h"
 #include "audio/mp3/Mp3Header.h"
-#include "audio/mp3/Mp3HuffmanCodes.h"
 #include "audio/mp3/Mp3Huffman.h"
+#include "audio/mp3/Mp3HuffmanCodes.h"
 #include "audio/mp3/Mp3SideInfo.h"
 #include "audio/mp3/Mp3Source.h"
 #include "audio/mp3/OpenMp3.h"
@@ -21,18 +21,26 @@ namespace {
 
 using namespace kav::test;
 
-bool haveTool(const char* probe) { return std::system(probe) == 0; }
-bool haveReference() { return haveTool("mpg123 --version >/dev/null 2>&1"); }
-bool haveEncoder() { return haveTool("lame --version >/dev/null 2>&1"); }
+bool haveTool(const char* probe) {
+    return std::system(probe) == 0;
+}
+bool haveReference() {
+    return haveTool("mpg123 --version >/dev/null 2>&1");
+}
+bool haveEncoder() {
+    return haveTool("lame --version >/dev/null 2>&1");
+}
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // The reference decode: 32-bit float, no gapless trimming, so it starts at the first
 // audio frame.
 std::vector<float> referenceDecode(const TempDir& dir, const std::string& mp3) {
     std::string out = dir.file("reference.f32");
-    std::string cmd = "mpg123 --no-gapless -q -e f32 -s " + quote(mp3) + " > " + quote(out) +
-                      " 2>/dev/null";
+    std::string cmd =
+        "mpg123 --no-gapless -q -e f32 -s " + quote(mp3) + " > " + quote(out) + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return {};
     Bytes b = readFile(out);
     std::vector<float> v(b.size() / 4);
@@ -227,7 +235,8 @@ TEST_P(Mp3LameAccuracy, MatchesReferenceAndDuration) {
     if (a.offset == 0 && std::string(c.args).find("-V") != std::string::npos) {
         EXPECT_EQ(lengthAtOpen, refFrames) << c.name;
     } else {
-        EXPECT_NEAR(double(lengthAtOpen), double(refFrames + a.offset), 2.0 * double(spf)) << c.name;
+        EXPECT_NEAR(double(lengthAtOpen), double(refFrames + a.offset), 2.0 * double(spf))
+            << c.name;
     }
 }
 

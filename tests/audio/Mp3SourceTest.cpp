@@ -35,7 +35,8 @@ Bytes infoFrame(const TestFrame& like, const char* tag, uint32_t flags, uint32_t
     BitWriter w;
     putHeader(w, like, false);
     Bytes b = w.bytes();
-    const int side = like.lsf() ? (like.channels() == 1 ? 9 : 17) : (like.channels() == 1 ? 17 : 32);
+    const int side =
+        like.lsf() ? (like.channels() == 1 ? 9 : 17) : (like.channels() == 1 ? 17 : 32);
     b.resize(b.size() + size_t(side), 0);
     b.insert(b.end(), tag, tag + 4);
     auto be32 = [&](uint32_t v) {
@@ -88,8 +89,8 @@ TEST(Mp3Source, FilesThatCannotPlay) {
     // A good frame only after more than 65535 bytes of junk is not found.
     Bytes late(70000, 0);
     append(late, stream(3));
-    for (const Case& c : {Case{"layer2", layer2}, Case{"free", freeFormat},
-                          Case{"noise", noise}, Case{"late", late}, Case{"empty", {}}}) {
+    for (const Case& c : {Case{"layer2", layer2}, Case{"free", freeFormat}, Case{"noise", noise},
+                          Case{"late", late}, Case{"empty", {}}}) {
         const std::string path = dir.file(std::string(c.name) + ".mp3");
         writeFile(path, c.bytes);
         SourceRef s = openMp3(path);
@@ -222,7 +223,8 @@ TEST(Mp3Source, ForeignFrames) {
         Bytes b;
         int index = 0;
         for (int n = 0; n < 10; ++n) append(b, encodeTestFrame(contentFrame(n), index++));
-        for (int n = 0; n < run; ++n) append(b, encodeTestFrame(contentFrame(n, 3, 0, 9, 3), index++));
+        for (int n = 0; n < run; ++n)
+            append(b, encodeTestFrame(contentFrame(n, 3, 0, 9, 3), index++));
         for (int n = 0; n < 10; ++n) append(b, encodeTestFrame(contentFrame(n), index++));
         writeFile(path, b);
         SourceRef s = openMp3(path);
@@ -269,7 +271,8 @@ protected:
         ASSERT_EQ(linear_.size(), size_t(40 * 1152 * 2));
     }
     std::vector<Sample> from(int64_t frame, int64_t count) const {
-        return std::vector<Sample>(linear_.begin() + frame * 2, linear_.begin() + (frame + count) * 2);
+        return std::vector<Sample>(linear_.begin() + frame * 2,
+                                   linear_.begin() + (frame + count) * 2);
     }
     TempDir dir_{"mp3seek"};
     std::string path_;

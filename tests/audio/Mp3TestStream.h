@@ -51,10 +51,10 @@ struct TestGranule {
 };
 
 struct TestFrame {
-    int version = 3;     // header bits: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    int version = 3; // header bits: 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
     int rateIndex = 0;
     int bitrateIndex = 14;
-    int mode = 0;        // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int mode = 0; // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
     int modeExtension = 0;
     int mainDataBegin = 0;
     TestGranule gr[2][2];
@@ -107,7 +107,8 @@ inline void putValues(BitWriter& w, const TestFrame& f, const TestGranule& g) {
     gc.windowSwitching = g.windowSwitching;
     gc.blockType = uint8_t(g.blockType);
     gc.mixed = g.mixed;
-    gc.region0Count = uint8_t(g.windowSwitching ? (g.blockType == 2 && !g.mixed ? 8 : 7) : g.region0);
+    gc.region0Count =
+        uint8_t(g.windowSwitching ? (g.blockType == 2 && !g.mixed ? 8 : 7) : g.region0);
     gc.region1Count = uint8_t(g.windowSwitching ? 36 : g.region1);
     const Mp3SpectrumLayout layout = mp3SpectrumLayout(gc, testBands(f));
     for (size_t i = 0; i < g.values.size(); i += 2) {
