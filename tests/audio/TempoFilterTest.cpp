@@ -83,7 +83,9 @@ TEST_P(TempoSteady, SegmentsComeFromWhereTheSpeedPutsThem) {
         ASSERT_EQ(out[at], Sample(expect + 1)) << "segment " << s;
         for (int64_t j = 1; j < n / 2; ++j) {
             ASSERT_EQ(out[at + size_t(j * channels)], Sample(expect + 1 + j)) << "segment " << s << " " << j;
-            if (channels == 2) ASSERT_EQ(out[at + size_t(j * channels) + 1], -Sample(expect + 1 + j));
+            if (channels == 2) {
+                ASSERT_EQ(out[at + size_t(j * channels) + 1], -Sample(expect + 1 + j));
+            }
         }
     }
     // The position follows the stream that was fading in (now at its segment's end).
