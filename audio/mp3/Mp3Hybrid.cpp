@@ -305,7 +305,15 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
         const Mp3BandGeometry g = mp3BandGeometry(gc, bands);
         reorderShort(bands, g.firstShort, xr);
         longSubbands = gc.mixed ? 2 : 0;
-        nonzero = std::max(nonzero, g.shortStart < 576 ? 576 : nonzero);
+        // Reordering moves lines within their band: data now reaches the end of the band
+        // that held the last non-zero line.
+        for (int b = g.firstShort; b < 13 && nonzero > g.shortStart; ++b) {
+            const int end = 3 * bands.shortBounds[b + 1];
+            if (nonzero <= end) {
+                nonzero = end;
+                break;
+            }
+        }
     }
     int active = std::min(32, (nonzero + 17) / 18);
     if (!shortBlocks) {

@@ -176,6 +176,15 @@ TEST(Mp3Source, InformationFramesGiveTheFrameCount) {
         EXPECT_EQ(s.length(), c.expected) << c.tag;
     }
 
+    // A count of 0 would give frames of infinite size: it is taken as no count at all.
+    Bytes zero = infoFrame(contentFrame(0), "Xing", 1, 0);
+    append(zero, stream(50));
+    writeFile(path, zero);
+    Mp3Source none(path);
+    EXPECT_EQ(none.frameCount(), 0);
+    EXPECT_GT(none.length(), 45 * 1152);
+    EXPECT_EQ(int64_t(readToEnd(none).size()) / 2, 51 * 1152);
+
     // A Xing frame without the frames flag is an ordinary (silent) frame.
     Bytes noFlag = infoFrame(contentFrame(0), "Xing", 0, 50);
     append(noFlag, stream(50));
