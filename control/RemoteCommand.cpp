@@ -8,14 +8,13 @@
 namespace kav {
 
 std::vector<std::byte> encodeRemoteCommand(int32_t code, const std::optional<std::string>& name) {
-    std::vector<std::byte> out(5, std::byte{0});
+    const size_t len = name ? std::min(name->size(), kRemoteNameMaxChars) : 0;
+    std::vector<std::byte> out(5 + len, std::byte{0});
     const auto raw = uint32_t(code);
     for (int i = 0; i < 4; ++i) out[size_t(i)] = std::byte(uint8_t(raw >> (8 * i)));
     if (name) {
         out[4] = std::byte{1};
-        const size_t len = std::min(name->size(), kRemoteNameMaxChars);
-        const auto* p = reinterpret_cast<const std::byte*>(name->data());
-        out.insert(out.end(), p, p + len);
+        if (len > 0) std::memcpy(out.data() + 5, name->data(), len);
     }
     return out;
 }

@@ -81,7 +81,9 @@ TEST(Handover, RefusesOtherSizesAndBadCounts) {
         for (int i = 0; i < 4; ++i) bytes[size_t(i)] = std::byte(uint8_t(c.count >> (8 * i)));
         const auto decoded = decodeHandover(bytes);
         EXPECT_EQ(decoded.has_value(), c.accepted) << c.count;
-        if (decoded) EXPECT_EQ(decoded->size(), c.count);
+        if (decoded) {
+            EXPECT_EQ(decoded->size(), c.count);
+        }
     }
 }
 
