@@ -54,8 +54,6 @@ private:
     Sample* row(int c) { return buffer_.data() + size_t(c) * rowLength_; }
     int16_t* row16(int c) { return narrow_.data() + size_t(c) * rowLength_; }
     bool buildNarrowTaps();
-    size_t produceNarrow(std::span<Sample> out);
-    size_t produceNarrowAvx2(std::span<Sample> out);
 
     RateRatio ratio_;
     int taps_;
@@ -73,11 +71,9 @@ private:
     int stepPhase_ = 0; // M mod L
 
     // The same buffer and taps in 16 bits for the multiply-add of pairs. A tap outside 16
-    // bits (only next to the centre) is clamped there and the rest goes into one of two
-    // extra tap vectors over frames 24..39, so each phase has 80 16-bit taps. Used while
-    // every buffered sample fits 16 bits (the block shift nearly always sees to that; a
-    // rounding up to 32768 does not).
-    static constexpr int kNarrowStride = 80;
+    // bits (only next to the centre) is clamped there and the rest goes into extra taps
+    // over frames 24..39 (kNarrowTapStride). Used while every buffered sample fits 16 bits
+    // (the block shift nearly always sees to that; a rounding up to 32768 does not).
     std::vector<int16_t> narrow_;
     std::vector<int16_t> narrowTaps_;
     bool narrowFits_ = false;

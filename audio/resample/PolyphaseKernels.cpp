@@ -1,0 +1,208 @@
+#include "audio/resample/PolyphaseKernels.h"
+
+#include "audio/dsp/Wrap.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define KAV_NARROW_KERNEL 1
+// Tuned for the processors that have it, so that unaligned 256-bit loads stay whole.
+#define KAV_AVX2 __attribute__((target("avx2,tune=haswell")))
+#else
+#define KAV_NARROW_KERNEL 0
+#endif
+
+namespace kav {
+
+namespace {
+
+inline Sample finish(int32_t a, int32_t b, int shift) {
+    return wrap::add(wrap::add(a >> 1, b >> 1), 1 << (14 - shift)) >> (15 - shift);
+}
+
+// The output loop, whatever the kernel: for mono, several outputs (upsampling) share one
+// window load; stereo windows go in pairs that share the taps.
+template <class K>
+size_t outputLoop(PolyphaseRun& run, std::span<Sample> out) {
+    const size_t ch = size_t(run.channels), frames = out.size() / ch;
+    int r = run.read, p = run.phase;
+    auto advance = [&] {
+        r += run.stepIndex;
+        p += run.stepPhase;
+        if (p >= run.up) {
+            p -= run.up;
+            ++r;
+        }
+    };
+    size_t k = 0;
+    typename K::Window w, w2;
+    if (ch == 1) {
+        while (k < frames && r <= run.valid) {
+            const int at = r;
+            K::load(w, run, 0, at);
+            do {
+                out[k++] = K::output(w, run, p);
+                advance();
+            } while (k < frames && r == at);
+        }
+    } else if (ch == 2) {
+        for (; k < frames && r <= run.valid; ++k, advance()) {
+            K::load(w, run, 0, r);
+            K::load(w2, run, 1, r);
+            K::outputPair(w, w2, run, p, out[2 * k], out[2 * k + 1]);
+        }
+    } else {
+        for (; k < frames && r <= run.valid; ++k, advance()) {
+            for (size_t c = 0; c < ch; ++c) {
+                K::load(w, run, c, r);
+                out[k * ch + c] = K::output(w, run, p);
+            }
+        }
+    }
+    run.read = r;
+    run.phase = p;
+    return k;
+}
+
+// 32-bit samples and taps. Stride is a multiple of 4 with zero padding, and the sums wrap
+// the way 32-bit registers do, so the compiler's vector order gives the same bits.
+template <int Stride, int FirstHalf>
+struct WideKernel {
+    using Window = const Sample*;
+    static void load(Window& w, const PolyphaseRun& run, size_t c, int r) {
+        w = run.wide + c * run.rowLength + size_t(r);
+    }
+    static Sample output(const Window& x, const PolyphaseRun& run, int p) {
+        const int32_t* h = run.taps + size_t(p) * Stride;
+        uint32_t a = 0, b = 0;
+        for (int n = 0; n < FirstHalf; ++n) a += uint32_t(x[n]) * uint32_t(h[n]);
+        for (int n = FirstHalf; n < Stride; ++n) b += uint32_t(x[n]) * uint32_t(h[n]);
+        return finish(int32_t(a), int32_t(b), run.shift);
+    }
+    static void outputPair(const Window& x0, const Window& x1, const PolyphaseRun& run, int p, Sample& y0,
+                           Sample& y1) {
+        y0 = output(x0, run, p);
+        y1 = output(x1, run, p);
+    }
+};
+
+#if KAV_NARROW_KERNEL
+
+// 16-bit pairs multiplied and added in 32 bits (each pair fits); lanes 0 and 1 of a sum
+// vector are the two halves.
+inline Sample finishLanes(__m128i s, int lane, int shift) {
+    const int32_t a = _mm_cvtsi128_si32(lane == 0 ? s : _mm_srli_si128(s, 8));
+    const int32_t b = _mm_cvtsi128_si32(lane == 0 ? _mm_srli_si128(s, 4) : _mm_srli_si128(s, 12));
+    return finish(a, b, shift);
+}
+
+// Folds four-lane first-half and second-half sums into [a b . .].
+inline __m128i foldHalves(__m128i a4, __m128i b4) {
+    const __m128i s = _mm_add_epi32(_mm_unpacklo_epi32(a4, b4), _mm_unpackhi_epi32(a4, b4));
+    return _mm_add_epi32(s, _mm_unpackhi_epi64(s, s));
+}
+
+struct Sse2Kernel {
+    struct Window {
+        __m128i v[8]; // frames 0..63
+    };
+    static void load(Window& w, const PolyphaseRun& run, size_t c, int r) {
+        const int16_t* x = run.narrow + c * run.rowLength + size_t(r);
+        for (int q = 0; q < 8; ++q) w.v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 8 * q));
+    }
+    static __m128i madd(const __m128i& x, const int16_t* h) {
+        return _mm_madd_epi16(x, _mm_load_si128(reinterpret_cast<const __m128i*>(h)));
+    }
+    static __m128i sums(const Window& w, const PolyphaseRun& run, int p) {
+        const int16_t* h = run.narrowTaps + size_t(p) * kNarrowTapStride;
+        const __m128i a = _mm_add_epi32(_mm_add_epi32(madd(w.v[0], h), madd(w.v[1], h + 8)),
+                                        _mm_add_epi32(_mm_add_epi32(madd(w.v[2], h + 16), madd(w.v[3], h + 24)),
+                                                      madd(w.v[3], h + 64)));
+        const __m128i b = _mm_add_epi32(_mm_add_epi32(madd(w.v[4], h + 32), madd(w.v[5], h + 40)),
+                                        _mm_add_epi32(_mm_add_epi32(madd(w.v[6], h + 48), madd(w.v[7], h + 56)),
+                                                      madd(w.v[4], h + 72)));
+        return foldHalves(a, b);
+    }
+    static Sample output(const Window& w, const PolyphaseRun& run, int p) {
+        return finishLanes(sums(w, run, p), 0, run.shift);
+    }
+    static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run, int p, Sample& y0,
+                           Sample& y1) {
+        y0 = output(w0, run, p);
+        y1 = output(w1, run, p);
+    }
+};
+
+struct Avx2Kernel {
+    struct Window {
+        __m256i v[5]; // frames 0..63, then 24..39 for the correction taps
+    };
+    KAV_AVX2 static void load(Window& w, const PolyphaseRun& run, size_t c, int r) {
+        const int16_t* x = run.narrow + c * run.rowLength + size_t(r);
+        for (int q = 0; q < 4; ++q) w.v[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * q));
+        w.v[4] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 24));
+    }
+    KAV_AVX2 static void loadTaps(__m256i h[5], const PolyphaseRun& run, int p) {
+        const int16_t* t = run.narrowTaps + size_t(p) * kNarrowTapStride;
+        for (int q = 0; q < 5; ++q) h[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 16 * q));
+    }
+    // Four lanes each of the first-half and second-half sums.
+    KAV_AVX2 static void partial(const Window& w, const __m256i h[5], __m128i& a4, __m128i& b4) {
+        const __m256i a = _mm256_add_epi32(_mm256_madd_epi16(w.v[0], h[0]), _mm256_madd_epi16(w.v[1], h[1]));
+        const __m256i b = _mm256_add_epi32(_mm256_madd_epi16(w.v[2], h[2]), _mm256_madd_epi16(w.v[3], h[3]));
+        const __m256i c = _mm256_madd_epi16(w.v[4], h[4]); // low half to a, high half to b
+        a4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)),
+                           _mm256_castsi256_si128(c));
+        b4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)),
+                           _mm256_extracti128_si256(c, 1));
+    }
+    KAV_AVX2 static Sample output(const Window& w, const PolyphaseRun& run, int p) {
+        __m256i h[5];
+        loadTaps(h, run, p);
+        __m128i a4, b4;
+        partial(w, h, a4, b4);
+        return finishLanes(foldHalves(a4, b4), 0, run.shift);
+    }
+    KAV_AVX2 static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run, int p, Sample& y0,
+                                    Sample& y1) {
+        __m256i h[5];
+        loadTaps(h, run, p);
+        __m128i a0, b0, a1, b1;
+        partial(w0, h, a0, b0);
+        partial(w1, h, a1, b1);
+        const __m128i s0 = _mm_add_epi32(_mm_unpacklo_epi32(a0, b0), _mm_unpackhi_epi32(a0, b0));
+        const __m128i s1 = _mm_add_epi32(_mm_unpacklo_epi32(a1, b1), _mm_unpackhi_epi32(a1, b1));
+        const __m128i s = _mm_add_epi32(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
+        y0 = finishLanes(s, 0, run.shift);
+        y1 = finishLanes(s, 1, run.shift);
+    }
+};
+
+#endif
+
+} // namespace
+
+size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out) { return outputLoop<WideKernel<64, 32>>(run, out); }
+size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out) { return outputLoop<WideKernel<16, 8>>(run, out); }
+
+#if KAV_NARROW_KERNEL
+
+size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) { return outputLoop<Sse2Kernel>(run, out); }
+
+// Flattened, so that the loop and the kernel end up inside this one AVX2 function.
+KAV_AVX2 __attribute__((flatten)) size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out) {
+    return outputLoop<Avx2Kernel>(run, out);
+}
+
+bool haveNarrowKernel() { return true; }
+bool haveAvx2Kernel() { return __builtin_cpu_supports("avx2"); }
+
+#else
+
+size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) { return polyphaseWide63(run, out); }
+size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out) { return polyphaseWide63(run, out); }
+bool haveNarrowKernel() { return false; }
+bool haveAvx2Kernel() { return false; }
+
+#endif
+
+} // namespace kav
