@@ -27,12 +27,13 @@ std::array<int32_t, 256> ActiveEq::bandTable(Db p1, Db p2) {
 }
 
 ActiveEq::ActiveEq(SourceRef input, Db bass, Db treble)
-    : FilterSource(std::move(input)), n_(kav::blockFrames(sampleRate(), 35, 20, 8192)),
-      ch_(channels()), c40_(crossover(40, sampleRate())), c650_(crossover(650, sampleRate())),
+    : BlockFilter(input, blockFramesAt(input->sampleRate(), 35, 20, 8192), 2),
+      c40_(crossover(40, sampleRate())), c650_(crossover(650, sampleRate())),
       c1950_(crossover(1950, sampleRate())),
       lowTable_(bandTable(clampDb(bass + 4), clampDb(bass - 10))),
       highTable_(bandTable(clampDb(treble + 2), clampDb(treble - 10))),
-      in_(size_t(n_) * size_t(ch_)), a_(size_t(ch_)), b_(size_t(ch_)), c_(size_t(ch_)) {
+      in_(size_t(blockFrames()) * size_t(channels())), a_(size_t(channels())), b_(size_t(channels())),
+      c_(size_t(channels())) {
     for (Block& b : blocks_) {
         b.low.resize(in_.size());
         b.mid.resize(in_.size());
@@ -43,13 +44,6 @@ ActiveEq::ActiveEq(SourceRef input, Db bass, Db treble)
 
 int32_t ActiveEq::lowGainFor(int d) const { return lowTable_[size_t(std::clamp(d, -128, 127) + 128)]; }
 int32_t ActiveEq::highGainFor(int d) const { return highTable_[size_t(std::clamp(d, -128, 127) + 128)]; }
-
-void ActiveEq::restart() {
-    std::fill(a_.begin(), a_.end(), 0);
-    std::fill(b_.begin(), b_.end(), 0);
-    std::fill(c_.begin(), c_.end(), 0);
-    primed_ = false;
-}
 
 namespace {
 
@@ -81,7 +75,7 @@ struct BandSplit {
 
 void ActiveEq::splitNext(Block& blk) {
     input_->read(in_);
-    const size_t ch = size_t(ch_), samples = size_t(n_) * ch;
+    const size_t ch = size_t(channels()), samples = in_.size();
     const Sample* in = in_.data();
     Sample* lo = blk.low.data();
     Sample* mi = blk.mid.data();
@@ -120,58 +114,35 @@ void ActiveEq::splitNext(Block& blk) {
     const int mid = levelOfMeanSquare(squares[1] / samples);
     const int32_t targetLow = lowTable_[size_t(clampDb(levelOfMeanSquare(squares[0] / samples) - mid) + 128)];
     const int32_t targetHigh = highTable_[size_t(clampDb(levelOfMeanSquare(squares[2] / samples) - mid) + 128)];
-    stepLow_ = (targetLow - gainLow_) / (2 * n_);
-    stepHigh_ = (targetHigh - gainHigh_) / (2 * n_);
+    stepLow_ = (targetLow - gainLow_) / (2 * blockFrames());
+    stepHigh_ = (targetHigh - gainHigh_) / (2 * blockFrames());
 }
 
-void ActiveEq::prime() {
+void ActiveEq::start() {
+    std::fill(a_.begin(), a_.end(), 0);
+    std::fill(b_.begin(), b_.end(), 0);
+    std::fill(c_.begin(), c_.end(), 0);
     gainLow_ = gainHigh_ = 0;
     splitNext(blocks_[0]);
     splitNext(blocks_[1]); // its levels give the first targets
     current_ = 0;
-    done_ = 0;
-    primed_ = true;
 }
 
-void ActiveEq::read(std::span<Sample> out) {
-    if (!ok()) {
-        std::fill(out.begin(), out.end(), 0);
-        return;
-    }
-    if (!primed_) prime();
-    const size_t ch = size_t(ch_);
-    size_t frames = out.size() / ch;
-    Sample* dst = out.data();
-    while (frames > 0) {
-        if (done_ == n_) {
-            // Block out: the one after next becomes the look-ahead and sets the ramps.
-            splitNext(blocks_[current_]);
-            current_ ^= 1;
-            done_ = 0;
-        }
-        const Block& blk = blocks_[current_];
-        const size_t n = std::min(frames, size_t(n_ - done_));
-        const size_t start = size_t(done_) * ch;
-        // high x its gain + low x its gain + mid
-        std::copy_n(blk.mid.data() + start, n * ch, dst);
-        addGainRamp(blk.high.data() + start, dst, n, ch_, gainHigh_, stepHigh_);
-        addGainRamp(blk.low.data() + start, dst, n, ch_, gainLow_, stepLow_);
-        gainLow_ = wrap::add(gainLow_, wrap::mul(int32_t(n), stepLow_));
-        gainHigh_ = wrap::add(gainHigh_, wrap::mul(int32_t(n), stepHigh_));
-        done_ += int(n);
-        dst += n * ch;
-        frames -= n;
-    }
+void ActiveEq::nextBlock() {
+    // The block just output takes the one after next, whose levels set the ramps.
+    splitNext(blocks_[current_]);
+    current_ ^= 1;
 }
 
-int64_t ActiveEq::position() const {
-    if (!primed_) return input_->position();
-    return input_->position() - 2 * int64_t(n_) + done_;
-}
-
-void ActiveEq::seek(int64_t frame) {
-    input_->seek(frame);
-    restart();
+void ActiveEq::emit(Sample* out, size_t from, size_t frames) {
+    const Block& blk = blocks_[current_];
+    const size_t at = from * size_t(channels());
+    // high x its gain + low x its gain + mid
+    std::copy_n(blk.mid.data() + at, frames * size_t(channels()), out);
+    addGainRamp(blk.high.data() + at, out, frames, channels(), gainHigh_, stepHigh_);
+    addGainRamp(blk.low.data() + at, out, frames, channels(), gainLow_, stepLow_);
+    gainLow_ = wrap::add(gainLow_, wrap::mul(int32_t(frames), stepLow_));
+    gainHigh_ = wrap::add(gainHigh_, wrap::mul(int32_t(frames), stepHigh_));
 }
 
 SourceRef makeActiveEq(SourceRef source, Db bass, Db treble) {

@@ -2,22 +2,17 @@
 // Two-band automatic equaliser: splits the signal at 40, 650 and 1950 Hz, removes what
 // lies below 40 Hz and lifts or cuts the bass and treble bands by how far their level lies
 // from the mid band's, with one block of look-ahead.
-#include "audio/dsp/FilterSource.h"
+#include "audio/dsp/BlockFilter.h"
 
 #include <array>
 #include <vector>
 
 namespace kav {
 
-class ActiveEq final : public FilterSource {
+class ActiveEq final : public BlockFilter {
 public:
     ActiveEq(SourceRef input, Db bass, Db treble);
-    void read(std::span<Sample> out) override;
-    // The frame the next read returns (the input runs ahead by the buffered blocks).
-    int64_t position() const override;
-    void seek(int64_t frame) override;
 
-    int blockFrames() const { return n_; }
     // Band gain by the band's level minus the mid band's (-128..127).
     int32_t lowGainFor(int dbDifference) const;
     int32_t highGainFor(int dbDifference) const;
@@ -32,21 +27,19 @@ private:
     struct Block {
         std::vector<Sample> low, mid, high;
     };
-    void restart();
-    void prime();
+    // Filter states 0, two blocks read and split; the bands fade in from gain 0.
+    void start() override;
+    void nextBlock() override;
+    void emit(Sample* out, size_t from, size_t frames) override;
     // Reads the next block into `b`, splits it and sets the gain ramps from its levels.
     void splitNext(Block& b);
 
-    int n_;  // frames per block
-    int ch_; // channels
     int32_t c40_, c650_, c1950_;
     std::array<int32_t, 256> lowTable_, highTable_;
     std::vector<Sample> in_;
     std::vector<int32_t> a_, b_, c_; // per-channel filter states, 8 fractional bits
     Block blocks_[2];
-    int current_ = 0;  // block being output
-    int done_ = 0;     // frames of it already output
-    bool primed_ = false;
+    int current_ = 0; // block being output
     int32_t gainLow_ = 0, gainHigh_ = 0, stepLow_ = 0, stepHigh_ = 0;
 };
 

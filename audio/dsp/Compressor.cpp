@@ -48,10 +48,9 @@ std::array<int32_t, 256> Compressor::gainTable(Db threshold, int ratioIndex) {
 }
 
 Compressor::Compressor(SourceRef input, Db threshold, int ratioIndex)
-    : FilterSource(std::move(input)),
-      n_(int(std::clamp<int64_t>(int64_t(sampleRate()) * 45 / 1000, 128, 8192))), ch_(channels()),
+    : BlockFilter(input, int(std::clamp<int64_t>(int64_t(input->sampleRate()) * 45 / 1000, 128, 8192)), 2),
       table_(gainTable(clampDb(threshold), ratioIndex)) {
-    for (auto& b : blocks_) b.resize(size_t(n_) * size_t(ch_));
+    for (auto& b : blocks_) b.resize(size_t(blockFrames()) * size_t(channels()));
     setPeak(0x3FFFFF);
 }
 
@@ -63,59 +62,33 @@ void Compressor::readAhead() {
     std::vector<Sample>& next = blocks_[current_ ^ 1];
     input_->read(next);
     const int32_t t = table_[size_t(measureLevel(next) + 128)];
+    const int64_t n = blockFrames();
     if (t < gain_) {
         // Attack: 80 % of the way within the block.
-        step_ = int32_t(int64_t(t - gain_) * 4 / (5 * int64_t(n_)));
+        step_ = int32_t(int64_t(t - gain_) * 4 / (5 * n));
     } else {
         // Release: half way toward the mean of the last two targets, over two blocks.
         const int32_t goal = int32_t((int64_t(previousTarget_) + t) / 2);
-        step_ = (goal - gain_) / (2 * n_);
+        step_ = int32_t((goal - gain_) / (2 * n));
     }
     previousTarget_ = t;
 }
 
-void Compressor::prime() {
+void Compressor::start() {
     current_ = 0;
-    done_ = 0;
     input_->read(blocks_[0]);
     gain_ = previousTarget_ = table_[size_t(measureLevel(blocks_[0]) + 128)];
     readAhead();
-    primed_ = true;
 }
 
-void Compressor::read(std::span<Sample> out) {
-    if (!ok()) {
-        std::fill(out.begin(), out.end(), 0);
-        return;
-    }
-    if (!primed_) prime();
-    const size_t ch = size_t(ch_);
-    size_t frames = out.size() / ch;
-    Sample* dst = out.data();
-    while (frames > 0) {
-        if (done_ == n_) {
-            current_ ^= 1;
-            done_ = 0;
-            readAhead();
-        }
-        const Sample* src = blocks_[current_].data() + size_t(done_) * ch;
-        const size_t n = std::min(frames, size_t(n_ - done_));
-        applyGainRamp(src, dst, n, ch_, gain_, step_);
-        gain_ = wrap::add(gain_, wrap::mul(int32_t(n), step_));
-        done_ += int(n);
-        dst += n * ch;
-        frames -= n;
-    }
+void Compressor::nextBlock() {
+    current_ ^= 1;
+    readAhead();
 }
 
-int64_t Compressor::position() const {
-    if (!primed_) return input_->position();
-    return input_->position() - 2 * int64_t(n_) + done_;
-}
-
-void Compressor::seek(int64_t frame) {
-    input_->seek(frame);
-    primed_ = false;
+void Compressor::emit(Sample* out, size_t from, size_t frames) {
+    applyGainRamp(blocks_[current_].data() + from * size_t(channels()), out, frames, channels(), gain_, step_);
+    gain_ = wrap::add(gain_, wrap::mul(int32_t(frames), step_));
 }
 
 SourceRef makeCompressor(SourceRef source, Db threshold, int ratioIndex) {

@@ -1,7 +1,7 @@
 #pragma once
 // Block compressor: the gain follows each 45 ms block's level through a table set by a
 // threshold and a ratio, with one block of look-ahead, fast attack and slow release.
-#include "audio/dsp/FilterSource.h"
+#include "audio/dsp/BlockFilter.h"
 
 #include <array>
 #include <string_view>
@@ -16,32 +16,25 @@ std::string_view compressorRatioLabel(int index);
 // Amplitude factor per dB above the threshold for indexes 1..6; 1 for anything else.
 double compressorSlope(int index);
 
-class Compressor final : public FilterSource {
+class Compressor final : public BlockFilter {
 public:
     // `ratioIndex` 1..6 (see compressorSlope).
     Compressor(SourceRef input, Db threshold, int ratioIndex);
-    void read(std::span<Sample> out) override;
-    // Lags the input by the two buffered blocks.
-    int64_t position() const override;
-    void seek(int64_t frame) override;
 
-    int blockFrames() const { return n_; }
     // Q24 gain for a block level of -128..127 dB.
     int32_t gainFor(int level) const;
     static std::array<int32_t, 256> gainTable(Db threshold, int ratioIndex);
 
 private:
-    void prime();
+    void start() override;
+    void nextBlock() override;
+    void emit(Sample* out, size_t from, size_t frames) override;
     // Reads the look-ahead block and sets the ramp toward its target.
     void readAhead();
 
-    int n_;
-    int ch_;
     std::array<int32_t, 256> table_;
     std::vector<Sample> blocks_[2];
     int current_ = 0;
-    int done_ = 0;
-    bool primed_ = false;
     int32_t gain_ = 0, step_ = 0, previousTarget_ = 0;
 };
 

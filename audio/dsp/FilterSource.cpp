@@ -12,7 +12,7 @@ FilterSource::FilterSource(SourceRef input, int32_t sampleRate, int channels, in
     if (!input_->ok()) setStatus(SourceStatus::inputFailed);
 }
 
-int blockFrames(int32_t rate, int divisor, int lo, int hi) {
+int blockFramesAt(int32_t rate, int divisor, int lo, int hi) {
     return int(std::clamp<int64_t>(rate / divisor, lo, hi));
 }
 

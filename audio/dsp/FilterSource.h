@@ -24,6 +24,6 @@ protected:
 };
 
 // Frame counts of a filter's blocks: rate / divisor, clamped to lo..hi.
-int blockFrames(int32_t rate, int divisor, int lo, int hi);
+int blockFramesAt(int32_t rate, int divisor, int lo, int hi);
 
 } // namespace kav

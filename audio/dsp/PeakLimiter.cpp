@@ -16,9 +16,9 @@ int32_t PeakLimiter::blockGain(int32_t peak, int32_t ceiling) {
 }
 
 PeakLimiter::PeakLimiter(SourceRef input, int32_t ceiling)
-    : FilterSource(std::move(input)), n_(kav::blockFrames(sampleRate(), 35, 20, 8192)),
-      ch_(channels()), ceiling_(std::max(ceiling, 1)) {
-    for (auto& b : blocks_) b.resize(size_t(n_) * size_t(ch_));
+    : BlockFilter(input, blockFramesAt(input->sampleRate(), 35, 20, 8192), 3),
+      ceiling_(std::max(ceiling, 1)) {
+    for (auto& b : blocks_) b.resize(size_t(blockFrames()) * size_t(channels()));
     setPeak(std::min(ceiling_, 0x3FFFFF));
 }
 
@@ -36,58 +36,33 @@ void PeakLimiter::startBlock() {
     const int64_t target =
         std::min(std::min(cur, next1), (previousGain_ + cur + next1 + next2) / 4);
     const int64_t diff = target - gain_;
-    step_ = int32_t(diff / n_);
-    gain_ += int32_t(diff % n_);
-    done_ = 0;
+    step_ = int32_t(diff / blockFrames());
+    gain_ += int32_t(diff % blockFrames());
 }
 
-void PeakLimiter::prime() {
+void PeakLimiter::start() {
     for (int slot = 0; slot < 3; ++slot) readBlock(slot);
     current_ = 0;
     previousGain_ = gain_ = gains_[0];
     startBlock();
-    primed_ = true;
 }
 
-void PeakLimiter::read(std::span<Sample> out) {
-    if (!ok()) {
-        std::fill(out.begin(), out.end(), 0);
+void PeakLimiter::nextBlock() {
+    previousGain_ = gains_[current_];
+    readBlock(current_); // the block just output becomes the last look-ahead
+    current_ = (current_ + 1) % 3;
+    startBlock();
+}
+
+void PeakLimiter::emit(Sample* out, size_t from, size_t frames) {
+    const Sample* src = blocks_[current_].data() + from * size_t(channels());
+    if (step_ == 0 && gain_ >= kUnityGain) {
+        std::memcpy(out, src, frames * size_t(channels()) * sizeof(Sample));
         return;
     }
-    if (!primed_) prime();
-    const size_t ch = size_t(ch_);
-    size_t frames = out.size() / ch;
-    Sample* dst = out.data();
-    while (frames > 0) {
-        if (done_ == n_) {
-            previousGain_ = gains_[current_];
-            readBlock(current_); // the block just output becomes the last look-ahead
-            current_ = (current_ + 1) % 3;
-            startBlock();
-        }
-        const Sample* src = blocks_[current_].data() + size_t(done_) * ch;
-        const size_t n = std::min(frames, size_t(n_ - done_));
-        if (step_ == 0 && gain_ >= kUnityGain) {
-            std::memcpy(dst, src, n * ch * sizeof(Sample));
-        } else {
-            // The gain steps before each frame, so the block's last frame has the target.
-            applyGainRamp(src, dst, n, ch_, gain_ + step_, step_);
-            gain_ += int32_t(n) * step_;
-        }
-        done_ += int(n);
-        dst += n * ch;
-        frames -= n;
-    }
-}
-
-int64_t PeakLimiter::position() const {
-    if (!primed_) return input_->position();
-    return input_->position() - 3 * int64_t(n_) + done_;
-}
-
-void PeakLimiter::seek(int64_t frame) {
-    input_->seek(frame);
-    primed_ = false;
+    // The gain steps before each frame, so the block's last frame has the target.
+    applyGainRamp(src, out, frames, channels(), gain_ + step_, step_);
+    gain_ += int32_t(frames) * step_;
 }
 
 SourceRef makeLimiter(SourceRef source, int32_t ceiling) {

@@ -1,7 +1,7 @@
 #pragma once
 // Look-ahead peak limiter: no sample leaves above the ceiling, because each block's gain
 // is lowered in advance from the peaks of the two blocks that follow it.
-#include "audio/dsp/FilterSource.h"
+#include "audio/dsp/BlockFilter.h"
 
 #include <vector>
 
@@ -10,31 +10,24 @@ namespace kav {
 // Ceiling in front of every 16-bit output.
 inline constexpr int32_t kLimiterCeiling = 0x7FFF0;
 
-class PeakLimiter final : public FilterSource {
+class PeakLimiter final : public BlockFilter {
 public:
     PeakLimiter(SourceRef input, int32_t ceiling);
-    void read(std::span<Sample> out) override;
-    // Lags the input by the three buffered blocks.
-    int64_t position() const override;
-    void seek(int64_t frame) override;
 
-    int blockFrames() const { return n_; }
     // Q24 gain of a block with this peak: unity up to the ceiling, about ceiling / peak above.
     static int32_t blockGain(int32_t peak, int32_t ceiling);
 
 private:
-    void prime();
+    void start() override;
+    void nextBlock() override;
+    void emit(Sample* out, size_t from, size_t frames) override;
     void readBlock(int slot);
     void startBlock();
 
-    int n_;
-    int ch_;
     int32_t ceiling_;
     std::vector<Sample> blocks_[3];
     int32_t gains_[3] = {};
-    int current_ = 0; // the block being output; the next two follow cyclically
-    int done_ = 0;
-    bool primed_ = false;
+    int current_ = 0;          // the block being output; the next two follow cyclically
     int32_t previousGain_ = 0; // block gain of the block before the current one
     int32_t gain_ = 0;         // running gain
     int32_t step_ = 0;
