@@ -17,7 +17,7 @@ using test::readFrames;
 
 // A WAV item "<name>.raf" + "<name>.wav" of `frames` frames: sample = (frame + 1) * 16 *
 // (channel + 1), so the 16-bit file holds it exactly.
-std::string writeWavItem(const test::ScratchFolder& dir, const std::string& name, int32_t rate,
+std::string writeWavItem(const test::TempDir& dir, const std::string& name, int32_t rate,
                          int channels, int frames) {
     const std::string record = dir.file(name + ".raf");
     std::ofstream(record) << "[raf]\r\naudiotype=0\r\n";
@@ -30,7 +30,7 @@ std::string writeWavItem(const test::ScratchFolder& dir, const std::string& name
 }
 
 TEST(ItemStream, MonoItemBecomesStereoWithItsZoneGains) {
-    test::ScratchFolder dir("itemstream");
+    test::TempDir dir("itemstream");
     const std::string record = writeWavItem(dir, "ann", 22050, 1, 2000);
     const ZoneGains g = zoneGains(2, -4, 0, true, 0xFFFF, 0);
     SourceRef s = makeItemStream(record, g.left, g.right);
@@ -51,7 +51,7 @@ TEST(ItemStream, MonoItemBecomesStereoWithItsZoneGains) {
 }
 
 TEST(ItemStream, SilencedZoneAndMissingAudio) {
-    test::ScratchFolder dir("itemstream");
+    test::TempDir dir("itemstream");
     const std::string record = writeWavItem(dir, "stereo", 44100, 2, 100);
     const ZoneGains g = zoneGains(0, 0, 0, true, 0xFFFB, 1); // zone 3 is device 1's left
     SourceRef s = makeItemStream(record, g.left, g.right);
@@ -66,7 +66,7 @@ TEST(ItemStream, SilencedZoneAndMissingAudio) {
 }
 
 TEST(ItemStream, MoreThanTwoChannelsKeepTheFirstTwo) {
-    test::ScratchFolder dir("itemstream");
+    test::TempDir dir("itemstream");
     const std::string record = writeWavItem(dir, "quad", 44100, 4, 50);
     SourceRef s = makeItemStream(record, 0, 0);
     ASSERT_EQ(s->channels(), 2);
@@ -78,7 +78,7 @@ TEST(ItemStream, MoreThanTwoChannelsKeepTheFirstTwo) {
 }
 
 TEST(ItemStream, TemporaryFileGoesWithItsStream) {
-    test::ScratchFolder dir("itemstream");
+    test::TempDir dir("itemstream");
     const std::string path = dir.file("remote.aud");
     {
         std::ofstream raw(path, std::ios::binary);

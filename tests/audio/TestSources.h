@@ -1,42 +1,19 @@
 #pragma once
-// Small generator sources for the filter tests: any function of (frame, channel), a
-// buffer of samples, and helpers that read a whole stream.
+// Small generator sources for the filter tests: any function of (frame, channel) and a
+// buffer of samples, and the measures the tests take of what comes out (tone fits).
+#include "AudioFixtures.h"
 #include "audio/AudioSource.h"
 #include "audio/SourceRef.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <string>
 #include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
 
 namespace kav::test {
-
-// A folder of its own under the temporary directory, removed with everything in it.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& name) {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("kav-" + name + "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Samples from a function of the frame index; zeros before frame 0 and from `length` on.
 // Seekable anywhere, like a file source with pre-roll.
@@ -105,16 +82,6 @@ inline std::vector<Sample> randomSamples(uint32_t seed, size_t count, Sample amp
     std::vector<Sample> v(count);
     for (Sample& s : v) s = d(rng);
     return v;
-}
-
-// Reads `frames` frames in pieces of `piece` frames.
-inline std::vector<Sample> readFrames(AudioSource& s, int64_t frames, int64_t piece = 4410) {
-    std::vector<Sample> out(size_t(frames) * size_t(s.channels()));
-    for (int64_t at = 0; at < frames; at += piece) {
-        const int64_t n = std::min(piece, frames - at);
-        s.read(std::span(out.data() + at * s.channels(), size_t(n * s.channels())));
-    }
-    return out;
 }
 
 // One channel of interleaved frames.
