@@ -119,7 +119,9 @@ bool PlayerController::openInstance(std::string_view name) {
 
     std::vector<PlaylistEntry> carried;
     if (context_) {
-        carried = context_->playlist().snapshot();
+        carried = std::move(heldTimed_);
+        heldTimed_.clear();
+        for (const PlaylistEntry& e : context_->playlist().snapshot()) carried.push_back(e);
         closeInstance();
     }
     paths_ = std::move(paths);
@@ -337,8 +339,57 @@ void PlayerController::playNow(std::string_view record) {
 }
 
 void PlayerController::checkExactTime() {
-    if (ended_) return;
-    engine().checkExactTime(*this);
+    if (ended_ || !context_) return;
+    dispatcher_.killTimer(kExactTimeTimer);
+    if (players_[0]->isOpen()) holdTimedHead();
+    // A head whose moment has come cuts the outputs now.
+    if (playlist().headPlayAt() != 0) {
+        engine().checkExactTime(*this);
+        return;
+    }
+    if (heldTimed_.empty()) return;
+    const int64_t wait = heldTimed_.front().playAt - clock_.now();
+    if (wait <= 0) {
+        releaseHeldEntries();
+        return;
+    }
+    dispatcher_.startTimer(kExactTimeTimer, wait * 1000 - 700,
+                           guarded(&PlayerController::checkExactTime));
+}
+
+void PlayerController::holdTimedHead() {
+    const Moment now = clock_.now();
+    for (;;) {
+        const Moment at = playlist().headPlayAt();
+        if (at == 0 || at <= now) return;
+        PlaylistEntry entry;
+        if (!playlist().popHead(entry)) return;
+        if (entry.playAt != at) {
+            // The output took the timed head in the meantime; this one goes back.
+            playlist().insertEntry(entry, 0);
+            return;
+        }
+        const auto later = std::upper_bound(
+            heldTimed_.begin(), heldTimed_.end(), entry,
+            [](const PlaylistEntry& a, const PlaylistEntry& b) { return a.playAt < b.playAt; });
+        heldTimed_.insert(later, entry);
+    }
+}
+
+void PlayerController::releaseHeldEntries() {
+    const Moment now = clock_.now();
+    size_t due = 0;
+    while (due < heldTimed_.size() && heldTimed_[due].playAt <= now) ++due;
+    for (size_t i = due; i-- > 0;) playlist().insertEntry(heldTimed_[i], 0);
+    heldTimed_.erase(heldTimed_.begin(), heldTimed_.begin() + ptrdiff_t(due));
+    // The cut: unless the player is stopped the outputs open again with the head.
+    turnOutputsOff();
+}
+
+void PlayerController::clearPlaylist() {
+    heldTimed_.clear();
+    dispatcher_.killTimer(kExactTimeTimer);
+    playlist().clear();
 }
 
 void PlayerController::pump() {
@@ -375,10 +426,9 @@ void PlayerController::onPlaylistChanged() {
     if (ended_ || !context_) return;
     view_.playlistChanged();
     dispatcher_.killTimer(kExactTimeTimer);
-    if (!players_[0]->isOpen())
-        turnOutputsOn();
-    else
-        checkExactTime();
+    if (!players_[0]->isOpen()) turnOutputsOn();
+    // Also after the outputs opened: held entries keep their watch.
+    checkExactTime();
     wakeScheduler();
     evaluateExternalFade();
 }
@@ -517,7 +567,7 @@ void PlayerController::onCommandLine(const std::vector<std::string>& argv) {
         } else if (isSwitch(a, "-cmdrestart")) {
             playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
         } else if (isSwitch(a, "-clear")) {
-            playlist().clear();
+            clearPlaylist();
         } else if (isSwitch(a, "-exit")) {
             exitProgram(false);
         } else if (isSwitch(a, "-hide")) {

@@ -72,34 +72,49 @@ TEST_F(PlayerControllerTest, PlayNowWhileStoppedStopsAgainAfterTheAnnouncement) 
     EXPECT_EQ(test::logMessages(logFile(kAnnouncementsLog, "2026-03-02")), Lines{"Ann"});
 }
 
-TEST_F(PlayerControllerTest, ExactTimeEntryCutsTheRunningItemAtItsSecond) {
-    const std::string track = music("Long", 60.0, 1600);
-    const std::string timed = announcement("Timed", 3.0, 4800);
-    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
-    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
-    const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
-    player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
-    sim.settle();
-    ASSERT_TRUE(player().player(0).isOpen());
-    const auto first = sim.devices().device(0);
-    ASSERT_NE(first, nullptr);
-    sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
+TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
+    // The item before it ends long after the moment (cut), just after it (the output has
+    // read past its end 6.4 s before), or before it (the timed entry waits).
+    struct Case {
+        double trackSeconds;
+        double heardMusicSeconds;
+    };
+    for (const Case& c : {Case{60.0, 20.0}, Case{22.0, 20.0}, Case{12.0, 12.0}}) {
+        SCOPED_TRACE(c.trackSeconds);
+        const std::string track = music("Track", c.trackSeconds, 1600);
+        const std::string timed = announcement("Timed", 3.0, 4800);
+        SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
+        player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
+        const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
+        player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
+        sim.settle();
+        ASSERT_TRUE(player().player(0).isOpen());
+        const auto first = sim.devices().device(0);
+        ASSERT_NE(first, nullptr);
+        sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
 
-    // The music played from the start up to the cut within the second of the entry.
-    const int64_t musicFrames = int64_t(first->played().size()) / 2;
-    EXPECT_GE(musicFrames, 20 * 44100);
-    EXPECT_LT(musicFrames, 21 * 44100);
-    // The outputs opened again with the announcement at their first frame.
-    const auto second = sim.devices().device(0);
-    ASSERT_NE(second, first);
-    const std::vector<int16_t> heard = second->played();
-    ASSERT_GE(heard.size(), 2u);
-    EXPECT_EQ(heard[0], 4800 >> 4);
-    const auto log = test::timedLog(logFile(kSystemLog, "2026-03-02"));
-    const auto line = std::find_if(log.begin(), log.end(),
-                                   [](const auto& l) { return l.second == "Announcement: Timed"; });
-    ASSERT_NE(line, log.end());
-    EXPECT_EQ(line->first, "10:00:20");
+        // The music played up to its end or to the cut within the second of the entry.
+        const std::vector<int16_t> music = first->played();
+        const int64_t musicFrames = int64_t(std::count(music.begin(), music.end(), 1600 >> 4)) / 2;
+        EXPECT_GE(musicFrames, int64_t(c.heardMusicSeconds * 44100));
+        EXPECT_LT(musicFrames, int64_t((c.heardMusicSeconds + 1) * 44100));
+        EXPECT_EQ(std::count(music.begin(), music.end(), 4800 >> 4), 0);
+        // The outputs opened again with the announcement at their first frame.
+        const auto second = sim.devices().device(0);
+        ASSERT_NE(second, first);
+        const std::vector<int16_t> heard = second->played();
+        ASSERT_GE(heard.size(), 2u);
+        EXPECT_EQ(heard[0], 4800 >> 4);
+        const auto log = test::timedLog(logFile(kSystemLog, "2026-03-02"));
+        const auto line = std::find_if(log.begin(), log.end(), [](const auto& l) {
+            return l.second == "Announcement: Timed";
+        });
+        ASSERT_NE(line, log.end());
+        EXPECT_EQ(line->first, "10:00:20");
+        EXPECT_TRUE(player().heldTimedEntries().empty());
+        sim.finish();
+        std::filesystem::remove_all(root() + "/Logs");
+    }
 }
 
 TEST_F(PlayerControllerTest, PlayerRestartCommandReopensTheOutputs) {
