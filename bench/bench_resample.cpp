@@ -55,9 +55,32 @@ std::vector<float> asFloat(const std::vector<Sample>& v) {
     return f;
 }
 
+// Feeds a peer library the same material as float, 100 ms of input at a time, until each
+// iteration has made ten seconds of output. process(in, frames, out, capacity, used, made).
+template <class Process>
+void runPeer(benchmark::State& state, const Conversion& c, Process process) {
+    const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
+    const size_t ch = size_t(c.channels), inBlock = size_t(kBlock) * size_t(c.in) / size_t(c.out) + 1;
+    std::vector<float> out(size_t(kBlock) * 2 * ch);
+    size_t at = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        int64_t made = 0;
+        while (made < kSecondsPerIteration * c.out) {
+            if (at + inBlock * ch > input.size()) at = 0;
+            size_t used = 0, done = 0;
+            process(input.data() + at, inBlock, out.data(), size_t(kBlock) * 2, used, done);
+            at += used * ch;
+            made += int64_t(done);
+            benchmark::DoNotOptimize(out.data());
+        }
+        frames += made;
+    }
+    setCounters(state, frames);
+}
+
 void BM_Soxr(benchmark::State& state) {
     const Conversion c = kConversions[state.range(0)];
-    const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
     soxr_error_t err = nullptr;
     soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0); // the library's default
@@ -66,60 +89,34 @@ void BM_Soxr(benchmark::State& state) {
         state.SkipWithError(err);
         return;
     }
-    const size_t inBlock = size_t(kBlock) * size_t(c.in) / size_t(c.out) + 1;
-    std::vector<float> out(size_t(kBlock * 2 * c.channels));
-    size_t at = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        int64_t made = 0;
-        while (made < kSecondsPerIteration * c.out) {
-            if (at + inBlock * size_t(c.channels) > input.size()) at = 0;
-            size_t used = 0, done = 0;
-            soxr_process(s, input.data() + at, inBlock, &used, out.data(), size_t(kBlock) * 2, &done);
-            at += used * size_t(c.channels);
-            made += int64_t(done);
-            benchmark::DoNotOptimize(out.data());
-        }
-        frames += made;
-    }
+    runPeer(state, c, [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
+        soxr_process(s, in, n, &used, out, room, &made);
+    });
     soxr_delete(s);
-    setCounters(state, frames);
     state.SetLabel(label(c));
 }
 
 void BM_Samplerate(benchmark::State& state) {
     const Conversion c = kConversions[state.range(0)];
     const int converter = int(state.range(1));
-    const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
     int err = 0;
     SRC_STATE* s = src_new(converter, c.channels, &err);
     if (!s) {
         state.SkipWithError(src_strerror(err));
         return;
     }
-    const long inBlock = long(kBlock) * c.in / c.out + 1;
-    std::vector<float> out(size_t(kBlock * 2 * c.channels));
-    size_t at = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        int64_t made = 0;
-        while (made < kSecondsPerIteration * c.out) {
-            if (at + size_t(inBlock * c.channels) > input.size()) at = 0;
-            SRC_DATA d{};
-            d.data_in = input.data() + at;
-            d.input_frames = inBlock;
-            d.data_out = out.data();
-            d.output_frames = kBlock * 2;
-            d.src_ratio = double(c.out) / c.in;
-            src_process(s, &d);
-            at += size_t(d.input_frames_used * c.channels);
-            made += d.output_frames_gen;
-            benchmark::DoNotOptimize(out.data());
-        }
-        frames += made;
-    }
+    runPeer(state, c, [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
+        SRC_DATA d{};
+        d.data_in = in;
+        d.input_frames = long(n);
+        d.data_out = out;
+        d.output_frames = long(room);
+        d.src_ratio = double(c.out) / c.in;
+        src_process(s, &d);
+        used = size_t(d.input_frames_used);
+        made = size_t(d.output_frames_gen);
+    });
     src_delete(s);
-    setCounters(state, frames);
     state.SetLabel(label(c) + (converter == SRC_SINC_FASTEST ? " sinc-fastest" : " sinc-medium"));
 }
 

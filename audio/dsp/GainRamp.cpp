@@ -42,9 +42,9 @@ void applyChannelGains(Sample* s, size_t frames, int channels, int32_t left, int
 
 } // namespace reference
 
-#if defined(__SSE4_1__)
-
 namespace {
+
+#if defined(__SSE4_1__)
 
 // mulQ24 on four lanes.
 inline __m128i mulQ24x4(__m128i s, __m128i g) {
@@ -55,8 +55,8 @@ inline __m128i mulQ24x4(__m128i s, __m128i g) {
                          _mm_srai_epi32(_mm_mullo_epi32(sHi, gLo), 12));
 }
 
-// Mono and stereo: four samples at a time with the gains of their frames; `frames` of
-// the rest go to the plain loop. Returns the frames done.
+// Mono and stereo, four samples at a time with the gains of their frames. Both return the
+// frames done; the plain loops do the rest.
 template <bool Add>
 size_t rampVector(const Sample* in, Sample* out, size_t frames, int channels, int32_t gain,
                   int32_t step) {
@@ -78,9 +78,30 @@ size_t rampVector(const Sample* in, Sample* out, size_t frames, int channels, in
     return vectors * size_t(framesPerVector);
 }
 
+size_t channelGainsVector(Sample* s, size_t frames, int channels, int32_t left, int32_t right) {
+    if (channels != 1 && channels != 2) return 0;
+    const __m128i g = channels == 1 ? _mm_set1_epi32(left) : _mm_setr_epi32(left, right, left, right);
+    const size_t vectors = frames * size_t(channels) / 4;
+    for (size_t v = 0; v < vectors; ++v) {
+        __m128i* p = reinterpret_cast<__m128i*>(s + 4 * v);
+        _mm_storeu_si128(p, mulQ24x4(_mm_loadu_si128(p), g));
+    }
+    return vectors * 4 / size_t(channels);
+}
+
+#else
+
+template <bool Add>
+size_t rampVector(const Sample*, Sample*, size_t, int, int32_t, int32_t) {
+    return 0;
+}
+size_t channelGainsVector(Sample*, size_t, int, int32_t, int32_t) { return 0; }
+
+#endif
+
 template <bool Add>
 void rampWithTail(const Sample* in, Sample* out, size_t frames, int channels, int32_t gain,
-                         int32_t step) {
+                  int32_t step) {
     const size_t done = rampVector<Add>(in, out, frames, channels, gain, step);
     const size_t at = done * size_t(channels);
     const int32_t g = wrap::add(gain, wrap::mul(int32_t(done), step));
@@ -101,35 +122,8 @@ void addGainRamp(const Sample* in, Sample* out, size_t frames, int channels, int
 }
 
 void applyChannelGains(Sample* s, size_t frames, int channels, int32_t left, int32_t right) {
-    size_t done = 0;
-    if (channels == 1 || channels == 2) {
-        const __m128i g = channels == 1 ? _mm_set1_epi32(left) : _mm_setr_epi32(left, right, left, right);
-        const size_t vectors = frames * size_t(channels) / 4;
-        for (size_t v = 0; v < vectors; ++v) {
-            __m128i* p = reinterpret_cast<__m128i*>(s + 4 * v);
-            _mm_storeu_si128(p, mulQ24x4(_mm_loadu_si128(p), g));
-        }
-        done = vectors * 4 / size_t(channels);
-    }
+    const size_t done = channelGainsVector(s, frames, channels, left, right);
     reference::applyChannelGains(s + done * size_t(channels), frames - done, channels, left, right);
 }
-
-#else
-
-void applyGainRamp(const Sample* in, Sample* out, size_t frames, int channels, int32_t gain,
-                   int32_t step) {
-    reference::applyGainRamp(in, out, frames, channels, gain, step);
-}
-
-void addGainRamp(const Sample* in, Sample* out, size_t frames, int channels, int32_t gain,
-                 int32_t step) {
-    reference::addGainRamp(in, out, frames, channels, gain, step);
-}
-
-void applyChannelGains(Sample* s, size_t frames, int channels, int32_t left, int32_t right) {
-    reference::applyChannelGains(s, frames, channels, left, right);
-}
-
-#endif
 
 } // namespace kav
