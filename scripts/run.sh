@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The main job: packages, a release build, and the player.
+# The main job: packages, a release build, a demo library when the data root has none,
+# and the player. Without a window yet, kav runs headless: on the sound card, or on the
+# silent null device where there is none (KAV_AUDIO=alsa|null|wav:DIR chooses). Ctrl-C
+# ends it through its end sequence ("KAV Ambiora Exit" in the System Log).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAV_TESTS=OFF -DKAV_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [ -x build/release/app/kav ]; then
-    exec build/release/app/kav "$@"
-fi
-echo "kav is not built yet; the tools are in build/release/app (kav-tool --help)."
+KAV_TOOL=build/release/app/kav-tool scripts/demo-library.sh
+echo "kav: playing; the logs are in the data root's Logs folder. Ctrl-C ends it."
+exec build/release/app/kav "$@"
