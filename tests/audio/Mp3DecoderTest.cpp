@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kav {
 namespace {
@@ -188,14 +189,30 @@ const LameCase kLameCases[] = {
     {"rate24crcVbr", "--resample 24 -p -V 4", true},
 };
 
-class Mp3LameAccuracy : public ::testing::TestWithParam<LameCase> {};
+// The two input signals are written once for all cases.
+class Mp3LameAccuracy : public ::testing::TestWithParam<LameCase> {
+protected:
+    static void SetUpTestSuite() {
+        inputs_ = std::make_unique<TempDir>("mp3wav");
+        writeFile(inputs_->file("music.wav"), testSignal(false));
+        writeFile(inputs_->file("clicks.wav"), testSignal(true));
+    }
+    static void TearDownTestSuite() { inputs_.reset(); }
+    static std::string input(bool clicks) {
+        return inputs_->file(clicks ? "clicks.wav" : "music.wav");
+    }
+
+private:
+    static std::unique_ptr<TempDir> inputs_;
+};
+
+std::unique_ptr<TempDir> Mp3LameAccuracy::inputs_;
 
 TEST_P(Mp3LameAccuracy, MatchesReferenceAndDuration) {
     if (!haveEncoder() || !haveReference()) GTEST_SKIP() << "needs lame and mpg123";
     const LameCase& c = GetParam();
     TempDir dir("mp3acc");
-    const std::string wavPath = dir.file("in.wav"), mp3 = dir.file("in.mp3");
-    writeFile(wavPath, testSignal(c.clicks));
+    const std::string wavPath = input(c.clicks), mp3 = dir.file("in.mp3");
     std::string cmd = std::string("lame --quiet ") + c.args + " " + quote(wavPath) + " " +
                       quote(mp3) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
