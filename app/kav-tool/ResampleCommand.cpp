@@ -16,7 +16,10 @@
 namespace kav::tool {
 namespace {
 
-constexpr int32_t kHighestRate = 1000000;
+// The rates a WAV file of the system may have; far lower ones are no use as audio and
+// would make the converter read its input thousands of times over.
+constexpr int32_t kLowestRate = 1000;
+constexpr int32_t kHighestRate = 196000;
 
 // Writes the whole source into a WAV file beside `path`, then puts it in place, so that
 // OUT is either the old file or the complete new one. False when it cannot be written.
@@ -48,8 +51,10 @@ int runResample(Args args) {
     int32_t rate = 0;
     const std::string_view rateText = args[1];
     const auto [end, error] = std::from_chars(rateText.data(), rateText.data() + rateText.size(), rate);
-    if (error != std::errc() || end != rateText.data() + rateText.size() || rate < 1 || rate > kHighestRate)
-        return badArgument("RATE is a whole number of Hz from 1 to " + std::to_string(kHighestRate));
+    if (error != std::errc() || end != rateText.data() + rateText.size() || rate < kLowestRate ||
+        rate > kHighestRate)
+        return badArgument("RATE is a whole number of Hz from " + std::to_string(kLowestRate) + " to " +
+                           std::to_string(kHighestRate));
     SourceRef source;
     if (!openByExtension(args[0], source))
         return badArgument("unknown audio type of '" + std::string(args[0]) + "' (.wav, .mp3, .nac, .aud or .raf)");

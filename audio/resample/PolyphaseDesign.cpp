@@ -11,11 +11,11 @@ RateRatio findRateRatio(int32_t inRate, int32_t outRate) {
     RateRatio best;
     double bestError = INFINITY;
     for (int up = 1; up <= 255; ++up) {
-        const long down = std::lround(up * ratio);
+        const long down = std::max(1L, std::lround(up * ratio));
         const double error = std::fabs(ratio - double(down) / up);
         if (error < bestError) {
             bestError = error;
-            best = {up, int(std::max(1L, down))};
+            best = {up, int(std::min<long>(down, INT32_MAX))};
         }
         if (error < 0.001) break;
     }

@@ -14,12 +14,15 @@ namespace {
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// Speeds far beyond any winding (and not-a-number) would not fit the step's integer.
+double saneSpeed(double speed) { return std::isfinite(speed) ? std::clamp(speed, -1000.0, 1000.0) : 0.0; }
+
 } // namespace
 
 TempoFilter::TempoFilter(SourceRef input, int32_t rampMs, double startSpeed, double endSpeed)
     : FilterSource(std::move(input)), ch_(channels()),
       n_(int(std::clamp<int64_t>(sampleRate() / 90, 20, 2730)) * ch_), size_(8 * int64_t(n_)),
-      step_(int64_t(n_ * startSpeed)), endStep_(int64_t(n_ * endSpeed)),
+      step_(int64_t(n_ * saneSpeed(startSpeed))), endStep_(int64_t(n_ * saneSpeed(endSpeed))),
       ramp_(msToFrames(rampMs, sampleRate()) * ch_), buffer_(size_t(size_), 0),
       window_(size_t(n_)) {
     const int half = n_ / 2, fall = n_ - half;

@@ -279,6 +279,21 @@ TEST(Resampler, LoudMaterialKeepsItsScale) {
     EXPECT_LT(dB(fit.residualRms * std::sqrt(2.0) / amplitude), -30);
 }
 
+TEST(Resampler, OddRatesStillGiveWholeStreams) {
+    // Outside what the system meets: every pair opens, reads and keeps its length.
+    const std::pair<int32_t, int32_t> pairs[] = {{196000, 8000}, {196000, 22050}, {8, 44100},
+                                                 {7, 3}, {44100, 44101}, {1000, 196000}};
+    for (auto [in, out] : pairs) {
+        SourceRef r = resampleTo(sineSource(in, 2, in / 10.0, 100000, 4 * int64_t(in)), out);
+        ASSERT_TRUE(r->ok()) << in << " -> " << out;
+        EXPECT_EQ(r->sampleRate(), out);
+        const int64_t frames = std::min<int64_t>(r->length(), 20000);
+        const auto y = readFrames(*r, frames, 997);
+        EXPECT_LE(r->position(), frames) << in << " -> " << out;
+        EXPECT_GE(r->length(), 0);
+    }
+}
+
 // --- the sink side ---
 
 class CaptureSink final : public AudioSink {

@@ -147,6 +147,17 @@ TEST(TempoFilter, SeekRestartsAtTheNewPlace) {
     EXPECT_EQ(one[0], 300000 - 490 + 1);
 }
 
+TEST(TempoFilter, SpeedsThatAreNotNumbersStandStillAndHugeOnesAreHeld) {
+    TempoFilter t(rampSource(1, 10000), 0, std::nan(""), INFINITY);
+    EXPECT_EQ(t.step(), 0);
+    readFrames(t, 2000);
+    EXPECT_EQ(t.step(), 0);
+    TempoFilter fast(rampSource(1, 10000), 0, 1e9, -1e9);
+    EXPECT_EQ(fast.step(), 1000 * 490);
+    readFrames(fast, 2000);
+    EXPECT_EQ(fast.step(), -1000 * 490);
+}
+
 TEST(TempoFilter, FailedInputIsLeftAlone) {
     auto failed = std::make_shared<test::FunctionSource>(44100, 1, 10, [](int64_t, int) { return 1; });
     failed->fail(SourceStatus::notOpened);
