@@ -347,13 +347,17 @@ void PlayerController::checkExactTime() {
         engine().checkExactTime(*this);
         return;
     }
-    if (heldTimed_.empty()) return;
-    const int64_t wait = heldTimed_.front().playAt - clock_.now();
-    if (wait <= 0) {
+    if (!heldTimed_.empty() && heldTimed_.front().playAt <= clock_.now()) {
         releaseHeldEntries();
         return;
     }
-    dispatcher_.startTimer(kExactTimeTimer, wait * 1000 - 700,
+    armHeldWatch();
+}
+
+void PlayerController::armHeldWatch() {
+    if (heldTimed_.empty()) return;
+    const int64_t wait = heldTimed_.front().playAt - clock_.now();
+    dispatcher_.startTimer(kExactTimeTimer, std::max<int64_t>(wait * 1000 - 700, 0),
                            guarded(&PlayerController::checkExactTime));
 }
 
@@ -426,9 +430,14 @@ void PlayerController::onPlaylistChanged() {
     if (ended_ || !context_) return;
     view_.playlistChanged();
     dispatcher_.killTimer(kExactTimeTimer);
-    if (!players_[0]->isOpen()) turnOutputsOn();
-    // Also after the outputs opened: held entries keep their watch.
-    checkExactTime();
+    if (!players_[0]->isOpen()) {
+        turnOutputsOn();
+        // Held entries keep their watch; the head is the output's to take now (the watch
+        // runs again when it has been taken).
+        armHeldWatch();
+    } else {
+        checkExactTime();
+    }
     wakeScheduler();
     evaluateExternalFade();
 }

@@ -173,6 +173,7 @@ private:
     void onPlaylistChanged();
     void holdTimedHead();
     void releaseHeldEntries();
+    void armHeldWatch();
     void onVolumeTimer();
     void dailyCheck();
     void armVolumeTimer(int64_t delayMs);
