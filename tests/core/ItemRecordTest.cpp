@@ -132,8 +132,8 @@ TEST_F(ItemRecordTest, SchedulingSnapshotReadsLikeTheGetters) {
     const char* records[] = {
         "",
         "[scheduling]\ncommence=\nexpire=\ntimestart=\ntimeend=\ndaysofweek=\n",
-        "[SCHEDULING]\nCommence=25/12/06\nexpire=31/01/YY-00:00:00\ntimestart=7:5\n"
-        "timeend=abc\ndaysofweek=200\n",
+        ("[SCHEDULING]\nCommence=25/12/06\nexpire=31/01/YY-00:00:00\ntimestart=7:5\n"
+         "timeend=abc\ndaysofweek=200\n"),
         "[scheduling]\ncommence=99/99/99999999999\nexpire=xyz\n",
     };
     for (const char* text : records) {
