@@ -1,0 +1,95 @@
+// The controller on its real threads: a dispatcher loop thread, the scheduler thread and
+// the output players' filler and completion threads on the null back end (paced in real
+// time), driven by commands as the socket server would post them. Run under
+// ThreadSanitizer as well.
+#include "control/HeadlessView.h"
+#include "control/PlayerController.h"
+#include "core/LoopDispatcher.h"
+#include "core/Settings.h"
+#include "platform/NullPcmDeviceBackend.h"
+#include "tests/playback/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace kav {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ControllerThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root_ + "/Music");
+        std::filesystem::create_directories(root_ + "/Announcements");
+        iniSetBool(settings(), kSettingsSection, "sequence", false);
+        for (int i = 0; i < 3; ++i) item(true, "Track" + std::to_string(i), 1.5, 800 * (i + 1));
+        item(false, "Ann", 0.5, 4000);
+    }
+    std::string settings() const { return root_ + "/settings.ini"; }
+    void item(bool music, const std::string& name, double seconds, Sample value) {
+        const std::string record = root_ + (music ? "/Music/" : "/Announcements/") + name + ".raf";
+        setItemAudioType(record, kAudioWav);
+        test::writeWav(itemAudioPath(record), 44100, 2, int64_t(seconds * 44100),
+                       test::constant(value, value));
+    }
+    // Runs `work` on the loop thread and returns its result.
+    int32_t onLoop(const std::function<int32_t()>& work) {
+        std::promise<int32_t> done;
+        loop_.post([&] { done.set_value(work()); });
+        return done.get_future().get();
+    }
+    std::vector<std::string> systemLog() const {
+        for (const auto& f : std::filesystem::directory_iterator(root_ + "/Logs")) {
+            if (f.path().filename().string().rfind("System Log", 0) == 0)
+                return test::logMessages(f.path().string());
+        }
+        return {};
+    }
+
+    test::TempFolder temp_{"controller-threads"};
+    std::string root_ = temp_.file("KAV");
+    LoopDispatcher loop_;
+};
+
+TEST_F(ControllerThreadTest, PlaysTakesCommandsAndEnds) {
+    platform::NullPcmDeviceBackend backend;
+    HeadlessView view(false);
+    ControllerSetup setup;
+    setup.dataRoot = root_;
+    PlayerController player(setup, realClock(), loop_, backend, view);
+    player.setEndHandler([this] { loop_.quit(); });
+    std::thread loopThread([this] { loop_.run(); });
+
+    onLoop([&] {
+        player.start();
+        player.onCommandLine({"kav"});
+        return 0;
+    });
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(onLoop([&] { return player.player(0).isOpen() ? 1 : 0; }), 1);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteSkip, std::nullopt); }), 1);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemotePlayNow, std::string("Ann")); }), 1);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_GT(onLoop([&] { return player.onRemoteCommand(kRemoteTotalMs, std::nullopt); }), 0);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteStop, std::nullopt); }), 1);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteIsStopped, std::nullopt); }), 1);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteExit, std::nullopt); }), 1);
+    loopThread.join();
+
+    EXPECT_TRUE(player.ended());
+    const std::vector<std::string> log = systemLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "KAV Ambiora Run"), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Announcement: Ann"), log.end());
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string& l) { return l.rfind("Music start: ", 0) == 0; }),
+              log.end());
+    EXPECT_EQ(log.back(), "KAV Ambiora Exit");
+}
+
+} // namespace
+} // namespace kav
