@@ -144,9 +144,7 @@ void PlayerController::closeInstance() {
     stepped_.reset();
     // Timer 7 and the players' chains refer to this engine.
     dispatcher_.killTimer(kExactTimeTimer);
-    std::vector<WaveOutPlayer*> all;
-    for (auto& p : players_) all.push_back(p.get());
-    stopOutputs(all);
+    stopAllOutputs();
     playerOn_ = false;
     suspended_ = false;
     view_.attachSystemLog(nullptr);
@@ -161,9 +159,7 @@ void PlayerController::shutdown() {
     for (int id : {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer,
                    kExternalFadeTimer})
         dispatcher_.killTimer(id);
-    std::vector<WaveOutPlayer*> all;
-    for (auto& p : players_) all.push_back(p.get());
-    stopOutputs(all);
+    stopAllOutputs();
     playerOn_ = false;
     suspended_ = false;
     context_->status().reset();
@@ -313,11 +309,15 @@ void PlayerController::turnOutputsOn() {
     notice(playerOnNotice(paths_.instanceName));
 }
 
-void PlayerController::turnOutputsOff() {
-    if (!playerOn_) return;
+void PlayerController::stopAllOutputs() {
     std::vector<WaveOutPlayer*> all;
     for (auto& p : players_) all.push_back(p.get());
     stopOutputs(all);
+}
+
+void PlayerController::turnOutputsOff() {
+    if (!playerOn_) return;
+    stopAllOutputs();
     engine().engineReset();
     playerOn_ = false;
     suspended_ = false;

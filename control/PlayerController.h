@@ -168,6 +168,7 @@ private:
     void onLevels(intptr_t user, std::span<const int8_t> levels) override;
 
     void prepareDataRoot();
+    void stopAllOutputs();
     bool openInstance(std::string_view name);
     void closeInstance();
     void onPlaylistChanged();

@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "schedule/Dayparts.h"
 #include "tests/core/TempFolder.h"
-#include "tests/playback/EngineTestSupport.h"
+#include "tests/control/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,18 +72,6 @@ void makeLibrary(const fs::path& root) {
     setDaypartVolume(settings, d, -6);
 }
 
-Timed timedLog(const std::string& path) {
-    Timed out;
-    const std::string all = test::readText(path);
-    const std::regex line(R"(\r\n\d{4}-\d\d-\d\d, (\d\d):(\d\d):(\d\d), ([^\r]*))");
-    for (auto it = std::sregex_iterator(all.begin(), all.end(), line); it != std::sregex_iterator();
-         ++it) {
-        const auto& m = *it;
-        out.emplace_back(std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]), m[4]);
-    }
-    return out;
-}
-
 std::vector<int32_t> startsOf(const Timed& log, const std::string& message) {
     std::vector<int32_t> at;
     for (const auto& [t, m] : log) {
@@ -108,7 +96,7 @@ TEST(KavSim, SimulatesAStretchOfTheDayTheSameWayTwice) {
     EXPECT_EQ(logs[0], logs[1]);
 
     const fs::path root = work.path() / "run0" / "KAV";
-    const Timed system = timedLog((root / "Logs" / "System Log 2026-03-02.txt").string());
+    const Timed system = test::timedLog((root / "Logs" / "System Log 2026-03-02.txt").string());
     ASSERT_FALSE(system.empty());
     EXPECT_EQ(system.front().second, "Player \"Default\" is suspended.");
     EXPECT_EQ(system.back().second, "KAV Ambiora Exit");

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,23 +59,15 @@ inline int64_t wallMs(const char* text) {
     return platform::localMoment(f).value_or(0) * 1000;
 }
 
-// The lines of a log file as (time "hh:mm:ss", message), in order.
-inline std::vector<std::pair<std::string, std::string>> timedLog(const std::string& path) {
-    std::vector<std::pair<std::string, std::string>> out;
+// The lines of a log file as (seconds of the day, message), in order.
+inline std::vector<std::pair<int32_t, std::string>> timedLog(const std::string& path) {
+    std::vector<std::pair<int32_t, std::string>> out;
     const std::string all = readText(path);
-    size_t at = all.find("\r\n\r\n");
-    if (at == std::string::npos) return out;
-    at += 2;
-    while (at < all.size()) {
-        const size_t start = at + 2;
-        size_t end = all.find("\r\n", start);
-        if (end == std::string::npos) end = all.size();
-        const std::string line = all.substr(start, end - start);
-        const size_t time = line.find(", ");
-        const size_t text = line.find(", ", time + 2);
-        if (time != std::string::npos && text != std::string::npos)
-            out.emplace_back(line.substr(time + 2, text - time - 2), line.substr(text + 2));
-        at = end;
+    const std::regex line(R"(\r\n\d{4}-\d\d-\d\d, (\d\d):(\d\d):(\d\d), ([^\r]*))");
+    for (auto it = std::sregex_iterator(all.begin(), all.end(), line); it != std::sregex_iterator();
+         ++it) {
+        const auto& m = *it;
+        out.emplace_back(std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]), m[4]);
     }
     return out;
 }

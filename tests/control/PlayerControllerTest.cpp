@@ -110,7 +110,7 @@ TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
             return l.second == "Announcement: Timed";
         });
         ASSERT_NE(line, log.end());
-        EXPECT_EQ(line->first, "10:00:20");
+        EXPECT_EQ(line->first, 10 * 3600 + 20);
         EXPECT_TRUE(player().heldTimedEntries().empty());
         sim.finish();
         std::filesystem::remove_all(root() + "/Logs");
