@@ -14,8 +14,10 @@ namespace {
 // Stereo with the gains. Material with more than two channels keeps its first two:
 // passing it on would hand the device mix frames of the wrong width.
 SourceRef stereoWithGains(SourceRef source, Db left, Db right, std::filesystem::path temporary) {
-    if (source->channels() > 2) source = SourceRef::make<ChannelConverter>(std::move(source), 2);
-    else source = convertChannels(std::move(source), 2);
+    if (source->channels() > 2)
+        source = SourceRef::make<ChannelConverter>(std::move(source), 2);
+    else
+        source = convertChannels(std::move(source), 2);
     return SourceRef::make<GainFilter>(std::move(source), left, right, std::move(temporary));
 }
 

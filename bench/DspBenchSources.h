@@ -19,7 +19,8 @@ inline std::vector<Sample> musicLike(int32_t rate, int channels, int64_t frames)
     for (int64_t f = 0; f < frames; ++f) {
         double x = noise(rng);
         for (double hz : tones) x += 40000 * std::sin(2 * std::numbers::pi * hz * double(f) / rate);
-        for (int c = 0; c < channels; ++c) v[size_t(f * channels + c)] = Sample(std::lround(x * (c ? 0.8 : 1.0)));
+        for (int c = 0; c < channels; ++c)
+            v[size_t(f * channels + c)] = Sample(std::lround(x * (c ? 0.8 : 1.0)));
     }
     return v;
 }
@@ -27,7 +28,8 @@ inline std::vector<Sample> musicLike(int32_t rate, int channels, int64_t frames)
 class LoopSource final : public AudioSource {
 public:
     LoopSource(int32_t rate, int channels, int64_t frames = 0)
-        : AudioSource(rate, channels, kPcmPeak), data_(musicLike(rate, channels, frames ? frames : 3 * rate)) {}
+        : AudioSource(rate, channels, kPcmPeak),
+          data_(musicLike(rate, channels, frames ? frames : 3 * rate)) {}
     void read(std::span<Sample> out) override {
         size_t done = 0;
         while (done < out.size()) {

@@ -55,8 +55,9 @@ private:
 
 SourceRef deviceChain(bool overlap) {
     SourceRef music = itemStream(48000, 2, -3, -3);
-    SourceRef mix = overlap ? SourceRef::make<SumSource>(std::move(music), itemStream(22050, 1, 0, -6))
-                            : std::move(music);
+    SourceRef mix = overlap
+                        ? SourceRef::make<SumSource>(std::move(music), itemStream(22050, 1, 0, -6))
+                        : std::move(music);
     mix = makeActiveEq(std::move(mix), 0, 0);
     mix = makeCompressor(std::move(mix), -6, 2);
     return makeLimiter(std::move(mix), kLimiterCeiling);
@@ -72,19 +73,36 @@ void run(benchmark::State& state, SourceRef chain) {
         }
         frames += kSeconds * 44100;
     }
-    state.counters["x real time"] = benchmark::Counter(double(frames) / 44100, benchmark::Counter::kIsRate);
+    state.counters["x real time"] =
+        benchmark::Counter(double(frames) / 44100, benchmark::Counter::kIsRate);
 }
 
-void BM_DeviceChain_TwoItems(benchmark::State& state) { run(state, deviceChain(true)); }
-void BM_DeviceChain_OneItem(benchmark::State& state) { run(state, deviceChain(false)); }
+void BM_DeviceChain_TwoItems(benchmark::State& state) {
+    run(state, deviceChain(true));
+}
+void BM_DeviceChain_OneItem(benchmark::State& state) {
+    run(state, deviceChain(false));
+}
 
 // The stages one at a time over 44100 Hz stereo, for the breakdown.
-SourceRef plain() { return SourceRef::make<bench::LoopSource>(44100, 2); }
-void BM_Stage_Resample48k(benchmark::State& state) { run(state, itemStream(48000, 2, -3, -3)); }
-void BM_Stage_Resample22kMono(benchmark::State& state) { run(state, itemStream(22050, 1, 0, 0)); }
-void BM_Stage_Gain(benchmark::State& state) { run(state, SourceRef::make<GainFilter>(plain(), -3, -6)); }
-void BM_Stage_ActiveEq(benchmark::State& state) { run(state, makeActiveEq(plain(), 0, 0)); }
-void BM_Stage_Compressor(benchmark::State& state) { run(state, makeCompressor(plain(), -6, 2)); }
+SourceRef plain() {
+    return SourceRef::make<bench::LoopSource>(44100, 2);
+}
+void BM_Stage_Resample48k(benchmark::State& state) {
+    run(state, itemStream(48000, 2, -3, -3));
+}
+void BM_Stage_Resample22kMono(benchmark::State& state) {
+    run(state, itemStream(22050, 1, 0, 0));
+}
+void BM_Stage_Gain(benchmark::State& state) {
+    run(state, SourceRef::make<GainFilter>(plain(), -3, -6));
+}
+void BM_Stage_ActiveEq(benchmark::State& state) {
+    run(state, makeActiveEq(plain(), 0, 0));
+}
+void BM_Stage_Compressor(benchmark::State& state) {
+    run(state, makeCompressor(plain(), -6, 2));
+}
 void BM_Stage_Limiter(benchmark::State& state) {
     run(state, makeLimiter(SourceRef::make<GainFilter>(plain(), 12, 12), kLimiterCeiling));
 }

@@ -26,7 +26,8 @@ struct Conversion {
 const Conversion kConversions[] = {{48000, 44100, 2}, {22050, 44100, 1}, {8000, 44100, 1}};
 
 std::string label(const Conversion& c) {
-    return std::to_string(c.in) + "->" + std::to_string(c.out) + (c.channels == 2 ? " stereo" : " mono");
+    return std::to_string(c.in) + "->" + std::to_string(c.out) +
+           (c.channels == 2 ? " stereo" : " mono");
 }
 
 void setCounters(benchmark::State& state, int64_t outFrames) {
@@ -35,7 +36,8 @@ void setCounters(benchmark::State& state, int64_t outFrames) {
 
 void BM_Kav(benchmark::State& state) {
     const Conversion c = kConversions[state.range(0)];
-    kav::SourceRef r = kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels), c.out);
+    kav::SourceRef r =
+        kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels), c.out);
     std::vector<Sample> out(size_t(kBlock * c.channels));
     int64_t frames = 0;
     for (auto _ : state) {
@@ -60,7 +62,8 @@ std::vector<float> asFloat(const std::vector<Sample>& v) {
 template <class Process>
 void runPeer(benchmark::State& state, const Conversion& c, Process process) {
     const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
-    const size_t ch = size_t(c.channels), inBlock = size_t(kBlock) * size_t(c.in) / size_t(c.out) + 1;
+    const size_t ch = size_t(c.channels),
+                 inBlock = size_t(kBlock) * size_t(c.in) / size_t(c.out) + 1;
     std::vector<float> out(size_t(kBlock) * 2 * ch);
     size_t at = 0;
     int64_t frames = 0;
@@ -89,9 +92,10 @@ void BM_Soxr(benchmark::State& state) {
         state.SkipWithError(err);
         return;
     }
-    runPeer(state, c, [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
-        soxr_process(s, in, n, &used, out, room, &made);
-    });
+    runPeer(state, c,
+            [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
+                soxr_process(s, in, n, &used, out, room, &made);
+            });
     soxr_delete(s);
     state.SetLabel(label(c));
 }
@@ -105,17 +109,18 @@ void BM_Samplerate(benchmark::State& state) {
         state.SkipWithError(src_strerror(err));
         return;
     }
-    runPeer(state, c, [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
-        SRC_DATA d{};
-        d.data_in = in;
-        d.input_frames = long(n);
-        d.data_out = out;
-        d.output_frames = long(room);
-        d.src_ratio = double(c.out) / c.in;
-        src_process(s, &d);
-        used = size_t(d.input_frames_used);
-        made = size_t(d.output_frames_gen);
-    });
+    runPeer(state, c,
+            [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
+                SRC_DATA d{};
+                d.data_in = in;
+                d.input_frames = long(n);
+                d.data_out = out;
+                d.output_frames = long(room);
+                d.src_ratio = double(c.out) / c.in;
+                src_process(s, &d);
+                used = size_t(d.input_frames_used);
+                made = size_t(d.output_frames_gen);
+            });
     src_delete(s);
     state.SetLabel(label(c) + (converter == SRC_SINC_FASTEST ? " sinc-fastest" : " sinc-medium"));
 }
@@ -133,7 +138,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             auto it = r.counters.find("frames/s");
-            if (it != r.counters.end()) rates[{r.run_name.function_name, r.report_label}] = it->second.value;
+            if (it != r.counters.end())
+                rates[{r.run_name.function_name, r.report_label}] = it->second.value;
         }
     }
     double rate(const std::string& function, const std::string& label) const {
@@ -156,13 +162,15 @@ int main(int argc, char** argv) {
         const std::string l = label(c);
         const double kav = reporter.rate("BM_Kav", l);
         if (kav == 0) continue;
-        std::printf("  %-20s kav            %8.2f M/s  (%.0f x real time)\n", l.c_str(), kav / 1e6, kav / c.out);
+        std::printf("  %-20s kav            %8.2f M/s  (%.0f x real time)\n", l.c_str(), kav / 1e6,
+                    kav / c.out);
         const std::pair<const char*, double> peers[] = {
             {"soxr HQ", reporter.rate("BM_Soxr", l)},
             {"samplerate fastest", reporter.rate("BM_Samplerate", l + " sinc-fastest")},
             {"samplerate medium", reporter.rate("BM_Samplerate", l + " sinc-medium")}};
         for (const auto& [name, r] : peers)
-            if (r > 0) std::printf("  %-20s %-18s %8.2f M/s  ratio %.2f\n", "", name, r / 1e6, kav / r);
+            if (r > 0)
+                std::printf("  %-20s %-18s %8.2f M/s  ratio %.2f\n", "", name, r / 1e6, kav / r);
     }
     benchmark::Shutdown();
     return 0;

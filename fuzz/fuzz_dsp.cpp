@@ -28,7 +28,10 @@ public:
         const size_t ch = size_t(channels());
         for (size_t f = 0; f < out.size() / ch; ++f, ++position_)
             for (size_t c = 0; c < ch; ++c)
-                out[f * ch + c] = position_ < 0 || data_.empty() ? 0 : data_[size_t(position_ * int64_t(ch) + int64_t(c)) % data_.size()];
+                out[f * ch + c] =
+                    position_ < 0 || data_.empty()
+                        ? 0
+                        : data_[size_t(position_ * int64_t(ch) + int64_t(c)) % data_.size()];
     }
     int64_t position() const override { return position_; }
     int64_t length() const override { return length_; }
@@ -84,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s = Sample(v) >> shift;
     }
     auto source = [&] {
-        return SourceRef::make<BytesSource>(inRate, channels, samples, int64_t(samples.size()) / channels + 5000);
+        return SourceRef::make<BytesSource>(inRate, channels, samples,
+                                            int64_t(samples.size()) / channels + 5000);
     };
 
     SourceRef chain = convertChannels(source(), 2);

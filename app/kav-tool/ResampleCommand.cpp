@@ -50,17 +50,20 @@ int runResample(Args args) {
     if (args.size() != 3) return badArgument("usage: resample IN RATE OUT.wav");
     int32_t rate = 0;
     const std::string_view rateText = args[1];
-    const auto [end, error] = std::from_chars(rateText.data(), rateText.data() + rateText.size(), rate);
+    const auto [end, error] =
+        std::from_chars(rateText.data(), rateText.data() + rateText.size(), rate);
     if (error != std::errc() || end != rateText.data() + rateText.size() || rate < kLowestRate ||
         rate > kHighestRate)
-        return badArgument("RATE is a whole number of Hz from " + std::to_string(kLowestRate) + " to " +
-                           std::to_string(kHighestRate));
+        return badArgument("RATE is a whole number of Hz from " + std::to_string(kLowestRate) +
+                           " to " + std::to_string(kHighestRate));
     SourceRef source;
     if (!openByExtension(args[0], source))
-        return badArgument("unknown audio type of '" + std::string(args[0]) + "' (.wav, .mp3, .nac, .aud or .raf)");
+        return badArgument("unknown audio type of '" + std::string(args[0]) +
+                           "' (.wav, .mp3, .nac, .aud or .raf)");
     if (!source->ok()) {
-        std::fprintf(stderr, "kav-tool: cannot read %.*s: status %.*s\n", int(args[0].size()), args[0].data(),
-                     int(sourceStatusName(source->status()).size()), sourceStatusName(source->status()).data());
+        std::fprintf(stderr, "kav-tool: cannot read %.*s: status %.*s\n", int(args[0].size()),
+                     args[0].data(), int(sourceStatusName(source->status()).size()),
+                     sourceStatusName(source->status()).data());
         return 1;
     }
     const int32_t from = source->sampleRate();

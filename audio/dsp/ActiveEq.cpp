@@ -32,8 +32,8 @@ ActiveEq::ActiveEq(SourceRef input, Db bass, Db treble)
       c1950_(crossover(1950, sampleRate())),
       lowTable_(bandTable(clampDb(bass + 4), clampDb(bass - 10))),
       highTable_(bandTable(clampDb(treble + 2), clampDb(treble - 10))),
-      in_(size_t(blockFrames()) * size_t(channels())), a_(size_t(channels())), b_(size_t(channels())),
-      c_(size_t(channels())) {
+      in_(size_t(blockFrames()) * size_t(channels())), a_(size_t(channels())),
+      b_(size_t(channels())), c_(size_t(channels())) {
     for (Block& b : blocks_) {
         b.low.resize(in_.size());
         b.mid.resize(in_.size());
@@ -42,8 +42,12 @@ ActiveEq::ActiveEq(SourceRef input, Db bass, Db treble)
     if (input_->peak() <= 0x100000) setPeak(input_->peak() * 2);
 }
 
-int32_t ActiveEq::lowGainFor(int d) const { return lowTable_[size_t(std::clamp(d, -128, 127) + 128)]; }
-int32_t ActiveEq::highGainFor(int d) const { return highTable_[size_t(std::clamp(d, -128, 127) + 128)]; }
+int32_t ActiveEq::lowGainFor(int d) const {
+    return lowTable_[size_t(std::clamp(d, -128, 127) + 128)];
+}
+int32_t ActiveEq::highGainFor(int d) const {
+    return highTable_[size_t(std::clamp(d, -128, 127) + 128)];
+}
 
 namespace {
 
@@ -112,8 +116,10 @@ void ActiveEq::splitNext(Block& blk) {
     }
     // Targets from the levels of the block just split.
     const int mid = levelOfMeanSquare(squares[1] / samples);
-    const int32_t targetLow = lowTable_[size_t(clampDb(levelOfMeanSquare(squares[0] / samples) - mid) + 128)];
-    const int32_t targetHigh = highTable_[size_t(clampDb(levelOfMeanSquare(squares[2] / samples) - mid) + 128)];
+    const int32_t targetLow =
+        lowTable_[size_t(clampDb(levelOfMeanSquare(squares[0] / samples) - mid) + 128)];
+    const int32_t targetHigh =
+        highTable_[size_t(clampDb(levelOfMeanSquare(squares[2] / samples) - mid) + 128)];
     stepLow_ = (targetLow - gainLow_) / (2 * blockFrames());
     stepHigh_ = (targetHigh - gainHigh_) / (2 * blockFrames());
 }

@@ -26,7 +26,8 @@ void ChannelConverter::read(std::span<Sample> out) {
             for (size_t i = 0; i < n; ++i) dst[i] = src[2 * i];
         } else {
             for (size_t i = 0; i < n; ++i)
-                for (size_t c = 0; c < outCh; ++c) dst[i * outCh + c] = src[i * inCh + std::min(c, inCh - 1)];
+                for (size_t c = 0; c < outCh; ++c)
+                    dst[i * outCh + c] = src[i * inCh + std::min(c, inCh - 1)];
         }
         dst += n * outCh;
         frames -= n;

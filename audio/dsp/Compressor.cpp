@@ -11,14 +11,15 @@ namespace kav {
 
 namespace {
 
-constexpr std::string_view kRatioLabels[kCompressorRatioCount] = {"1:1", "3:2", "2:1", "3:1",
+constexpr std::string_view kRatioLabels[kCompressorRatioCount] = {"1:1", "3:2", "2:1",  "3:1",
                                                                   "4:1", "5:1", "Limit"};
 // dB of gain lost per dB above the threshold, as powers of ten: 10^(-1/60) .. 10^(-1/20).
-constexpr double kSlopeExponent[kCompressorRatioCount] = {0.0,        -1.0 / 60, -1.0 / 40,
-                                                          -1.0 / 30,  -3.0 / 80, -1.0 / 25,
-                                                          -1.0 / 20};
+constexpr double kSlopeExponent[kCompressorRatioCount] = {
+    0.0, -1.0 / 60, -1.0 / 40, -1.0 / 30, -3.0 / 80, -1.0 / 25, -1.0 / 20};
 
-int32_t saturate(double g) { return g >= 2147483647.0 ? 0x7FFFFFFF : int32_t(g); }
+int32_t saturate(double g) {
+    return g >= 2147483647.0 ? 0x7FFFFFFF : int32_t(g);
+}
 
 } // namespace
 
@@ -48,7 +49,8 @@ std::array<int32_t, 256> Compressor::gainTable(Db threshold, int ratioIndex) {
 }
 
 Compressor::Compressor(SourceRef input, Db threshold, int ratioIndex)
-    : BlockFilter(input, int(std::clamp<int64_t>(int64_t(input->sampleRate()) * 45 / 1000, 128, 8192)), 2),
+    : BlockFilter(input,
+                  int(std::clamp<int64_t>(int64_t(input->sampleRate()) * 45 / 1000, 128, 8192)), 2),
       table_(gainTable(clampDb(threshold), ratioIndex)) {
     for (auto& b : blocks_) b.resize(size_t(blockFrames()) * size_t(channels()));
     setPeak(0x3FFFFF);
@@ -87,7 +89,8 @@ void Compressor::nextBlock() {
 }
 
 void Compressor::emit(Sample* out, size_t from, size_t frames) {
-    applyGainRamp(blocks_[current_].data() + from * size_t(channels()), out, frames, channels(), gain_, step_);
+    applyGainRamp(blocks_[current_].data() + from * size_t(channels()), out, frames, channels(),
+                  gain_, step_);
     gain_ = wrap::add(gain_, wrap::mul(int32_t(frames), step_));
 }
 

@@ -13,7 +13,9 @@ namespace kav {
 inline constexpr int32_t kUnityGain = 1 << 24;
 
 // Sums and differences of decibels stay within -127 (silence) .. 127.
-constexpr Db clampDb(int db) { return db < -127 ? -127 : (db > 127 ? 127 : db); }
+constexpr Db clampDb(int db) {
+    return db < -127 ? -127 : (db > 127 ? 127 : db);
+}
 
 // 256 Q24 gains for -128..127 dB, saturated at 0x7FFFFFFF; -128 and -127 dB are 0.
 const std::array<int32_t, 256>& dbGainTable();

@@ -4,7 +4,9 @@
 
 namespace kav {
 
-void FadeState::startFade(Db target) { target_ = clampDb(target); }
+void FadeState::startFade(Db target) {
+    target_ = clampDb(target);
+}
 
 bool FadeState::step() {
     const Db before = offset_;

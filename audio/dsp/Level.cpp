@@ -31,15 +31,18 @@ uint64_t sumOfSquares(const Sample* s, size_t count, int stride, int offset) {
         const size_t samples = count * size_t(stride), vectors = samples / 4;
         __m128i even = _mm_setzero_si128(), odd = _mm_setzero_si128();
         for (size_t i = 0; i < vectors; ++i) {
-            const __m128i x = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i)), 5);
+            const __m128i x =
+                _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i)), 5);
             even = _mm_add_epi64(even, _mm_mul_epi32(x, x));
             const __m128i h = _mm_srli_epi64(x, 32);
             odd = _mm_add_epi64(odd, _mm_mul_epi32(h, h));
         }
         const __m128i both = stride == 1 ? _mm_add_epi64(even, odd) : (offset == 0 ? even : odd);
-        const uint64_t sum = uint64_t(_mm_cvtsi128_si64(both)) + uint64_t(_mm_extract_epi64(both, 1));
+        const uint64_t sum =
+            uint64_t(_mm_cvtsi128_si64(both)) + uint64_t(_mm_extract_epi64(both, 1));
         const size_t done = vectors * 4 / size_t(stride);
-        return sum + plainSumOfSquares(s + offset + done * size_t(stride), count - done, size_t(stride));
+        return sum +
+               plainSumOfSquares(s + offset + done * size_t(stride), count - done, size_t(stride));
     }
 #endif
     return plainSumOfSquares(s + offset, count, size_t(stride));

@@ -6,9 +6,17 @@
 
 namespace kav::wrap {
 
-constexpr int32_t add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-constexpr int32_t sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
-constexpr int32_t mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-constexpr int32_t shl(int32_t a, int bits) { return int32_t(uint32_t(a) << bits); }
+constexpr int32_t add(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+constexpr int32_t sub(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+constexpr int32_t mul(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) * uint32_t(b));
+}
+constexpr int32_t shl(int32_t a, int bits) {
+    return int32_t(uint32_t(a) << bits);
+}
 
 } // namespace kav::wrap

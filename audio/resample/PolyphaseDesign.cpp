@@ -31,7 +31,9 @@ double resampleCutoff(int32_t inRate, int32_t outRate, ResampleMode mode) {
     return fc;
 }
 
-double resampleBeta(int32_t inRate, int32_t outRate) { return outRate > inRate ? 2.12 : 4.538; }
+double resampleBeta(int32_t inRate, int32_t outRate) {
+    return outRate > inRate ? 2.12 : 4.538;
+}
 
 double besselI0(double x) {
     const double y = x * x / 4.0;

@@ -59,7 +59,8 @@ void PolyphaseEngine::reset(std::span<const Sample> history, int phase) {
     const size_t start = size_t(taps_) - frames;
     for (int c = 0; c < channels_; ++c) {
         Sample* r = row(c);
-        for (size_t i = 0; i < frames; ++i) r[start + i] = history[i * size_t(channels_) + size_t(c)];
+        for (size_t i = 0; i < frames; ++i)
+            r[start + i] = history[i * size_t(channels_) + size_t(c)];
     }
     read_ = taps_ - centre();
     valid_ = 0;
@@ -128,7 +129,8 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     for (size_t c = 0; c < ch; ++c) {
         Sample* r = row(int(c));
         int16_t* r16 = narrow_.empty() ? nullptr : row16(int(c));
-        fits = rescale(r + history, r16 ? r16 + history : nullptr, size_t(taps_), previous, e) && fits;
+        fits =
+            rescale(r + history, r16 ? r16 + history : nullptr, size_t(taps_), previous, e) && fits;
         fits = rescale(r + fresh, r16 ? r16 + fresh : nullptr, n, 0, e) && fits;
     }
     shift_ = e;
@@ -136,18 +138,37 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     narrowFits_ = !narrow_.empty() && fits;
 }
 
-void PolyphaseEngine::limitKernel(Kernel most) { best_ = std::min(best_, most); }
+void PolyphaseEngine::limitKernel(Kernel most) {
+    best_ = std::min(best_, most);
+}
 
-PolyphaseEngine::Kernel PolyphaseEngine::kernel() const { return best_; }
+PolyphaseEngine::Kernel PolyphaseEngine::kernel() const {
+    return best_;
+}
 
 size_t PolyphaseEngine::produce(std::span<Sample> out) {
-    PolyphaseRun run{buffer_.data(), narrow_.data(), rowLength_, channels_, taps_table_.data(),
-                     narrowTaps_.data(), ratio_.up, stepIndex_, stepPhase_, valid_, shift_, read_, phase_};
+    PolyphaseRun run{buffer_.data(),
+                     narrow_.data(),
+                     rowLength_,
+                     channels_,
+                     taps_table_.data(),
+                     narrowTaps_.data(),
+                     ratio_.up,
+                     stepIndex_,
+                     stepPhase_,
+                     valid_,
+                     shift_,
+                     read_,
+                     phase_};
     size_t made;
-    if (narrowFits_ && best_ == Kernel::narrowAvx2) made = polyphaseNarrowAvx2(run, out);
-    else if (narrowFits_ && best_ == Kernel::narrow) made = polyphaseNarrowSse2(run, out);
-    else if (taps_ == 63) made = polyphaseWide63(run, out);
-    else made = polyphaseWide15(run, out);
+    if (narrowFits_ && best_ == Kernel::narrowAvx2)
+        made = polyphaseNarrowAvx2(run, out);
+    else if (narrowFits_ && best_ == Kernel::narrow)
+        made = polyphaseNarrowSse2(run, out);
+    else if (taps_ == 63)
+        made = polyphaseWide63(run, out);
+    else
+        made = polyphaseWide15(run, out);
     read_ = run.read;
     phase_ = run.phase;
     return made;

@@ -78,8 +78,8 @@ struct WideKernel {
         for (int n = FirstHalf; n < Stride; ++n) b += uint32_t(x[n]) * uint32_t(h[n]);
         return finish(int32_t(a), int32_t(b), run.shift);
     }
-    static void outputPair(const Window& x0, const Window& x1, const PolyphaseRun& run, int p, Sample& y0,
-                           Sample& y1) {
+    static void outputPair(const Window& x0, const Window& x1, const PolyphaseRun& run, int p,
+                           Sample& y0, Sample& y1) {
         y0 = output(x0, run, p);
         y1 = output(x1, run, p);
     }
@@ -107,26 +107,29 @@ struct Sse2Kernel {
     };
     static void load(Window& w, const PolyphaseRun& run, size_t c, int r) {
         const int16_t* x = run.narrow + c * run.rowLength + size_t(r);
-        for (int q = 0; q < 8; ++q) w.v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 8 * q));
+        for (int q = 0; q < 8; ++q)
+            w.v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + 8 * q));
     }
     static __m128i madd(const __m128i& x, const int16_t* h) {
         return _mm_madd_epi16(x, _mm_load_si128(reinterpret_cast<const __m128i*>(h)));
     }
     static __m128i sums(const Window& w, const PolyphaseRun& run, int p) {
         const int16_t* h = run.narrowTaps + size_t(p) * kNarrowTapStride;
-        const __m128i a = _mm_add_epi32(_mm_add_epi32(madd(w.v[0], h), madd(w.v[1], h + 8)),
-                                        _mm_add_epi32(_mm_add_epi32(madd(w.v[2], h + 16), madd(w.v[3], h + 24)),
-                                                      madd(w.v[3], h + 64)));
-        const __m128i b = _mm_add_epi32(_mm_add_epi32(madd(w.v[4], h + 32), madd(w.v[5], h + 40)),
-                                        _mm_add_epi32(_mm_add_epi32(madd(w.v[6], h + 48), madd(w.v[7], h + 56)),
-                                                      madd(w.v[4], h + 72)));
+        const __m128i a =
+            _mm_add_epi32(_mm_add_epi32(madd(w.v[0], h), madd(w.v[1], h + 8)),
+                          _mm_add_epi32(_mm_add_epi32(madd(w.v[2], h + 16), madd(w.v[3], h + 24)),
+                                        madd(w.v[3], h + 64)));
+        const __m128i b =
+            _mm_add_epi32(_mm_add_epi32(madd(w.v[4], h + 32), madd(w.v[5], h + 40)),
+                          _mm_add_epi32(_mm_add_epi32(madd(w.v[6], h + 48), madd(w.v[7], h + 56)),
+                                        madd(w.v[4], h + 72)));
         return foldHalves(a, b);
     }
     static Sample output(const Window& w, const PolyphaseRun& run, int p) {
         return finishLanes(sums(w, run, p), 0, run.shift);
     }
-    static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run, int p, Sample& y0,
-                           Sample& y1) {
+    static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run, int p,
+                           Sample& y0, Sample& y1) {
         y0 = output(w0, run, p);
         y1 = output(w1, run, p);
     }
@@ -138,17 +141,21 @@ struct Avx2Kernel {
     };
     KAV_AVX2 static void load(Window& w, const PolyphaseRun& run, size_t c, int r) {
         const int16_t* x = run.narrow + c * run.rowLength + size_t(r);
-        for (int q = 0; q < 4; ++q) w.v[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * q));
+        for (int q = 0; q < 4; ++q)
+            w.v[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 16 * q));
         w.v[4] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + 24));
     }
     KAV_AVX2 static void loadTaps(__m256i h[5], const PolyphaseRun& run, int p) {
         const int16_t* t = run.narrowTaps + size_t(p) * kNarrowTapStride;
-        for (int q = 0; q < 5; ++q) h[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 16 * q));
+        for (int q = 0; q < 5; ++q)
+            h[q] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 16 * q));
     }
     // Four lanes each of the first-half and second-half sums.
     KAV_AVX2 static void partial(const Window& w, const __m256i h[5], __m128i& a4, __m128i& b4) {
-        const __m256i a = _mm256_add_epi32(_mm256_madd_epi16(w.v[0], h[0]), _mm256_madd_epi16(w.v[1], h[1]));
-        const __m256i b = _mm256_add_epi32(_mm256_madd_epi16(w.v[2], h[2]), _mm256_madd_epi16(w.v[3], h[3]));
+        const __m256i a =
+            _mm256_add_epi32(_mm256_madd_epi16(w.v[0], h[0]), _mm256_madd_epi16(w.v[1], h[1]));
+        const __m256i b =
+            _mm256_add_epi32(_mm256_madd_epi16(w.v[2], h[2]), _mm256_madd_epi16(w.v[3], h[3]));
         const __m256i c = _mm256_madd_epi16(w.v[4], h[4]); // low half to a, high half to b
         a4 = _mm_add_epi32(_mm_add_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)),
                            _mm256_castsi256_si128(c));
@@ -162,8 +169,8 @@ struct Avx2Kernel {
         partial(w, h, a4, b4);
         return finishLanes(foldHalves(a4, b4), 0, run.shift);
     }
-    KAV_AVX2 static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run, int p, Sample& y0,
-                                    Sample& y1) {
+    KAV_AVX2 static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run,
+                                    int p, Sample& y0, Sample& y1) {
         __m256i h[5];
         loadTaps(h, run, p);
         __m128i a0, b0, a1, b1;
@@ -181,27 +188,46 @@ struct Avx2Kernel {
 
 } // namespace
 
-size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out) { return outputLoop<WideKernel<64, 32>>(run, out); }
-size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out) { return outputLoop<WideKernel<16, 8>>(run, out); }
+size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out) {
+    return outputLoop<WideKernel<64, 32>>(run, out);
+}
+size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out) {
+    return outputLoop<WideKernel<16, 8>>(run, out);
+}
 
 #if KAV_NARROW_KERNEL
 
-size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) { return outputLoop<Sse2Kernel>(run, out); }
+size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) {
+    return outputLoop<Sse2Kernel>(run, out);
+}
 
 // Flattened, so that the loop and the kernel end up inside this one AVX2 function.
-KAV_AVX2 __attribute__((flatten)) size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out) {
+KAV_AVX2 __attribute__((flatten)) size_t polyphaseNarrowAvx2(PolyphaseRun& run,
+                                                             std::span<Sample> out) {
     return outputLoop<Avx2Kernel>(run, out);
 }
 
-bool haveNarrowKernel() { return true; }
-bool haveAvx2Kernel() { return __builtin_cpu_supports("avx2"); }
+bool haveNarrowKernel() {
+    return true;
+}
+bool haveAvx2Kernel() {
+    return __builtin_cpu_supports("avx2");
+}
 
 #else
 
-size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) { return polyphaseWide63(run, out); }
-size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out) { return polyphaseWide63(run, out); }
-bool haveNarrowKernel() { return false; }
-bool haveAvx2Kernel() { return false; }
+size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) {
+    return polyphaseWide63(run, out);
+}
+size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out) {
+    return polyphaseWide63(run, out);
+}
+bool haveNarrowKernel() {
+    return false;
+}
+bool haveAvx2Kernel() {
+    return false;
+}
 
 #endif
 

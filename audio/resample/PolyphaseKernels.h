@@ -12,8 +12,8 @@ namespace kav {
 // What an output loop reads and where it stands. The buffer is planar (one row per
 // channel); the window of an output starts at `read`.
 struct PolyphaseRun {
-    const Sample* wide;     // 32-bit rows
-    const int16_t* narrow;  // the same in 16 bits, when every value fits
+    const Sample* wide;    // 32-bit rows
+    const int16_t* narrow; // the same in 16 bits, when every value fits
     size_t rowLength;
     int channels;
     const int32_t* taps;       // phases of 64 (63-tap) or 16 (15-tap) 32-bit taps

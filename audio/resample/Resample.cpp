@@ -8,8 +8,8 @@ namespace kav {
 SourceRef resampleTo(SourceRef source, int32_t rate) {
     if (!source->ok() || source->sampleRate() == rate) return source;
     if (rate > 0 && rate < source->sampleRate() / 4) {
-        SourceRef half = SourceRef::make<Resampler>(std::move(source), 2 * rate,
-                                                    ResampleMode::firstStage);
+        SourceRef half =
+            SourceRef::make<Resampler>(std::move(source), 2 * rate, ResampleMode::firstStage);
         return SourceRef::make<Resampler>(std::move(half), rate);
     }
     return SourceRef::make<Resampler>(std::move(source), rate);

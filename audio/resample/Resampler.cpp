@@ -6,8 +6,12 @@ namespace kav {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int64_t floorMod(int64_t a, int64_t b) {
+    return a - floorDiv(a, b) * b;
+}
 
 int32_t peakAfterResampling(int32_t inputPeak) {
     return inputPeak <= 0x100000 ? inputPeak * 2 : inputPeak;
@@ -53,7 +57,9 @@ int64_t Resampler::position() const {
     return toOutputFrames(input_->position() + engine_.centreOffset());
 }
 
-int64_t Resampler::length() const { return toOutputFrames(input_->length()); }
+int64_t Resampler::length() const {
+    return toOutputFrames(input_->length());
+}
 
 void Resampler::seek(int64_t frame) {
     const int64_t l = engine_.up(), m = engine_.down();

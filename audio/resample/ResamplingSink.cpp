@@ -39,7 +39,8 @@ void ResamplingSink::push(std::span<const Sample> frames) {
         while (!engine_.needsInput()) {
             size_t made = engine_.produce(out_);
             // The tail flush stops exactly at the converted length.
-            made = size_t(std::min<int64_t>(int64_t(made), std::max<int64_t>(limit - delivered_, 0)));
+            made =
+                size_t(std::min<int64_t>(int64_t(made), std::max<int64_t>(limit - delivered_, 0)));
             if (made > 0) sink_->write(std::span<const Sample>(out_.data(), made * ch));
             delivered_ += int64_t(made);
         }

@@ -12,10 +12,14 @@ namespace kav {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Speeds far beyond any winding (and not-a-number) would not fit the step's integer.
-double saneSpeed(double speed) { return std::isfinite(speed) ? std::clamp(speed, -1000.0, 1000.0) : 0.0; }
+double saneSpeed(double speed) {
+    return std::isfinite(speed) ? std::clamp(speed, -1000.0, 1000.0) : 0.0;
+}
 
 } // namespace
 
@@ -28,8 +32,8 @@ TempoFilter::TempoFilter(SourceRef input, int32_t rampMs, double startSpeed, dou
     const int half = n_ / 2, fall = n_ - half;
     for (int k = 0; k < half; ++k) window_[size_t(k)] = kUnityGain;
     for (int k = 0; k < fall; ++k)
-        window_[size_t(half + k)] = int32_t(
-            std::lround(16777216.0 * (1.0 + std::cos(std::numbers::pi * k / fall)) / 2.0));
+        window_[size_t(half + k)] =
+            int32_t(std::lround(16777216.0 * (1.0 + std::cos(std::numbers::pi * k / fall)) / 2.0));
     if (ok()) reset();
 }
 
@@ -43,7 +47,9 @@ void TempoFilter::fill(int64_t at, int64_t samples) {
     }
 }
 
-void TempoFilter::moveInput(int64_t bufferIndex) { input_->seek(base_ + bufferIndex / ch_); }
+void TempoFilter::moveInput(int64_t bufferIndex) {
+    input_->seek(base_ + bufferIndex / ch_);
+}
 
 void TempoFilter::rebase(int64_t by) {
     old_ -= by;
@@ -94,7 +100,8 @@ void TempoFilter::startSegment() {
     } else if (lo < 0) {
         // Backwards: shift up so that the span ends at the buffer's end, read the head.
         const int64_t delta = size_ - hi;
-        std::memmove(buffer_.data() + delta, buffer_.data(), size_t(size_ - delta) * sizeof(Sample));
+        std::memmove(buffer_.data() + delta, buffer_.data(),
+                     size_t(size_ - delta) * sizeof(Sample));
         rebase(-delta);
         input_->seek(base_);
         fill(0, delta);
@@ -141,7 +148,9 @@ void TempoFilter::read(std::span<Sample> out) {
     }
 }
 
-int64_t TempoFilter::position() const { return input_->position() + (new_ - valid_) / ch_; }
+int64_t TempoFilter::position() const {
+    return input_->position() + (new_ - valid_) / ch_;
+}
 
 int64_t TempoFilter::length() const {
     return step_ >= 0 ? input_->length() : 2 * position();

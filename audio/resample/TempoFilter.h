@@ -34,7 +34,7 @@ private:
     void rebase(int64_t by);
 
     int ch_;
-    int n_;       // segment length in samples
+    int n_;        // segment length in samples
     int64_t size_; // buffer length, 8 segments
     int64_t step_, endStep_, ramp_;
     int j_ = 0;

@@ -19,7 +19,9 @@ using test::rms;
 using test::sineSource;
 
 // Amplitude of a sine whose level byte is `level`.
-double sineAmplitudeForLevel(double level) { return kFullScale * std::pow(10.0, (level - 12) / 20); }
+double sineAmplitudeForLevel(double level) {
+    return kFullScale * std::pow(10.0, (level - 12) / 20);
+}
 
 std::vector<double> tail(const std::vector<double>& x, size_t from) {
     return std::vector<double>(x.begin() + long(from), x.end());
@@ -89,7 +91,10 @@ TEST(ActiveEq, PositionIsTheNextFrameOutAndPeakDoubles) {
     readFrames(eq, 1234, 617);
     EXPECT_EQ(eq.position(), 1234);
     EXPECT_EQ(eq.length(), 44100);
-    EXPECT_EQ(ActiveEq(functionSource(44100, 1, 10, [](int64_t, int) { return 0; }, 0x200000), 0, 0).peak(),
+    EXPECT_EQ(ActiveEq(functionSource(
+                           44100, 1, 10, [](int64_t, int) { return 0; }, 0x200000),
+                       0, 0)
+                  .peak(),
               0x200000);
 }
 
@@ -132,11 +137,11 @@ TEST_P(CompressorSteady, GainOnASteadyPassage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passages, CompressorSteady,
-                         ::testing::Values(SteadyCase{-6, 2, -30, 3.0},   // make-up gain
-                                           SteadyCase{-6, 2, 12, -6.0},   // loud, halved above 0
-                                           SteadyCase{-6, 2, 0, 0.0},     // unity at level 0
-                                           SteadyCase{0, 2, -20, 0.0},    // threshold 0: unity below
-                                           SteadyCase{0, 2, 6, -3.0},     // and 2:1 above
+                         ::testing::Values(SteadyCase{-6, 2, -30, 3.0}, // make-up gain
+                                           SteadyCase{-6, 2, 12, -6.0}, // loud, halved above 0
+                                           SteadyCase{-6, 2, 0, 0.0},   // unity at level 0
+                                           SteadyCase{0, 2, -20, 0.0},  // threshold 0: unity below
+                                           SteadyCase{0, 2, 6, -3.0},   // and 2:1 above
                                            SteadyCase{-12, 3, -30, 8.0})); // 3:1 below -12: +8
 
 TEST(Compressor, UnityBelowAZeroThresholdIsBitExact) {
@@ -164,7 +169,8 @@ TEST(Compressor, FastAttackSlowRelease) {
         int64_t last = from;
         for (int64_t at = from; at + 441 <= to; at += 441) {
             const std::vector<double> w(out.begin() + at, out.begin() + at + 441);
-            if (std::fabs(dB(fitTone(w, 1000, 44100).amplitude / a) - target) > 0.5) last = at + 441;
+            if (std::fabs(dB(fitTone(w, 1000, 44100).amplitude / a) - target) > 0.5)
+                last = at + 441;
         }
         return last - from;
     };
@@ -202,7 +208,8 @@ TEST(PeakLimiter, NeverPassesTheCeilingOnRandomInput) {
     for (uint32_t seed = 0; seed < 12; ++seed) {
         const Sample amplitude = seed < 6 ? 0x3FFFFF : INT32_MAX;
         // Random loudness per stretch: quiet, loud and extreme blocks mixed.
-        auto data = std::make_shared<std::vector<Sample>>(test::randomSamples(seed, 2 * 44100, amplitude));
+        auto data =
+            std::make_shared<std::vector<Sample>>(test::randomSamples(seed, 2 * 44100, amplitude));
         std::mt19937 rng(seed);
         for (size_t at = 0; at < data->size(); at += 600) {
             const int shift = int(rng() % 12);
@@ -218,15 +225,17 @@ TEST(PeakLimiter, NeverPassesTheCeilingOnSteps) {
     const int n = 44100 / 35;
     for (int offset = 0; offset < n; offset += 37) {
         for (Sample level : {Sample(0x3FFFFF), Sample(-0x3FFFFF), Sample(0x80000)}) {
-            PeakLimiter lim(functionSource(44100, 1, 10 * n,
-                                           [=](int64_t f, int) { return f >= 3 * n + offset ? level : 0; }),
-                            kLimiterCeiling);
+            PeakLimiter lim(
+                functionSource(44100, 1, 10 * n,
+                               [=](int64_t f, int) { return f >= 3 * n + offset ? level : 0; }),
+                kLimiterCeiling);
             expectWithinCeiling(readFrames(lim, 10 * n, 441), kLimiterCeiling);
         }
     }
     // A single-sample spike in the very first block.
-    PeakLimiter first(functionSource(44100, 1, 100, [](int64_t f, int) { return f == 0 ? Sample(0x3FFFFF) : 0; }),
-                      kLimiterCeiling);
+    PeakLimiter first(
+        functionSource(44100, 1, 100, [](int64_t f, int) { return f == 0 ? Sample(0x3FFFFF) : 0; }),
+        kLimiterCeiling);
     expectWithinCeiling(readFrames(first, 100), kLimiterCeiling);
 }
 
@@ -246,8 +255,10 @@ TEST(PeakLimiter, GainRecoversAfterALoudPassage) {
     PeakLimiter lim(functionSource(44100, 1, 88200, fn, 0x200000), kLimiterCeiling);
     EXPECT_EQ(lim.peak(), kLimiterCeiling);
     const auto out = channelOf(readFrames(lim, 88200), 1, 0);
-    EXPECT_NEAR(fitTone(std::vector<double>(out.begin() + 22050, out.begin() + 44100 - 2000), 1000, 44100)
-                    .amplitude, kLimiterCeiling, kLimiterCeiling * 0.02);
+    EXPECT_NEAR(
+        fitTone(std::vector<double>(out.begin() + 22050, out.begin() + 44100 - 2000), 1000, 44100)
+            .amplitude,
+        kLimiterCeiling, kLimiterCeiling * 0.02);
     // Back to unity within a few blocks.
     for (size_t i = 44100 + 6 * 1260; i < out.size(); ++i)
         ASSERT_EQ(out[i], fn(int64_t(i), 0)) << i;

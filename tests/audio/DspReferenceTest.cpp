@@ -17,10 +17,13 @@ int level(const Sample* s, size_t n) {
     uint64_t sum = 0;
     for (size_t i = 0; i < n; ++i) sum += uint64_t(int64_t(s[i] >> 5) * (s[i] >> 5));
     const uint64_t m = sum / n;
-    return m == 0 ? -127 : int(std::clamp<long>(std::lround(10 * std::log10(m / 8388626.0)), -127, 127));
+    return m == 0 ? -127
+                  : int(std::clamp<long>(std::lround(10 * std::log10(m / 8388626.0)), -127, 127));
 }
 
-int32_t tableAt(const std::array<int32_t, 256>& t, int db) { return t[size_t(clampDb(db) + 128)]; }
+int32_t tableAt(const std::array<int32_t, 256>& t, int db) {
+    return t[size_t(clampDb(db) + 128)];
+}
 
 // Loud and quiet stretches, bass and treble, some of it past full scale.
 Samples material(int channels, int64_t frames, uint32_t seed) {
@@ -62,7 +65,9 @@ Samples referenceEq(const Samples& in, int ch, int rate, Db bass, Db treble, int
     const int n = std::clamp(rate / 35, 20, 8192);
     const size_t bs = size_t(n * ch);
     const Samples x = padded(in, bs, 2);
-    auto coef = [&](double f) { return int32_t((1 - std::exp(-2 * std::numbers::pi * f / rate)) * 256); };
+    auto coef = [&](double f) {
+        return int32_t((1 - std::exp(-2 * std::numbers::pi * f / rate)) * 256);
+    };
     const int32_t k40 = coef(40), k650 = coef(650), k1950 = coef(1950);
     auto table = [](int p1, int p2) {
         std::array<int32_t, 256> t{};
@@ -73,7 +78,8 @@ Samples referenceEq(const Samples& in, int ch, int rate, Db bass, Db treble, int
         }
         return t;
     };
-    const auto lowT = table(clampDb(bass + 4), clampDb(bass - 10)), highT = table(clampDb(treble + 2), clampDb(treble - 10));
+    const auto lowT = table(clampDb(bass + 4), clampDb(bass - 10)),
+               highT = table(clampDb(treble + 2), clampDb(treble - 10));
     Samples low(x.size()), mid(x.size()), high(x.size());
     const size_t chn = size_t(ch);
     std::vector<int32_t> a(chn), b(chn), m(chn);
@@ -107,11 +113,13 @@ Samples referenceEq(const Samples& in, int ch, int rate, Db bass, Db treble, int
     return out;
 }
 
-Samples referenceCompressor(const Samples& in, int ch, int rate, Db threshold, int ratio, int64_t frames) {
+Samples referenceCompressor(const Samples& in, int ch, int rate, Db threshold, int ratio,
+                            int64_t frames) {
     const int n = std::clamp(rate * 45 / 1000, 128, 8192);
     const size_t bs = size_t(n * ch);
     const Samples x = padded(in, bs, 1);
-    const double r = std::pow(10.0, std::array{0.0, -1 / 60., -1 / 40., -1 / 30., -3 / 80., -1 / 25., -1 / 20.}[size_t(ratio)]);
+    const double r = std::pow(10.0, std::array{0.0, -1 / 60., -1 / 40., -1 / 30., -3 / 80.,
+                                               -1 / 25., -1 / 20.}[size_t(ratio)]);
     std::array<int32_t, 256> t{};
     const double g0 = threshold < 0 ? 16777216.0 / std::pow(r, -threshold) : 16777216.0;
     double g = g0;
@@ -124,8 +132,9 @@ Samples referenceCompressor(const Samples& in, int ch, int rate, Db threshold, i
     int32_t gain = tableAt(t, level(&x[0], bs)), previous = gain;
     for (int64_t k = 0; size_t(k) * bs < out.size(); ++k) {
         const int32_t target = tableAt(t, level(&x[size_t(k + 1) * bs], bs));
-        const int32_t step = target < gain ? int32_t(int64_t(target - gain) * 4 / (5 * n))
-                                           : int32_t(((int64_t(previous) + target) / 2 - gain) / (2 * n));
+        const int32_t step = target < gain
+                                 ? int32_t(int64_t(target - gain) * 4 / (5 * n))
+                                 : int32_t(((int64_t(previous) + target) / 2 - gain) / (2 * n));
         previous = target;
         for (int f = 0; f < n; ++f) {
             for (int c = 0; c < ch; ++c) {
@@ -145,13 +154,15 @@ Samples referenceLimiter(const Samples& in, int ch, int rate, int32_t ceiling, i
     std::vector<int64_t> g(x.size() / bs);
     for (size_t k = 0; k < g.size(); ++k) {
         int64_t peak = 0;
-        for (size_t i = k * bs; i < (k + 1) * bs; ++i) peak = std::max<int64_t>(peak, std::abs(int64_t(x[i])));
+        for (size_t i = k * bs; i < (k + 1) * bs; ++i)
+            peak = std::max<int64_t>(peak, std::abs(int64_t(x[i])));
         g[k] = peak <= ceiling ? kUnityGain : ((int64_t(ceiling) << 9) / ((peak + 64) >> 6)) << 9;
     }
     Samples out(size_t(frames * ch));
     int64_t gain = g[0], previous = g[0];
     for (size_t k = 0; k * bs < out.size(); ++k) {
-        const int64_t target = std::min({g[k], g[k + 1], (previous + g[k] + g[k + 1] + g[k + 2]) / 4});
+        const int64_t target =
+            std::min({g[k], g[k + 1], (previous + g[k] + g[k + 1] + g[k + 2]) / 4});
         const int64_t step = (target - gain) / n;
         gain += (target - gain) % n;
         for (int f = 0; f < n; ++f) {
@@ -173,21 +184,26 @@ size_t mismatches(const Samples& a, const Samples& b) {
 }
 
 TEST(DspReference, ActiveEqMatchesTheOnePassForm) {
-    for (auto [ch, bass, treble] : {std::tuple{2, 0, 0}, std::tuple{1, 6, -4}, std::tuple{3, -5, 8}}) {
+    for (auto [ch, bass, treble] :
+         {std::tuple{2, 0, 0}, std::tuple{1, 6, -4}, std::tuple{3, -5, 8}}) {
         const int64_t frames = 3 * 44100;
         const Samples x = material(ch, frames, uint32_t(ch));
         ActiveEq eq(test::bufferSource(44100, ch, x, 0x3FFFFF), bass, treble);
-        EXPECT_EQ(mismatches(readInRandomPieces(eq, frames, 1), referenceEq(x, ch, 44100, bass, treble, frames)), 0u)
+        EXPECT_EQ(mismatches(readInRandomPieces(eq, frames, 1),
+                             referenceEq(x, ch, 44100, bass, treble, frames)),
+                  0u)
             << ch;
     }
 }
 
 TEST(DspReference, CompressorMatchesTheOnePassForm) {
-    for (auto [ch, threshold, ratio] : {std::tuple{2, -6, 2}, std::tuple{1, -20, 6}, std::tuple{2, 0, 1}, std::tuple{3, -10, 4}}) {
+    for (auto [ch, threshold, ratio] : {std::tuple{2, -6, 2}, std::tuple{1, -20, 6},
+                                        std::tuple{2, 0, 1}, std::tuple{3, -10, 4}}) {
         const int64_t frames = 3 * 44100;
         const Samples x = material(ch, frames, uint32_t(10 + ch));
         Compressor comp(test::bufferSource(44100, ch, x, 0x3FFFFF), threshold, ratio);
-        EXPECT_EQ(mismatches(readInRandomPieces(comp, frames, 2), referenceCompressor(x, ch, 44100, threshold, ratio, frames)),
+        EXPECT_EQ(mismatches(readInRandomPieces(comp, frames, 2),
+                             referenceCompressor(x, ch, 44100, threshold, ratio, frames)),
                   0u)
             << ch << " " << threshold << " " << ratio;
     }
@@ -198,7 +214,9 @@ TEST(DspReference, LimiterMatchesTheOnePassForm) {
         const int64_t frames = 3 * rate;
         const Samples x = material(ch, frames, uint32_t(20 + ch));
         PeakLimiter lim(test::bufferSource(rate, ch, x, 0x3FFFFF), kLimiterCeiling);
-        EXPECT_EQ(mismatches(readInRandomPieces(lim, frames, 3), referenceLimiter(x, ch, rate, kLimiterCeiling, frames)), 0u)
+        EXPECT_EQ(mismatches(readInRandomPieces(lim, frames, 3),
+                             referenceLimiter(x, ch, rate, kLimiterCeiling, frames)),
+                  0u)
             << ch;
     }
 }

@@ -59,7 +59,8 @@ TEST(GainRamp, VectorLoopsGiveThePlainLoopsSamples) {
     std::mt19937 rng(3);
     for (int channels = 1; channels <= 3; ++channels) {
         for (size_t frames = 0; frames < 40; ++frames) {
-            const auto in = randomSamples(uint32_t(frames * 7 + size_t(channels)), frames * size_t(channels), 1 << 23);
+            const auto in = randomSamples(uint32_t(frames * 7 + size_t(channels)),
+                                          frames * size_t(channels), 1 << 23);
             const int32_t gain = int32_t(rng() % uint32_t(kUnityGain * 2));
             const int32_t step = int32_t(rng() % 20001) - 10000;
             const auto base = randomSamples(99, in.size(), 1 << 20);
@@ -81,7 +82,8 @@ TEST(GainRamp, VectorLoopsGiveThePlainLoopsSamples) {
 TEST(LevelByte, SineSquareAndSilence) {
     std::vector<Sample> sine(44100), square(44100, kFullScale), silent(4410, 0);
     for (size_t i = 0; i < sine.size(); ++i)
-        sine[i] = Sample(std::lround(kFullScale * std::sin(2 * std::numbers::pi * 1000 * double(i) / 44100)));
+        sine[i] = Sample(
+            std::lround(kFullScale * std::sin(2 * std::numbers::pi * 1000 * double(i) / 44100)));
     for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 50) % 2 ? -kFullScale : kFullScale;
     EXPECT_EQ(measureLevel(sine), 12);
     EXPECT_EQ(measureLevel(square), 15);
@@ -111,7 +113,9 @@ TEST(LevelByte, MatchesAPlainReferenceOnRandomBlocks) {
         for (Sample s : block) sum += (long double)(s >> 5) * (s >> 5);
         const uint64_t mean = uint64_t(sum) / block.size();
         const int expected =
-            mean == 0 ? -127 : int(std::clamp<long>(std::lround(10 * std::log10(mean / 8388626.0)), -127, 127));
+            mean == 0
+                ? -127
+                : int(std::clamp<long>(std::lround(10 * std::log10(mean / 8388626.0)), -127, 127));
         EXPECT_EQ(measureLevel(block), expected) << seed;
         std::vector<Sample> right;
         for (size_t i = 1; i < block.size(); i += 2) right.push_back(block[i]);
@@ -145,14 +149,16 @@ TEST(ChannelConverter, LeavesOtherPairsAndFailedSourcesAlone) {
     SourceRef s3 = bufferSource(44100, 3, {1, 2, 3});
     EXPECT_EQ(convertChannels(s3, 2).get(), s3.get());
     EXPECT_EQ(convertChannels(s3, 1).get(), s3.get());
-    auto failed = std::make_shared<test::FunctionSource>(44100, 1, 10, [](int64_t, int) { return 1; });
+    auto failed =
+        std::make_shared<test::FunctionSource>(44100, 1, 10, [](int64_t, int) { return 1; });
     failed->fail(SourceStatus::notOpened);
     SourceRef f(failed);
     EXPECT_EQ(convertChannels(f, 2).get(), f.get());
 }
 
 TEST(FilterBase, FailedInputGivesInputFailedAndZeros) {
-    auto failed = std::make_shared<test::FunctionSource>(44100, 2, 100, [](int64_t, int) { return 7; });
+    auto failed =
+        std::make_shared<test::FunctionSource>(44100, 2, 100, [](int64_t, int) { return 7; });
     failed->fail(SourceStatus::badFormat);
     GainFilter g(SourceRef(failed), 0, 0);
     EXPECT_EQ(g.status(), SourceStatus::inputFailed);
@@ -179,7 +185,8 @@ TEST(GainFilter, AppliesLeftAndRightGainsAndPassesPositionThrough) {
 
 TEST(GainFilter, DeletesItsTemporaryFileWhenLetGo) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("kav-dsp-gain-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".aud");
+                      ("kav-dsp-gain-" +
+                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".aud");
     std::ofstream(path) << "x";
     ASSERT_TRUE(std::filesystem::exists(path));
     {
@@ -228,15 +235,16 @@ TEST(ZoneGains, LevelVolumesAndZoneMask) {
         {0, -3, -3, false, 0xFFFF, 0, {-3, -3}},
         {5, -3, 0, false, 0xFFFF, 0, {-8, -5}},
         {-4, 0, -10, true, 0xFFFF, 2, {4, -6}},
-        {2, 0, -6, true, 0xFFFB, 1, {-127, -8}},   // zone 3 cleared: left of device 1
-        {2, 0, -6, false, 0xFFFB, 1, {-2, -8}},    // music ignores the mask
+        {2, 0, -6, true, 0xFFFB, 1, {-127, -8}}, // zone 3 cleared: left of device 1
+        {2, 0, -6, false, 0xFFFB, 1, {-2, -8}},  // music ignores the mask
         {0, 0, 0, true, 0x0001, 0, {0, -127}},
         {0, 0, 0, true, 0x8000, 7, {-127, 0}},
         {10, -127, -120, false, 0xFFFF, 0, {-127, -127}},
         {-20, 120, 100, false, 0xFFFF, 0, {127, 120}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zoneGains(c.level, c.left, c.right, c.announcement, c.zones, c.device), c.expected)
+        EXPECT_EQ(zoneGains(c.level, c.left, c.right, c.announcement, c.zones, c.device),
+                  c.expected)
             << c.level << " " << c.left << " " << c.right << " " << c.zones << " " << c.device;
 }
 

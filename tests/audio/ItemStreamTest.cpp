@@ -1,7 +1,7 @@
 // The per-item streams the engine queues: stereo, zone gains, temporary files.
+#include "audio/ItemStream.h"
 #include "TestSources.h"
 #include "audio/CreateSink.h"
-#include "audio/ItemStream.h"
 #include "audio/dsp/DbGain.h"
 #include "audio/resample/Resample.h"
 #include "core/ItemRecord.h"

@@ -1,10 +1,10 @@
 // Sample-rate conversion: ratios, stages, exact lengths and positions, the integer
 // arithmetic against a plain reference, and what happens to tones.
+#include "audio/resample/Resampler.h"
 #include "TestSources.h"
 #include "audio/dsp/ChannelConverter.h"
 #include "audio/resample/PolyphaseDesign.h"
 #include "audio/resample/Resample.h"
-#include "audio/resample/Resampler.h"
 #include "audio/resample/ResamplingSink.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,9 @@ TEST(RateRatio, FirstRatioWithinAThousandth) {
     struct Case {
         int32_t in, out;
         int up, down;
-    } cases[] = {{22050, 44100, 2, 1}, {44100, 48000, 37, 34}, {8000, 44100, 11, 2},
-                 {48000, 44100, 34, 37}, {44100, 44100, 1, 1}, {96000, 44100, 17, 37},
-                 {48000, 16000, 1, 3}, {11025, 44100, 4, 1}};
+    } cases[] = {{22050, 44100, 2, 1},   {44100, 48000, 37, 34}, {8000, 44100, 11, 2},
+                 {48000, 44100, 34, 37}, {44100, 44100, 1, 1},   {96000, 44100, 17, 37},
+                 {48000, 16000, 1, 3},   {11025, 44100, 4, 1}};
     for (const Case& c : cases) {
         const RateRatio r = findRateRatio(c.in, c.out);
         EXPECT_EQ(r.up, c.up) << c.in << " -> " << c.out;
@@ -51,7 +51,8 @@ TEST(Resample, TwoStagesOnlyBelowAQuarterOfTheInputRate) {
 TEST(Resample, SourcesThatNeedNothingOrFailedComeBackAsTheyAre) {
     SourceRef same = sineSource(44100, 2, 440, 1000, 100);
     EXPECT_EQ(resampleTo(same, 44100).get(), same.get());
-    auto failed = std::make_shared<test::FunctionSource>(22050, 1, 10, [](int64_t, int) { return 1; });
+    auto failed =
+        std::make_shared<test::FunctionSource>(22050, 1, 10, [](int64_t, int) { return 1; });
     failed->fail(SourceStatus::notOpened);
     SourceRef f(failed);
     EXPECT_EQ(resampleTo(f, 44100).get(), f.get());
@@ -137,8 +138,11 @@ TEST_P(ResamplerKernels, MatchPlainConvolutionOnRandomInput) {
         int32_t in, out;
         int channels;
         int64_t inFrames;
-    } cases[] = {{22050, 44100, 2, 9000}, {48000, 44100, 2, 34000}, {8000, 44100, 1, 3000},
-                 {44100, 48000, 1, 12000}, {96000, 44100, 1, 20000}};
+    } cases[] = {{22050, 44100, 2, 9000},
+                 {48000, 44100, 2, 34000},
+                 {8000, 44100, 1, 3000},
+                 {44100, 48000, 1, 12000},
+                 {96000, 44100, 1, 20000}};
     for (const auto& c : cases) {
         const int64_t inFrames = c.inFrames;
         const auto x = test::randomSamples(uint32_t(c.in), size_t(inFrames * c.channels), 16000);
@@ -179,7 +183,8 @@ TEST_P(ResamplerKernels, AgreeOnLoudMaterial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, ResamplerKernels,
-                         ::testing::Values(PolyphaseEngine::Kernel::wide, PolyphaseEngine::Kernel::narrow,
+                         ::testing::Values(PolyphaseEngine::Kernel::wide,
+                                           PolyphaseEngine::Kernel::narrow,
                                            PolyphaseEngine::Kernel::narrowAvx2));
 
 TEST(Resampler, SameSamplesWhateverTheReadSizes) {
@@ -204,7 +209,8 @@ TEST(Resampler, SeekGivesTheSamplesOfAContinuousRun) {
         Resampler r(bufferSource(22050, 1, x), 44100);
         r.seek(f);
         const auto part = readFrames(r, 1000);
-        for (int64_t i = 0; i < 1000 && f + i < 50000; ++i) ASSERT_EQ(part[size_t(i)], all[size_t(f + i)]) << f;
+        for (int64_t i = 0; i < 1000 && f + i < 50000; ++i)
+            ASSERT_EQ(part[size_t(i)], all[size_t(f + i)]) << f;
     }
 }
 
@@ -212,15 +218,16 @@ TEST(Resampler, SeekGivesTheSamplesOfAContinuousRun) {
 // each stage, and L / M only approximates the rates' ratio (to within 0.001).
 double convertedHz(const AudioSource& out, double hz, int32_t inRate) {
     double factor = 1;
-    for (const AudioSource* s = &out; auto* r = dynamic_cast<const Resampler*>(s); s = r->input().get())
+    for (const AudioSource* s = &out; auto* r = dynamic_cast<const Resampler*>(s);
+         s = r->input().get())
         factor *= double(r->down()) / r->up();
     return hz / inRate * factor * out.sampleRate();
 }
 
 struct ToneCase {
     int32_t rate;
-    double passHz;  // a tone in the pass band
-    double stopHz;  // a tone in the stop band (its alias must vanish), 0 for none
+    double passHz; // a tone in the pass band
+    double stopHz; // a tone in the stop band (its alias must vanish), 0 for none
 };
 
 class ResamplerTones : public ::testing::TestWithParam<ToneCase> {};
@@ -229,7 +236,8 @@ TEST_P(ResamplerTones, FrequencyAndAmplitudeKeptAliasesSuppressed) {
     const ToneCase c = GetParam();
     const double amplitude = 300000;
     const int64_t inFrames = c.rate; // one second
-    SourceRef out = resampleTo(sineSource(c.rate, 2, c.passHz, amplitude, inFrames + c.rate), 44100);
+    SourceRef out =
+        resampleTo(sineSource(c.rate, 2, c.passHz, amplitude, inFrames + c.rate), 44100);
     ASSERT_EQ(out->sampleRate(), 44100);
     const auto frames = readFrames(*out, 44100);
     const double hz = convertedHz(*out, c.passHz, c.rate);
@@ -242,31 +250,38 @@ TEST_P(ResamplerTones, FrequencyAndAmplitudeKeptAliasesSuppressed) {
         const double ripple = c.rate < 44100 ? 0.1 : 0.05;
         EXPECT_NEAR(dB(fit.amplitude / amplitude), 0, ripple) << c.rate;
         // Images, aliases and rounding together stay far below the tone.
-        EXPECT_LT(dB(fit.residualRms * std::sqrt(2.0) / amplitude), c.rate < 44100 ? -45 : -60) << c.rate;
+        EXPECT_LT(dB(fit.residualRms * std::sqrt(2.0) / amplitude), c.rate < 44100 ? -45 : -60)
+            << c.rate;
     }
     if (c.stopHz > 0) {
-        SourceRef stop = resampleTo(sineSource(c.rate, 1, c.stopHz, amplitude, 2 * inFrames), 44100);
+        SourceRef stop =
+            resampleTo(sineSource(c.rate, 1, c.stopHz, amplitude, 2 * inFrames), 44100);
         const auto y = channelOf(readFrames(*stop, 44100), 1, 0);
         const std::vector<double> mid(y.begin() + 4410, y.begin() + 4410 + 30000);
-        EXPECT_LT(dB(test::rms(mid) * std::sqrt(2.0) / amplitude), -50) << c.rate << " " << c.stopHz;
+        EXPECT_LT(dB(test::rms(mid) * std::sqrt(2.0) / amplitude), -50)
+            << c.rate << " " << c.stopHz;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(To44100, ResamplerTones,
                          ::testing::Values(ToneCase{8000, 1000, 0}, ToneCase{11025, 3000, 0},
                                            ToneCase{22050, 5000, 0}, ToneCase{32000, 12000, 0},
-                                           ToneCase{48000, 15000, 23500}, ToneCase{96000, 10000, 30000}));
+                                           ToneCase{48000, 15000, 23500},
+                                           ToneCase{96000, 10000, 30000}));
 
 TEST(Resampler, TwoStagesDownTo8000) {
     const double amplitude = 300000;
     SourceRef pass = resampleTo(sineSource(48000, 1, 1000, amplitude, 96000), 8000);
     const auto x = channelOf(readFrames(*pass, 8000), 1, 0);
-    const auto fit = fitTone(std::vector<double>(x.begin() + 800, x.end()), convertedHz(*pass, 1000, 48000), 8000);
+    const auto fit = fitTone(std::vector<double>(x.begin() + 800, x.end()),
+                             convertedHz(*pass, 1000, 48000), 8000);
     EXPECT_NEAR(dB(fit.amplitude / amplitude), 0, 0.1);
     EXPECT_LT(dB(fit.residualRms * std::sqrt(2.0) / amplitude), -45);
     SourceRef stop = resampleTo(sineSource(48000, 1, 6000, amplitude, 96000), 8000);
     const auto y = channelOf(readFrames(*stop, 8000), 1, 0);
-    EXPECT_LT(dB(test::rms(std::vector<double>(y.begin() + 800, y.end())) * std::sqrt(2.0) / amplitude), -45);
+    EXPECT_LT(
+        dB(test::rms(std::vector<double>(y.begin() + 800, y.end())) * std::sqrt(2.0) / amplitude),
+        -45);
 }
 
 TEST(Resampler, LoudMaterialKeepsItsScale) {
@@ -282,7 +297,7 @@ TEST(Resampler, LoudMaterialKeepsItsScale) {
 TEST(Resampler, OddRatesStillGiveWholeStreams) {
     // Outside what the system meets: every pair opens, reads and keeps its length.
     const std::pair<int32_t, int32_t> pairs[] = {{196000, 8000}, {196000, 22050}, {8, 44100},
-                                                 {7, 3}, {44100, 44101}, {1000, 196000}};
+                                                 {7, 3},         {44100, 44101},  {1000, 196000}};
     for (auto [in, out] : pairs) {
         SourceRef r = resampleTo(sineSource(in, 2, in / 10.0, 100000, 4 * int64_t(in)), out);
         ASSERT_TRUE(r->ok()) << in << " -> " << out;

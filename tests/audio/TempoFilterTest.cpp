@@ -1,7 +1,7 @@
 // Winding: the tempo filter at normal speed, fast forwards, backwards and gliding.
+#include "audio/resample/TempoFilter.h"
 #include "TestSources.h"
 #include "audio/dsp/DbGain.h"
-#include "audio/resample/TempoFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ SourceRef rampSource(int channels, int64_t length) {
 
 TEST(TempoFilter, NormalSpeedReproducesTheInputExactly) {
     for (int channels : {1, 2}) {
-        const auto data = test::randomSamples(uint32_t(channels), size_t(channels) * 200000, 0x3FFFFF);
+        const auto data =
+            test::randomSamples(uint32_t(channels), size_t(channels) * 200000, 0x3FFFFF);
         SourceRef input = test::bufferSource(44100, channels, data);
         input->seek(12345);
         TempoFilter t(input, 8000, 1.0, 1.0);
@@ -82,7 +83,8 @@ TEST_P(TempoSteady, SegmentsComeFromWhereTheSpeedPutsThem) {
         const size_t at = size_t(s * n * channels);
         ASSERT_EQ(out[at], Sample(expect + 1)) << "segment " << s;
         for (int64_t j = 1; j < n / 2; ++j) {
-            ASSERT_EQ(out[at + size_t(j * channels)], Sample(expect + 1 + j)) << "segment " << s << " " << j;
+            ASSERT_EQ(out[at + size_t(j * channels)], Sample(expect + 1 + j))
+                << "segment " << s << " " << j;
             if (channels == 2) {
                 ASSERT_EQ(out[at + size_t(j * channels) + 1], -Sample(expect + 1 + j));
             }
@@ -95,8 +97,8 @@ TEST_P(TempoSteady, SegmentsComeFromWhereTheSpeedPutsThem) {
 INSTANTIATE_TEST_SUITE_P(Speeds, TempoSteady,
                          ::testing::Values(SpeedCase{1.5, 1}, SpeedCase{3.0, 2}, SpeedCase{7.0, 1},
                                            SpeedCase{7.0, 2}, SpeedCase{0.1, 1}, SpeedCase{-0.5, 2},
-                                           SpeedCase{-2.0, 1}, SpeedCase{-3.0, 2}, SpeedCase{-7.0, 1},
-                                           SpeedCase{-7.0, 2}));
+                                           SpeedCase{-2.0, 1}, SpeedCase{-3.0, 2},
+                                           SpeedCase{-7.0, 1}, SpeedCase{-7.0, 2}));
 
 TEST(TempoFilter, BackwardsAtDoubleSpeedRunsToTheStart) {
     const int64_t frames = 2 * 44100;
@@ -159,7 +161,8 @@ TEST(TempoFilter, SpeedsThatAreNotNumbersStandStillAndHugeOnesAreHeld) {
 }
 
 TEST(TempoFilter, FailedInputIsLeftAlone) {
-    auto failed = std::make_shared<test::FunctionSource>(44100, 1, 10, [](int64_t, int) { return 1; });
+    auto failed =
+        std::make_shared<test::FunctionSource>(44100, 1, 10, [](int64_t, int) { return 1; });
     failed->fail(SourceStatus::notOpened);
     SourceRef f(failed);
     EXPECT_EQ(makeTempo(f, 8000, 1.5, 7).get(), f.get());

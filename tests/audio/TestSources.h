@@ -53,12 +53,14 @@ inline SourceRef functionSource(int32_t rate, int channels, int64_t length, Func
 inline SourceRef sineSource(int32_t rate, int channels, double hz, double amplitude, int64_t length,
                             double phase = 0.0) {
     return functionSource(rate, channels, length, [=](int64_t n, int) {
-        return Sample(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * double(n) / rate + phase)));
+        return Sample(std::lround(amplitude *
+                                  std::sin(2 * std::numbers::pi * hz * double(n) / rate + phase)));
     });
 }
 
 // +amplitude for the first half of each period, -amplitude for the second.
-inline SourceRef squareSource(int32_t rate, int channels, double hz, Sample amplitude, int64_t length) {
+inline SourceRef squareSource(int32_t rate, int channels, double hz, Sample amplitude,
+                              int64_t length) {
     return functionSource(rate, channels, length, [=](int64_t n, int) {
         const double cycles = double(n) * hz / rate;
         return cycles - std::floor(cycles) < 0.5 ? amplitude : Sample(-amplitude);
@@ -70,9 +72,9 @@ inline SourceRef bufferSource(int32_t rate, int channels, std::vector<Sample> sa
                               int32_t peak = kPcmPeak) {
     auto data = std::make_shared<std::vector<Sample>>(std::move(samples));
     const int64_t frames = int64_t(data->size()) / channels;
-    return functionSource(rate, channels, frames,
-                          [data, channels](int64_t n, int c) { return (*data)[size_t(n * channels + c)]; },
-                          peak);
+    return functionSource(
+        rate, channels, frames,
+        [data, channels](int64_t n, int c) { return (*data)[size_t(n * channels + c)]; }, peak);
 }
 
 // Uniform random samples in -amplitude..amplitude.
@@ -125,6 +127,8 @@ inline double rms(const std::vector<double>& x) {
     return x.empty() ? 0 : std::sqrt(s / double(x.size()));
 }
 
-inline double dB(double ratio) { return 20 * std::log10(ratio); }
+inline double dB(double ratio) {
+    return 20 * std::log10(ratio);
+}
 
 } // namespace kav::test
