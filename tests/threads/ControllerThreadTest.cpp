@@ -6,12 +6,14 @@
 #include "control/PlayerController.h"
 #include "core/LoopDispatcher.h"
 #include "core/Settings.h"
+#include "platform/LocalTime.h"
 #include "platform/NullPcmDeviceBackend.h"
 #include "tests/playback/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -23,11 +25,22 @@ using namespace std::chrono_literals;
 class ControllerThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // With TZ unset glibc swaps its zone text at every tzset() under a lock of its own,
+        // which the thread sanitizer does not see; a set TZ is read once.
+        const char* zone = std::getenv("TZ");
+        if (zone) oldZone_ = zone;
+        hadZone_ = zone != nullptr;
+        ::setenv("TZ", "UTC0", 1);
+        platform::localFields(0);
         std::filesystem::create_directories(root_ + "/Music");
         std::filesystem::create_directories(root_ + "/Announcements");
         iniSetBool(settings(), kSettingsSection, "sequence", false);
         for (int i = 0; i < 3; ++i) item(true, "Track" + std::to_string(i), 1.5, 800 * (i + 1));
         item(false, "Ann", 0.5, 4000);
+    }
+    void TearDown() override {
+        if (hadZone_) ::setenv("TZ", oldZone_.c_str(), 1);
+        else ::unsetenv("TZ");
     }
     std::string settings() const { return root_ + "/settings.ini"; }
     void item(bool music, const std::string& name, double seconds, Sample value) {
@@ -53,6 +66,8 @@ protected:
     test::TempFolder temp_{"controller-threads"};
     std::string root_ = temp_.file("KAV");
     LoopDispatcher loop_;
+    bool hadZone_ = false;
+    std::string oldZone_;
 };
 
 TEST_F(ControllerThreadTest, PlaysTakesCommandsAndEnds) {
