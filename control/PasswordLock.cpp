@@ -40,7 +40,7 @@ uint32_t passwordActionBit(std::string_view name) {
         if (n == name) return b;
     }
     // The engine names Exit by its menu text.
-    return name == "Exit" ? kLockExit : 0;
+    return name == "Exit" ? uint32_t(kLockExit) : 0u;
 }
 
 bool askPassword(std::string_view settingsFile, uint32_t mask, ControllerView& view) {
