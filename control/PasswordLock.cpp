@@ -39,7 +39,7 @@ uint32_t passwordActionBit(std::string_view name) {
     for (const auto& [b, n] : kActions) {
         if (n == name) return b;
     }
-    // The engine names Exit by its menu text.
+    // Exit also goes by its menu name.
     return name == "Exit" ? uint32_t(kLockExit) : 0u;
 }
 
