@@ -76,7 +76,8 @@ TZ=UTC0 /usr/bin/time -v -o "$tmp/day.time" "$sim" --data-root "$root" \
     --start "2026-03-02 00:00:00" --duration 86400 >"$tmp/day.out"
 wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$tmp/day.time")
 rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$tmp/day.time")
-log="$root/Logs/System Log 2026-03-02.txt"
+log=$tmp/day.log
+tr -d '\r' <"$root/Logs/System Log 2026-03-02.txt" >"$log"
 plays=$(grep -c 'Music start: ' "$log" || true)
 anns=$(grep -c 'Announcement: ' "$log" || true)
 worst=0
