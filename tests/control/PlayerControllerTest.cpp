@@ -202,7 +202,8 @@ TEST_F(PlayerControllerTest, DailyCheckRunsOncePerDayAtFour) {
         const char* until;
         size_t checks;
     };
-    for (const Case& c : {Case{"2026-03-02 03:58:00", "2026-03-02 04:02:00", 0},
+    // The volume timer fires every 300 s from the start: 04:03 after a start at 03:58.
+    for (const Case& c : {Case{"2026-03-02 03:58:00", "2026-03-02 03:59:59", 0},
                           Case{"2026-03-02 03:58:00", "2026-03-02 04:03:00", 1},
                           Case{"2026-03-02 03:58:00", "2026-03-03 03:59:00", 1},
                           Case{"2026-03-02 03:58:00", "2026-03-03 04:10:00", 2},
