@@ -17,15 +17,13 @@ PcmResult CaptureSignalDevice::open(const PcmFormat& format, PcmOpenMode mode,
     close();
     std::lock_guard lock(mutex_);
     if (refuse_) return PcmResult::noDevice;
-    if (format.sampleRate < 1000 || format.sampleRate > 384000 || format.channels < 1 ||
-        format.channels > 8)
-        return PcmResult::badFormat;
+    if (!pcmFormatSupported(format)) return PcmResult::badFormat;
     format_ = format;
     notify_ = std::move(onBufferDone);
+    queue_.setChannels(format.channels);
     open_ = true;
     running_ = false;
     stopping_ = false;
-    fill_ = 0;
     signalPos_ = 0;
     if (pacing_ == Pacing::realTime) thread_ = std::thread([this] { run(); });
     return PcmResult::ok;
@@ -35,9 +33,7 @@ bool CaptureSignalDevice::addBuffer(PcmBuffer& buffer) {
     {
         std::lock_guard lock(mutex_);
         if (!open_) return false;
-        buffer.samples = 0;
-        buffer.markQueued();
-        queue_.push_back(&buffer);
+        queue_.push(buffer);
     }
     wake_.notify_one();
     return true;
@@ -60,7 +56,7 @@ void CaptureSignalDevice::stop() {
     {
         std::lock_guard lock(mutex_);
         running_ = false;
-        completed = flushPartial();
+        completed = queue_.flushPartial();
         notify = notify_;
     }
     if (completed && notify) notify();
@@ -72,10 +68,9 @@ void CaptureSignalDevice::reset() {
     {
         std::lock_guard lock(mutex_);
         running_ = false;
-        any = flushPartial();
-        for (PcmBuffer* b : queue_) b->markDone();
-        any = any || !queue_.empty();
-        queue_.clear();
+        const bool flushed = queue_.flushPartial();
+        const bool cleared = queue_.clear();
+        any = flushed || cleared;
         notify = notify_;
     }
     if (any && notify) notify();
@@ -91,9 +86,7 @@ void CaptureSignalDevice::close() {
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
     std::lock_guard lock(mutex_);
-    for (PcmBuffer* b : queue_) b->markDone();
     queue_.clear();
-    fill_ = 0;
     open_ = false;
     notify_ = nullptr;
 }
@@ -120,26 +113,15 @@ void CaptureSignalDevice::advanceFrames(int64_t frames) {
     if (completed && notify) notify();
 }
 
-bool CaptureSignalDevice::flushPartial() {
-    if (fill_ == 0 || queue_.empty()) return false;
-    PcmBuffer* b = queue_.front();
-    queue_.pop_front();
-    b->samples = fill_;
-    b->markDone();
-    fill_ = 0;
-    return true;
-}
-
 bool CaptureSignalDevice::produce(int64_t frames) {
     const size_t ch = size_t(format_.channels);
     size_t left = size_t(std::max<int64_t>(frames, 0)) * ch;
     bool completed = false;
     // Frames that find no block are lost, as on a real device.
     while (left > 0 && !queue_.empty()) {
-        PcmBuffer& b = *queue_.front();
-        const size_t room = b.memory.size() - b.memory.size() % ch;
-        const size_t n = std::min(left, room - fill_);
-        int16_t* out = b.memory.data() + fill_;
+        const std::span<int16_t> space = queue_.space();
+        const size_t n = std::min(left, space.size());
+        int16_t* out = space.data();
         if (signal_.empty()) {
             std::fill(out, out + n, int16_t(0));
         } else {
@@ -148,15 +130,8 @@ bool CaptureSignalDevice::produce(int64_t frames) {
                 if (++signalPos_ == signal_.size()) signalPos_ = 0;
             }
         }
-        fill_ += n;
         left -= n;
-        if (fill_ >= room) {
-            queue_.pop_front();
-            b.samples = fill_;
-            b.markDone();
-            fill_ = 0;
-            completed = true;
-        }
+        if (queue_.commit(n)) completed = true;
     }
     return completed;
 }
@@ -190,9 +165,7 @@ void CaptureSignalDevice::run() {
         }
         if (queue_.empty() || !running_) continue;
         // Sleep until the front block is full.
-        const size_t ch = size_t(format_.channels);
-        const PcmBuffer& b = *queue_.front();
-        const int64_t need = int64_t((b.memory.size() - b.memory.size() % ch - fill_) / ch);
+        const int64_t need = int64_t(queue_.space().size() / size_t(format_.channels));
         wake_.wait_until(
             lock, anchor_ + std::chrono::nanoseconds((produced_ + need) * 1000000000 / rate));
     }

@@ -3,10 +3,10 @@
 // time (the `null` back end, for machines without input) or only when advance() is called
 // (the `virtual` back end, for tests).
 #include "platform/CaptureDevice.h"
+#include "platform/CaptureQueue.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,15 +39,13 @@ private:
     void run();
     // Fills up to `frames` frames; returns whether a block was completed. Under the lock.
     bool produce(int64_t frames);
-    bool flushPartial(); // gives back the block being filled, as far as it is filled
 
     const Pacing pacing_;
     std::vector<int16_t> signal_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;
-    std::deque<PcmBuffer*> queue_;
-    size_t fill_ = 0;      // samples already in the front block
+    CaptureQueue queue_;
     size_t signalPos_ = 0; // next sample of the signal
     PcmFormat format_;
     Notify notify_;

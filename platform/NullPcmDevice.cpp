@@ -13,9 +13,7 @@ NullPcmDevice::~NullPcmDevice() {
 PcmResult NullPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     (void)mode;
     close();
-    if (format.sampleRate < 1000 || format.sampleRate > 384000 || format.channels < 1 ||
-        format.channels > 8)
-        return PcmResult::badFormat;
+    if (!pcmFormatSupported(format)) return PcmResult::badFormat;
     if (PcmResult r = onOpen(format); r != PcmResult::ok) return r;
     std::lock_guard lock(mutex_);
     format_ = format;

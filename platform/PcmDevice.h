@@ -16,6 +16,12 @@ struct PcmFormat {
     int channels = 2;
 };
 
+// The rates and channel counts every back end takes.
+inline bool pcmFormatSupported(const PcmFormat& format) {
+    return format.sampleRate >= 1000 && format.sampleRate <= 384000 && format.channels >= 1 &&
+           format.channels <= 8;
+}
+
 // How strictly a device must take the format: `exact` first; `convert` lets the back end
 // resample or convert to what the hardware has.
 enum class PcmOpenMode { exact, convert };

@@ -9,9 +9,7 @@ PcmResult VirtualPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Noti
     std::lock_guard lock(mutex_);
     const PcmResult r = mode == PcmOpenMode::exact ? behaviour_.exactOpen : behaviour_.convertOpen;
     if (r != PcmResult::ok) return r;
-    if (format.sampleRate < 1000 || format.sampleRate > 384000 || format.channels < 1 ||
-        format.channels > 8)
-        return PcmResult::badFormat;
+    if (!pcmFormatSupported(format)) return PcmResult::badFormat;
     format_ = format;
     notify_ = std::move(onBufferDone);
     queue_.setChannels(format.channels);

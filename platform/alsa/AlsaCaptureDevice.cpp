@@ -1,8 +1,7 @@
 #include "platform/alsa/AlsaCaptureDevice.h"
 
-#include "platform/alsa/AlsaPcmDevice.h"
+#include "platform/alsa/AlsaStreamOpen.h"
 
-#include <algorithm>
 #include <cerrno>
 
 namespace kav::platform {
@@ -15,26 +14,16 @@ AlsaCaptureDevice::~AlsaCaptureDevice() {
 
 PcmResult AlsaCaptureDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     close();
-    if (name_.empty()) return PcmResult::noDevice;
-    if (format.channels < 1 || format.channels > 8 || format.sampleRate < 1000 ||
-        format.sampleRate > 384000)
-        return PcmResult::badFormat;
     if (!poll_.valid()) return PcmResult::failed;
     snd_pcm_t* pcm = nullptr;
-    int err = snd_pcm_open(&pcm, name_.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (err < 0) return alsaResult(err);
-    err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                             unsigned(format.channels), unsigned(format.sampleRate),
-                             mode == PcmOpenMode::convert ? 1 : 0, 500000);
-    if (err < 0) {
-        snd_pcm_close(pcm);
-        return err == -EBUSY ? PcmResult::busy : PcmResult::badFormat;
-    }
+    if (PcmResult r = openAlsaStream(name_, SND_PCM_STREAM_CAPTURE, format, mode, 500000, pcm);
+        r != PcmResult::ok)
+        return r;
     std::lock_guard lock(mutex_);
     pcm_ = pcm;
     format_ = format;
     notify_ = std::move(onBufferDone);
-    fill_ = 0;
+    queue_.setChannels(format.channels);
     wantRun_ = hwRunning_ = wantReset_ = false;
     commands_ = commandsDone_ = 0;
     stopping_ = false;
@@ -47,9 +36,7 @@ bool AlsaCaptureDevice::addBuffer(PcmBuffer& buffer) {
     {
         std::lock_guard lock(mutex_);
         if (!pcm_) return false;
-        buffer.samples = 0;
-        buffer.markQueued();
-        queue_.push_back(&buffer);
+        queue_.push(buffer);
     }
     poll_.wake();
     return true;
@@ -64,19 +51,18 @@ void AlsaCaptureDevice::start() {
 }
 
 void AlsaCaptureDevice::stop() {
-    std::unique_lock lock(mutex_);
-    if (!pcm_) return;
-    wantRun_ = false;
-    const uint64_t ticket = ++commands_;
-    poll_.wake();
-    handled_.wait(lock, [&] { return commandsDone_ >= ticket || !alive_; });
+    halt(false);
 }
 
 void AlsaCaptureDevice::reset() {
+    halt(true);
+}
+
+void AlsaCaptureDevice::halt(bool giveBackAll) {
     std::unique_lock lock(mutex_);
     if (!pcm_) return;
     wantRun_ = false;
-    wantReset_ = true;
+    if (giveBackAll) wantReset_ = true;
     const uint64_t ticket = ++commands_;
     poll_.wake();
     handled_.wait(lock, [&] { return commandsDone_ >= ticket || !alive_; });
@@ -94,25 +80,13 @@ void AlsaCaptureDevice::close() {
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
     pcm_ = nullptr;
-    for (PcmBuffer* b : queue_) b->markDone();
     queue_.clear();
-    fill_ = 0;
     notify_ = nullptr;
 }
 
 bool AlsaCaptureDevice::isOpen() const {
     std::lock_guard lock(mutex_);
     return pcm_ != nullptr;
-}
-
-bool AlsaCaptureDevice::flushPartial() {
-    if (fill_ == 0 || queue_.empty()) return false;
-    PcmBuffer* b = queue_.front();
-    queue_.pop_front();
-    b->samples = fill_;
-    b->markDone();
-    fill_ = 0;
-    return true;
 }
 
 void AlsaCaptureDevice::run() {
@@ -124,13 +98,10 @@ void AlsaCaptureDevice::run() {
             snd_pcm_drop(pcm_);
             snd_pcm_prepare(pcm_);
             hwRunning_ = false;
-            completed = flushPartial();
+            completed = queue_.flushPartial();
         }
         if (wantReset_) {
-            for (PcmBuffer* b : queue_) b->markDone();
-            completed = completed || !queue_.empty();
-            queue_.clear();
-            fill_ = 0;
+            if (queue_.clear()) completed = true;
             wantReset_ = false;
         }
         if (commandsDone_ < commands_) {
@@ -156,12 +127,11 @@ void AlsaCaptureDevice::run() {
             lock.lock();
             continue;
         }
-        PcmBuffer* b = queue_.front();
-        const size_t room = b->memory.size() - b->memory.size() % ch;
-        int16_t* at = b->memory.data() + fill_;
-        const size_t frames = (room - fill_) / ch;
+        const PcmBuffer* b = queue_.front();
+        const std::span<int16_t> space = queue_.space();
         lock.unlock();
-        const snd_pcm_sframes_t n = snd_pcm_readi(pcm_, at, snd_pcm_uframes_t(frames));
+        const snd_pcm_sframes_t n =
+            snd_pcm_readi(pcm_, space.data(), snd_pcm_uframes_t(space.size() / ch));
         if (n == -EAGAIN) {
             poll_.wait(pcm_, 1000);
         } else if (n < 0) {
@@ -171,20 +141,11 @@ void AlsaCaptureDevice::run() {
                 poll_.wait(nullptr, 100);
         }
         lock.lock();
-        if (n > 0 && !queue_.empty() && queue_.front() == b) {
-            fill_ += size_t(n) * ch;
-            if (fill_ >= room) {
-                queue_.pop_front();
-                b->samples = fill_;
-                b->markDone();
-                fill_ = 0;
-                if (notify_) {
-                    Notify notify = notify_;
-                    lock.unlock();
-                    notify();
-                    lock.lock();
-                }
-            }
+        if (n > 0 && queue_.front() == b && queue_.commit(size_t(n) * ch) && notify_) {
+            Notify notify = notify_;
+            lock.unlock();
+            notify();
+            lock.lock();
         }
     }
     alive_ = false;

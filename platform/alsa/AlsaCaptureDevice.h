@@ -2,10 +2,10 @@
 // Capture from an ALSA PCM. One thread per open device reads straight into the queued
 // blocks and gives each back when it is full; overruns are recovered.
 #include "platform/CaptureDevice.h"
+#include "platform/CaptureQueue.h"
 #include "platform/alsa/AlsaPoll.h"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,8 +27,9 @@ public:
 
 private:
     void run();
-    // Under the lock: gives back the block being filled, as far as it is filled.
-    bool flushPartial();
+    // Stops the stream and waits until the device thread has done so; `giveBackAll`
+    // also returns every queued block.
+    void halt(bool giveBackAll);
 
     const std::string name_;
     snd_pcm_t* pcm_ = nullptr;
@@ -36,8 +37,7 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable handled_;
-    std::deque<PcmBuffer*> queue_;
-    size_t fill_ = 0;
+    CaptureQueue queue_;
     PcmFormat format_;
     Notify notify_;
     bool wantRun_ = false;

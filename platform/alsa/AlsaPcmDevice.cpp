@@ -1,5 +1,7 @@
 #include "platform/alsa/AlsaPcmDevice.h"
 
+#include "platform/alsa/AlsaStreamOpen.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -12,24 +14,6 @@ constexpr unsigned kLatencyUs = 200000;
 
 } // namespace
 
-PcmResult alsaResult(int error) {
-    switch (-error) {
-    case 0:
-        return PcmResult::ok;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        return PcmResult::noDevice;
-    case EBUSY:
-    case EAGAIN:
-        return PcmResult::busy;
-    case EINVAL:
-        return PcmResult::badFormat;
-    default:
-        return PcmResult::failed;
-    }
-}
-
 AlsaPcmDevice::AlsaPcmDevice(std::string name) : name_(std::move(name)) {}
 
 AlsaPcmDevice::~AlsaPcmDevice() {
@@ -38,23 +22,13 @@ AlsaPcmDevice::~AlsaPcmDevice() {
 
 PcmResult AlsaPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     close();
-    if (name_.empty()) return PcmResult::noDevice;
-    if (format.channels < 1 || format.channels > 8 || format.sampleRate < 1000 ||
-        format.sampleRate > 384000)
-        return PcmResult::badFormat;
     if (!poll_.valid()) return PcmResult::failed;
     snd_pcm_t* pcm = nullptr;
-    int err = snd_pcm_open(&pcm, name_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-    if (err < 0) return alsaResult(err);
-    err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
-                             unsigned(format.channels), unsigned(format.sampleRate),
-                             mode == PcmOpenMode::convert ? 1 : 0, kLatencyUs);
-    snd_pcm_uframes_t bufferSize = 0, periodSize = 0;
-    if (err >= 0) err = snd_pcm_get_params(pcm, &bufferSize, &periodSize);
-    if (err < 0) {
-        snd_pcm_close(pcm);
-        return err == -EBUSY ? PcmResult::busy : PcmResult::badFormat;
-    }
+    snd_pcm_uframes_t periodSize = 0;
+    if (PcmResult r = openAlsaStream(name_, SND_PCM_STREAM_PLAYBACK, format, mode, kLatencyUs, pcm,
+                                     &periodSize);
+        r != PcmResult::ok)
+        return r;
     snd_pcm_hw_params_t* hw;
     snd_pcm_hw_params_alloca(&hw);
     const bool canPause =

@@ -58,7 +58,4 @@ private:
     int underruns_ = 0;
 };
 
-// Maps an ALSA error code to a result.
-PcmResult alsaResult(int error);
-
 } // namespace kav::platform
