@@ -24,8 +24,8 @@ PolyphaseEngine::PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode m
     : ratio_(findRateRatio(inRate, outRate)), taps_(taps), stride_((taps + 4) & ~3),
       channels_(channels), capacity_(capacity),
       rowLength_(size_t(taps) + size_t(capacity) + size_t(stride_ - taps)),
-      taps_table_(polyphaseTaps(ratio_.up, taps, stride_, resampleCutoff(inRate, outRate, mode),
-                                resampleBeta(inRate, outRate))),
+      tapTable_(polyphaseTaps(ratio_.up, taps, stride_, resampleCutoff(inRate, outRate, mode),
+                              resampleBeta(inRate, outRate))),
       buffer_(rowLength_ * size_t(channels), 0), stepIndex_(ratio_.down / ratio_.up),
       stepPhase_(ratio_.down % ratio_.up) {
     if (haveNarrowKernel() && taps == 63 && buildNarrowTaps()) {
@@ -40,7 +40,7 @@ bool PolyphaseEngine::buildNarrowTaps() {
     for (int p = 0; p < ratio_.up; ++p) {
         int16_t* h = narrowTaps_.data() + size_t(p) * kNarrowTapStride;
         for (int n = 0; n < stride_; ++n) {
-            const int32_t t = taps_table_[size_t(p * stride_ + n)];
+            const int32_t t = tapTable_[size_t(p * stride_ + n)];
             const int32_t clamped = std::clamp<int32_t>(t, -32768, 32767);
             h[n] = int16_t(clamped);
             if (t == clamped) continue;
@@ -147,19 +147,10 @@ PolyphaseEngine::Kernel PolyphaseEngine::kernel() const {
 }
 
 size_t PolyphaseEngine::produce(std::span<Sample> out) {
-    PolyphaseRun run{buffer_.data(),
-                     narrow_.data(),
-                     rowLength_,
-                     channels_,
-                     taps_table_.data(),
-                     narrowTaps_.data(),
-                     ratio_.up,
-                     stepIndex_,
-                     stepPhase_,
-                     valid_,
-                     shift_,
-                     read_,
-                     phase_};
+    PolyphaseRun run{
+        buffer_.data(), narrow_.data(), rowLength_, channels_, tapTable_.data(), narrowTaps_.data(),
+        ratio_.up,      stepIndex_,     stepPhase_, valid_,    shift_,           read_,
+        phase_};
     size_t made;
     if (narrowFits_ && best_ == Kernel::narrowAvx2)
         made = polyphaseNarrowAvx2(run, out);

@@ -30,7 +30,7 @@ public:
     int centreOffset() const { return read_ - valid_ - (taps_ - centre()); }
     // True when the next output needs input that is not in the buffer yet.
     bool needsInput() const { return read_ > valid_; }
-    std::span<const int32_t> tapTable() const { return taps_table_; }
+    std::span<const int32_t> tapTable() const { return tapTable_; }
 
     // Empties the buffer: the history holds `history` (centre() interleaved frames, or
     // zeros when empty) just before the next input frame, which comes under the centre of
@@ -61,7 +61,7 @@ private:
     int channels_;
     int capacity_;
     size_t rowLength_;
-    std::vector<int32_t> taps_table_;
+    std::vector<int32_t> tapTable_;
     std::vector<Sample> buffer_; // channels rows of taps + capacity + padding frames
     int read_ = 0;
     int phase_ = 0;

@@ -1,17 +1,12 @@
 #include "audio/resample/Resampler.h"
 
+#include "audio/dsp/Wrap.h"
+
 #include <algorithm>
 
 namespace kav {
 
 namespace {
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-int64_t floorMod(int64_t a, int64_t b) {
-    return a - floorDiv(a, b) * b;
-}
 
 int32_t peakAfterResampling(int32_t inputPeak) {
     return inputPeak <= 0x100000 ? inputPeak * 2 : inputPeak;

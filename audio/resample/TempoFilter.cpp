@@ -3,6 +3,8 @@
 #include "audio/TimeText.h"
 #include "audio/dsp/DbGain.h"
 
+#include "audio/dsp/Wrap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,10 +13,6 @@
 namespace kav {
 
 namespace {
-
-int64_t floorDiv(int64_t a, int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
 
 // Speeds far beyond any winding (and not-a-number) would not fit the step's integer.
 double saneSpeed(double speed) {
