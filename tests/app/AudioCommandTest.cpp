@@ -2,38 +2,15 @@
 #include "audio/OpenAudio.h"
 #include "audio/codecs/WavFormat.h"
 #include "core/Ini.h"
+#include "tests/app/ToolRunner.h"
 #include "tests/audio/AudioFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace kav {
 namespace {
 
 using namespace kav::test;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun tool(const std::string& args) {
-    const std::string command = "'" KAV_BINARY_DIR "/app/kav-tool' " + args + " 2>&1";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::string shellWord(const std::string& path) {
-    return "'" + path + "'";
-}
 
 Bytes imaData(int blocks) {
     Bytes b(size_t(blocks) * 256);
@@ -93,12 +70,12 @@ TEST(AudioCommand, InfoPrintsFormatLengthAndStatus) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ToolRun run = tool("info " + shellWord(dir.file(c.file)));
+        ToolRun run = runTool({"info", dir.file(c.file)});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, c.out);
     }
-    EXPECT_EQ(tool("info " + shellWord(dir.file("a.ogg"))).status, 2);
-    EXPECT_EQ(tool("info").status, 2);
+    EXPECT_EQ(runTool({"info", dir.file("a.ogg")}).status, 2);
+    EXPECT_EQ(runTool({"info"}).status, 2);
 }
 
 TEST(AudioCommand, DecodeReadsCompressedStreamsToTheirRealEnd) {
@@ -112,16 +89,14 @@ TEST(AudioCommand, DecodeReadsCompressedStreamsToTheirRealEnd) {
     }
     ASSERT_EQ(want.size(), 20u * 505);
 
-    ASSERT_EQ(tool("decode " + shellWord(in) + " " + shellWord(dir.file("o.raw")) + " --format s32")
-                  .status,
-              0);
+    ASSERT_EQ(runTool({"decode", in, dir.file("o.raw"), "--format", "s32"}).status, 0);
     Bytes raw = readFile(dir.file("o.raw"));
     ASSERT_EQ(raw.size(), want.size() * 4);
     std::vector<Sample> got(want.size());
     for (size_t i = 0; i < got.size(); ++i) got[i] = Sample(readLe32(&raw[4 * i]));
     EXPECT_EQ(got, want);
 
-    ToolRun run = tool("decode " + shellWord(in) + " " + shellWord(dir.file("o.wav")));
+    ToolRun run = runTool({"decode", in, dir.file("o.wav")});
     ASSERT_EQ(run.status, 0) << run.out;
     SourceRef back = openWav(dir.file("o.wav"));
     ASSERT_EQ(back->status(), SourceStatus::ok);
@@ -131,17 +106,11 @@ TEST(AudioCommand, DecodeReadsCompressedStreamsToTheirRealEnd) {
 
 TEST(AudioCommand, DecodeRefusesWhatItCannotDo) {
     TempDir dir("tooldecode");
-    EXPECT_EQ(
-        tool("decode " + shellWord(dir.file("missing.wav")) + " " + shellWord(dir.file("o.wav")))
-            .status,
-        1);
+    EXPECT_EQ(runTool({"decode", dir.file("missing.wav"), dir.file("o.wav")}).status, 1);
     writeFile(dir.file("a.wav"), wav(Fmt{}, pcm16({1, 2})));
-    EXPECT_EQ(tool("decode " + shellWord(dir.file("a.wav"))).status, 2);
-    EXPECT_EQ(tool("decode " + shellWord(dir.file("a.wav")) + " x --format f32").status, 2);
-    EXPECT_EQ(
-        tool("decode " + shellWord(dir.file("a.wav")) + " " + shellWord(dir.file("no/dir/o.wav")))
-            .status,
-        1);
+    EXPECT_EQ(runTool({"decode", dir.file("a.wav")}).status, 2);
+    EXPECT_EQ(runTool({"decode", dir.file("a.wav"), "x", "--format", "f32"}).status, 2);
+    EXPECT_EQ(runTool({"decode", dir.file("a.wav"), dir.file("no/dir/o.wav")}).status, 1);
 }
 
 } // namespace

@@ -1,31 +1,16 @@
 #include "schedule/Dayparts.h"
+#include "tests/app/ToolRunner.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace kav::test {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-};
-
-// Runs kav-tool daypart with both arguments quoted for the shell.
 ToolRun runDaypart(const std::string& file, const std::string& when) {
-    const std::string command = std::string("'") + KAV_BINARY_DIR "/app/kav-tool' daypart '" +
-                                file + "' '" + when + "' 2>&1";
-    ToolRun run{-1, ""};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return runTool({"daypart", file, when});
 }
 
 class DaypartCommand : public ::testing::Test {

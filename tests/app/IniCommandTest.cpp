@@ -1,42 +1,16 @@
 #include "core/Ini.h"
+#include "tests/app/ToolRunner.h"
 #include "tests/core/TempFolder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace kav::test {
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out; // standard output and error
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun runTool(const std::vector<std::string>& args) {
-    std::string command = quoted(KAV_BINARY_DIR "/app/kav-tool");
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " 2>&1";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 TEST(IniCommand, SetWritesTheTextFormAndGetPrintsTheMemoryForm) {
     TempFolder dir("inicmd");

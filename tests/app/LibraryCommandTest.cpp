@@ -1,47 +1,24 @@
 // kav-tool valid, scan and bpl dump, run as a script would run them.
 #include "playback/PlaylistFile.h"
+#include "tests/app/ToolRunner.h"
 #include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace kav {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
+using test::ToolRun;
 
-std::string shellQuoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs kav-tool in the Berlin zone with the arguments.
-ToolRun runTool(const test::TempFolder& dir, const std::vector<std::string>& args) {
-    std::string cmd = std::string("TZ=") + shellQuoted(test::kBerlinZone) + " " +
-                      shellQuoted(KAV_BINARY_DIR "/app/kav-tool");
-    for (const std::string& a : args) cmd += " " + shellQuoted(a);
-    std::string out = dir.file("stdout.txt");
-    std::string err = dir.file("stderr.txt");
-    cmd += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
-    int raw = std::system(cmd.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = test::readText(out);
-    r.err = test::readText(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+// Runs kav-tool in the Berlin zone with the arguments, standard error kept apart.
+ToolRun runInBerlin(const std::vector<std::string>& args) {
+    return test::runTool(args, {.errorsApart = true, .zone = test::kBerlinZone});
 }
 
 TEST(LibraryCommand, ValidAtALocalTime) {
@@ -58,7 +35,7 @@ TEST(LibraryCommand, ValidAtALocalTime) {
         {"2024-06-11 09:00:00", "invalid\n"}, // a Tuesday
     };
     for (const Case& c : cases) {
-        ToolRun r = runTool(dir, {"valid", record, c.when});
+        ToolRun r = runInBerlin({"valid", record, c.when});
         EXPECT_EQ(r.status, 0) << c.when << r.err;
         EXPECT_EQ(r.out, c.out) << c.when;
     }
@@ -81,7 +58,7 @@ TEST(LibraryCommand, BadArgumentsExit2WithOneLine) {
         {"bpl", "dump", dir.file("missing.bpl")},
     };
     for (const auto& args : cases) {
-        ToolRun r = runTool(dir, args);
+        ToolRun r = runInBerlin(args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -107,12 +84,12 @@ TEST(LibraryCommand, ScanListsRecordsInEnumerationOrder) {
         if (name == "Open.raf") expected += "Open\t4\tvalid\n";
         if (name == "Old.raf") expected += "Old\t2\tinvalid\n";
     }
-    ToolRun r = runTool(dir, {"scan", ann.string()});
+    ToolRun r = runInBerlin({"scan", ann.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected);
-    EXPECT_EQ(runTool(dir, {"scan", ann.string() + "/"}).out, expected);
+    EXPECT_EQ(runInBerlin({"scan", ann.string() + "/"}).out, expected);
 
-    r = runTool(dir, {"scan", music.string()});
+    r = runInBerlin({"scan", music.string()});
     EXPECT_EQ(r.out, "Song\t9\tvalid\n");
 }
 
@@ -130,7 +107,7 @@ TEST(LibraryCommand, BplDump) {
     std::string file = dir.file("list.bpl");
     ASSERT_TRUE(writeBplFile(file, entries));
     test::writeText(file, test::readText(file) + "partial"); // ignored
-    ToolRun r = runTool(dir, {"bpl", "dump", file});
+    ToolRun r = runInBerlin({"bpl", "dump", file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "0\t1\t-250\t0\t/lib/Music/Song.raf\n"
                      "14\t14\t0\t0\t-- KAV Player Will Stop at This Point\n"
