@@ -40,7 +40,15 @@ size_t outputLoop(PolyphaseRun& run, std::span<Sample> out) {
             const int at = r;
             K::load(w, run, 0, at);
             do {
-                out[k++] = K::output(w, run, p);
+                // Upsampling: the next output often has the same window, at the next phase.
+                const int next = p + run.stepPhase;
+                if (run.stepIndex == 0 && next < run.up && k + 1 < frames) {
+                    K::outputPair(w, p, w, next, run, out[k], out[k + 1]);
+                    k += 2;
+                    advance();
+                } else {
+                    out[k++] = K::output(w, run, p);
+                }
                 advance();
             } while (k < frames && r == at);
         }
@@ -48,7 +56,7 @@ size_t outputLoop(PolyphaseRun& run, std::span<Sample> out) {
         for (; k < frames && r <= run.valid; ++k, advance()) {
             K::load(w, run, 0, r);
             K::load(w2, run, 1, r);
-            K::outputPair(w, w2, run, p, out[2 * k], out[2 * k + 1]);
+            K::outputPair(w, p, w2, p, run, out[2 * k], out[2 * k + 1]);
         }
     } else {
         for (; k < frames && r <= run.valid; ++k, advance()) {
@@ -78,10 +86,10 @@ struct WideKernel {
         for (int n = FirstHalf; n < Stride; ++n) b += uint32_t(x[n]) * uint32_t(h[n]);
         return finish(int32_t(a), int32_t(b), run.shift);
     }
-    static void outputPair(const Window& x0, const Window& x1, const PolyphaseRun& run, int p,
-                           Sample& y0, Sample& y1) {
-        y0 = output(x0, run, p);
-        y1 = output(x1, run, p);
+    static void outputPair(const Window& x0, int p0, const Window& x1, int p1,
+                           const PolyphaseRun& run, Sample& y0, Sample& y1) {
+        y0 = output(x0, run, p0);
+        y1 = output(x1, run, p1);
     }
 };
 
@@ -128,10 +136,10 @@ struct Sse2Kernel {
     static Sample output(const Window& w, const PolyphaseRun& run, int p) {
         return finishLanes(sums(w, run, p), 0, run.shift);
     }
-    static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run, int p,
-                           Sample& y0, Sample& y1) {
-        y0 = output(w0, run, p);
-        y1 = output(w1, run, p);
+    static void outputPair(const Window& w0, int p0, const Window& w1, int p1,
+                           const PolyphaseRun& run, Sample& y0, Sample& y1) {
+        y0 = output(w0, run, p0);
+        y1 = output(w1, run, p1);
     }
 };
 
@@ -169,12 +177,15 @@ struct Avx2Kernel {
         partial(w, h, a4, b4);
         return finishLanes(foldHalves(a4, b4), 0, run.shift);
     }
-    KAV_AVX2 static void outputPair(const Window& w0, const Window& w1, const PolyphaseRun& run,
-                                    int p, Sample& y0, Sample& y1) {
+    // Two outputs at once (two channels at one phase, or one window at two phases): the
+    // halves of both fold together.
+    KAV_AVX2 static void outputPair(const Window& w0, int p0, const Window& w1, int p1,
+                                    const PolyphaseRun& run, Sample& y0, Sample& y1) {
         __m256i h[5];
-        loadTaps(h, run, p);
+        loadTaps(h, run, p0);
         __m128i a0, b0, a1, b1;
         partial(w0, h, a0, b0);
+        if (p1 != p0) loadTaps(h, run, p1);
         partial(w1, h, a1, b1);
         const __m128i s0 = _mm_add_epi32(_mm_unpacklo_epi32(a0, b0), _mm_unpackhi_epi32(a0, b0));
         const __m128i s1 = _mm_add_epi32(_mm_unpacklo_epi32(a1, b1), _mm_unpackhi_epi32(a1, b1));
