@@ -54,13 +54,18 @@ File File::open(std::string_view path, Mode mode, Share share) {
     return f;
 }
 
-int64_t File::read(std::span<std::byte> out) {
+namespace {
+
+// Reads until `out` is full or the end; what was read before an error still counts.
+// `readSome(at, count, done)` reads at most `count` bytes into `at`, `done` bytes in.
+template <typename ReadSome>
+int64_t readFully(std::span<std::byte> out, int& error, ReadSome readSome) {
     size_t done = 0;
     while (done < out.size()) {
-        ssize_t n = ::read(fd_, out.data() + done, out.size() - done);
+        ssize_t n = readSome(out.data() + done, out.size() - done, done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error_ = errno;
+            error = errno;
             return done ? int64_t(done) : -1;
         }
         if (n == 0) break;
@@ -69,19 +74,18 @@ int64_t File::read(std::span<std::byte> out) {
     return int64_t(done);
 }
 
+} // namespace
+
+int64_t File::read(std::span<std::byte> out) {
+    return readFully(out, error_, [this](std::byte* at, size_t count, size_t) {
+        return ::read(fd_, at, count);
+    });
+}
+
 int64_t File::readAt(int64_t offset, std::span<std::byte> out) {
-    size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, off_t(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
-            return done ? int64_t(done) : -1;
-        }
-        if (n == 0) break;
-        done += size_t(n);
-    }
-    return int64_t(done);
+    return readFully(out, error_, [&](std::byte* at, size_t count, size_t done) {
+        return ::pread(fd_, at, count, off_t(offset + int64_t(done)));
+    });
 }
 
 bool File::write(std::span<const std::byte> in) {
