@@ -106,6 +106,13 @@ std::string nameAt(const std::vector<AlsaDeviceHint>& hints, int index) {
                                                       : std::string();
 }
 
+// The mixer of the card that holds the device; none for a device that does not exist.
+std::unique_ptr<Mixer> mixerOf(bool input, int index) {
+    const std::string name = alsaDeviceName(input, index);
+    if (name.empty()) return nullptr;
+    return AlsaMixer::open(alsaMixerCardOf(name));
+}
+
 } // namespace
 
 int AlsaPcmDeviceBackend::outputDeviceCount() {
@@ -125,9 +132,7 @@ std::shared_ptr<PcmDevice> AlsaPcmDeviceBackend::makeOutputDevice(int index) {
 }
 
 std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openOutputMixer(int index) {
-    const std::string name = alsaDeviceName(false, index);
-    if (name.empty()) return nullptr;
-    return AlsaMixer::open(alsaMixerCardOf(name));
+    return mixerOf(false, index);
 }
 
 int AlsaPcmDeviceBackend::inputDeviceCount() {
@@ -147,9 +152,7 @@ std::shared_ptr<CaptureDevice> AlsaPcmDeviceBackend::makeInputDevice(int index) 
 }
 
 std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openInputMixer(int index) {
-    const std::string name = alsaDeviceName(true, index);
-    if (name.empty()) return nullptr;
-    return AlsaMixer::open(alsaMixerCardOf(name));
+    return mixerOf(true, index);
 }
 
 } // namespace kav::platform
