@@ -106,13 +106,6 @@ std::string nameAt(const std::vector<AlsaDeviceHint>& hints, int index) {
                                                       : std::string();
 }
 
-// The mixer of the card that holds the device; none for a device that does not exist.
-std::unique_ptr<Mixer> mixerOf(bool input, int index) {
-    const std::string name = alsaDeviceName(input, index);
-    if (name.empty()) return nullptr;
-    return AlsaMixer::open(alsaMixerCardOf(name));
-}
-
 } // namespace
 
 int AlsaPcmDeviceBackend::outputDeviceCount() {
@@ -132,7 +125,9 @@ std::shared_ptr<PcmDevice> AlsaPcmDeviceBackend::makeOutputDevice(int index) {
 }
 
 std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openOutputMixer(int index) {
-    return mixerOf(false, index);
+    const std::string name = alsaDeviceName(false, index);
+    if (name.empty()) return nullptr;
+    return AlsaMixer::open(alsaMixerCardOf(name));
 }
 
 int AlsaPcmDeviceBackend::inputDeviceCount() {
@@ -152,7 +147,9 @@ std::shared_ptr<CaptureDevice> AlsaPcmDeviceBackend::makeInputDevice(int index) 
 }
 
 std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openInputMixer(int index) {
-    return mixerOf(true, index);
+    const std::string name = alsaDeviceName(true, index);
+    if (name.empty()) return nullptr;
+    return AlsaMixer::open(alsaMixerCardOf(name));
 }
 
 } // namespace kav::platform
