@@ -1,12 +1,18 @@
 #pragma once
-// In-memory material for the DSP benchmarks: a few seconds of music-like sound (tones
-// and noise at 16-bit scale), handed out endlessly so that decoding is not timed.
+// What the DSP benchmarks share: in-memory material (a few seconds of music-like sound,
+// tones and noise at 16-bit scale, handed out endlessly so that decoding is not timed) and
+// a console reporter that keeps one counter of every run for the summary lines.
 #include "audio/AudioSource.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numbers>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kav::bench {
@@ -52,6 +58,30 @@ private:
     std::vector<Sample> data_;
     size_t at_ = 0;
     int64_t position_ = 0;
+};
+
+// Keeps `counter` of each run (the median when runs are repeated), by function and label.
+class CounterReporter final : public benchmark::ConsoleReporter {
+public:
+    explicit CounterReporter(std::string counter) : counter_(std::move(counter)) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            auto it = r.counters.find(counter_);
+            if (it != r.counters.end())
+                values_[{r.run_name.function_name, r.report_label}] = it->second.value;
+        }
+    }
+    double value(const std::string& function, const std::string& label = {}) const {
+        auto it = values_.find({function, label});
+        return it == values_.end() ? 0 : it->second;
+    }
+    const std::map<std::pair<std::string, std::string>, double>& values() const { return values_; }
+
+private:
+    std::string counter_;
+    std::map<std::pair<std::string, std::string>, double> values_;
 };
 
 } // namespace kav::bench

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -116,27 +115,16 @@ BENCHMARK(BM_Stage_ActiveEq)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stage_Compressor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stage_Limiter)->Unit(benchmark::kMillisecond);
 
-class ShareReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            auto it = r.counters.find("x real time");
-            if (it != r.counters.end()) factors[r.run_name.function_name] = it->second.value;
-        }
-    }
-    std::map<std::string, double> factors;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    ShareReporter reporter;
+    bench::CounterReporter reporter("x real time");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nper device: real-time factor; eight devices: share of one core\n");
-    for (const auto& [name, factor] : reporter.factors)
-        std::printf("  %-28s x%8.0f   8 devices %6.2f %%\n", name.c_str(), factor, 800.0 / factor);
+    for (const auto& [name, factor] : reporter.values())
+        std::printf("  %-28s x%8.0f   8 devices %6.2f %%\n", name.first.c_str(), factor,
+                    800.0 / factor);
     benchmark::Shutdown();
     return 0;
 }

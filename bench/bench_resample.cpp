@@ -9,7 +9,6 @@
 #include <soxr.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -131,43 +130,23 @@ BENCHMARK(BM_Samplerate)
     ->ArgsProduct({{0, 1, 2}, {SRC_SINC_FASTEST, SRC_SINC_MEDIUM_QUALITY}})
     ->Unit(benchmark::kMillisecond);
 
-// Keeps each run's rate to print the ratios after the table.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            auto it = r.counters.find("frames/s");
-            if (it != r.counters.end())
-                rates[{r.run_name.function_name, r.report_label}] = it->second.value;
-        }
-    }
-    double rate(const std::string& function, const std::string& label) const {
-        auto it = rates.find({function, label});
-        return it == rates.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::pair<std::string, std::string>, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kav::bench::CounterReporter reporter("frames/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\noutput frames per CPU second, and this resampler's throughput over each:\n");
     for (const Conversion& c : kConversions) {
         const std::string l = label(c);
-        const double kav = reporter.rate("BM_Kav", l);
+        const double kav = reporter.value("BM_Kav", l);
         if (kav == 0) continue;
         std::printf("  %-20s kav            %8.2f M/s  (%.0f x real time)\n", l.c_str(), kav / 1e6,
                     kav / c.out);
         const std::pair<const char*, double> peers[] = {
-            {"soxr HQ", reporter.rate("BM_Soxr", l)},
-            {"samplerate fastest", reporter.rate("BM_Samplerate", l + " sinc-fastest")},
-            {"samplerate medium", reporter.rate("BM_Samplerate", l + " sinc-medium")}};
+            {"soxr HQ", reporter.value("BM_Soxr", l)},
+            {"samplerate fastest", reporter.value("BM_Samplerate", l + " sinc-fastest")},
+            {"samplerate medium", reporter.value("BM_Samplerate", l + " sinc-medium")}};
         for (const auto& [name, r] : peers)
             if (r > 0)
                 std::printf("  %-20s %-18s %8.2f M/s  ratio %.2f\n", "", name, r / 1e6, kav / r);
