@@ -1,34 +1,15 @@
 // The .nac reader on any bytes: open, read, seek and read again without a crash, a hang or
 // a read outside a buffer. The bytes go through a file, as the reader takes only files.
 #include "audio/OpenAudio.h"
+#include "fuzz/ScratchFile.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const struct ScratchFile {
-        std::string path;
-        ScratchFile() {
-            std::filesystem::path dir = std::filesystem::exists("/dev/shm")
-                                            ? std::filesystem::path("/dev/shm")
-                                            : std::filesystem::temp_directory_path();
-            path = (dir / ("kav-fuzz-nac-" + std::to_string(getpid()) + ".nac")).string();
-        }
-        ~ScratchFile() {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-        }
-    } scratch;
-    const std::string& path = scratch.path;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
-    kav::SourceRef source = kav::openNac(path);
+    static const kav::fuzz::ScratchFile scratch("nac");
+    scratch.write(data, size);
+    kav::SourceRef source = kav::openNac(scratch.path());
     kav::AudioSource& s = *source;
     std::vector<kav::Sample> buffer;
     auto read = [&](int64_t frames) {

@@ -3,30 +3,12 @@
 // the reader takes only files.
 #include "audio/OpenAudio.h"
 #include "audio/SilenceSource.h"
+#include "fuzz/ScratchFile.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The file the bytes go through, removed when the fuzzer ends.
-struct ScratchFile {
-    std::string path;
-    ScratchFile() {
-        std::filesystem::path dir = std::filesystem::exists("/dev/shm")
-                                        ? std::filesystem::path("/dev/shm")
-                                        : std::filesystem::temp_directory_path();
-        path = (dir / ("kav-fuzz-wav-" + std::to_string(getpid()) + ".wav")).string();
-    }
-    ~ScratchFile() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-};
 
 // Reads and checks that a file source moves by exactly what was asked (the silence that
 // stands in for a failed open stays at 0).
@@ -45,13 +27,9 @@ void readAndCheck(kav::AudioSource& s, int64_t frames, std::vector<kav::Sample>&
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const ScratchFile scratch;
-    const std::string& path = scratch.path;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
-    kav::SourceRef source = kav::openWav(path);
+    static const kav::fuzz::ScratchFile scratch("wav");
+    scratch.write(data, size);
+    kav::SourceRef source = kav::openWav(scratch.path());
     kav::AudioSource& s = *source;
     if (s.channels() < 1 || s.sampleRate() <= 0) std::abort();
     std::vector<kav::Sample> buffer;
