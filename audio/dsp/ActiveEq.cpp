@@ -51,29 +51,27 @@ int32_t ActiveEq::highGainFor(int d) const {
 
 namespace {
 
-// The three one-pole sections of one channel, sample after sample; the states carry 8
-// fractional bits. The bands' sums of (s >> 5)^2 are gathered on the way: the recursion
-// is bound by its chain of dependent steps, so they come almost free.
-struct BandSplit {
-    int32_t a, b, m;
-    int32_t k40, k650, k1950;
-    void run(Sample in, Sample* band, uint64_t* squares) {
-        int32_t x = wrap::sub(in, a >> 8);
-        a = wrap::add(a, wrap::mul(k40, x)); // x is now free of what lies below 40 Hz
-        const int32_t low = b >> 8;
-        x = wrap::sub(x, low);
-        b = wrap::add(b, wrap::mul(k650, x));
-        m = wrap::add(m, wrap::mul(k1950, wrap::sub(x, m >> 8)));
-        const int32_t mid = m >> 8, high = wrap::sub(x, mid);
-        band[0] = low;
-        band[1] = mid;
-        band[2] = high;
-        const int64_t l = low >> 5, c = mid >> 5, h = high >> 5;
-        squares[0] += uint64_t(l * l);
-        squares[1] += uint64_t(c * c);
-        squares[2] += uint64_t(h * h);
+// One one-pole section over a block, channel by channel (stride = channels), with its
+// state carrying 8 fractional bits. Each is a serial recursion; stereo runs both channels
+// in one loop so that the two chains overlap, and the three sections run one after the
+// other so that each loop keeps its few values in registers.
+template <class Step>
+void section(int32_t* state, size_t channels, size_t samples, Step step) {
+    if (channels == 2) {
+        int32_t l = state[0], r = state[1];
+        for (size_t k = 0; k < samples; k += 2) {
+            step(l, k);
+            step(r, k + 1);
+        }
+        state[0] = l, state[1] = r;
+        return;
     }
-};
+    for (size_t c = 0; c < channels; ++c) {
+        int32_t v = state[c];
+        for (size_t k = c; k < samples; k += channels) step(v, k);
+        state[c] = v;
+    }
+}
 
 } // namespace
 
@@ -84,42 +82,31 @@ void ActiveEq::splitNext(Block& blk) {
     Sample* lo = blk.low.data();
     Sample* mi = blk.mid.data();
     Sample* hi = blk.high.data();
-    uint64_t squares[3] = {};
-    Sample band[3];
-    // Each channel is one serial recursion; stereo runs both in one loop so that the two
-    // chains overlap.
-    auto store = [&](size_t k) {
-        lo[k] = band[0];
-        mi[k] = band[1];
-        hi[k] = band[2];
-    };
-    if (ch == 2) {
-        BandSplit l{a_[0], b_[0], c_[0], c40_, c650_, c1950_};
-        BandSplit r{a_[1], b_[1], c_[1], c40_, c650_, c1950_};
-        for (size_t k = 0; k < samples; k += 2) {
-            l.run(in[k], band, squares);
-            store(k);
-            r.run(in[k + 1], band, squares);
-            store(k + 1);
-        }
-        a_[0] = l.a, b_[0] = l.b, c_[0] = l.m;
-        a_[1] = r.a, b_[1] = r.b, c_[1] = r.m;
-    } else {
-        for (size_t c = 0; c < ch; ++c) {
-            BandSplit s{a_[c], b_[c], c_[c], c40_, c650_, c1950_};
-            for (size_t k = c; k < samples; k += ch) {
-                s.run(in[k], band, squares);
-                store(k);
-            }
-            a_[c] = s.a, b_[c] = s.b, c_[c] = s.m;
-        }
-    }
+    const int32_t k40 = c40_, k650 = c650_, k1950 = c1950_;
+    // Below 40 Hz out: hi holds the rest for now.
+    section(a_.data(), ch, samples, [&](int32_t& a, size_t k) {
+        const int32_t x = wrap::sub(in[k], a >> 8);
+        a = wrap::add(a, wrap::mul(k40, x));
+        hi[k] = x;
+    });
+    // The low band (up to 650 Hz) off the rest.
+    section(b_.data(), ch, samples, [&](int32_t& b, size_t k) {
+        const int32_t low = b >> 8, x = wrap::sub(hi[k], low);
+        b = wrap::add(b, wrap::mul(k650, x));
+        lo[k] = low;
+        hi[k] = x;
+    });
+    // The mid band (up to 1950 Hz); what is left is the high band.
+    section(c_.data(), ch, samples, [&](int32_t& m, size_t k) {
+        const int32_t x = hi[k];
+        m = wrap::add(m, wrap::mul(k1950, wrap::sub(x, m >> 8)));
+        mi[k] = m >> 8;
+        hi[k] = wrap::sub(x, m >> 8);
+    });
     // Targets from the levels of the block just split.
-    const int mid = levelOfMeanSquare(squares[1] / samples);
-    const int32_t targetLow =
-        lowTable_[size_t(clampDb(levelOfMeanSquare(squares[0] / samples) - mid) + 128)];
-    const int32_t targetHigh =
-        highTable_[size_t(clampDb(levelOfMeanSquare(squares[2] / samples) - mid) + 128)];
+    const int mid = measureLevel(blk.mid);
+    const int32_t targetLow = lowTable_[size_t(clampDb(measureLevel(blk.low) - mid) + 128)];
+    const int32_t targetHigh = highTable_[size_t(clampDb(measureLevel(blk.high) - mid) + 128)];
     stepLow_ = (targetLow - gainLow_) / (2 * blockFrames());
     stepHigh_ = (targetHigh - gainHigh_) / (2 * blockFrames());
 }
