@@ -3,42 +3,21 @@
 // chunk, and helpers to read a source whole.
 #include "audio/AudioSource.h"
 #include "audio/SourceRef.h"
+#include "tests/core/TempFolder.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace kav::test {
 
 using Bytes = std::vector<uint8_t>;
 
-class TempDir {
-public:
-    explicit TempDir(std::string_view name) {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("kav-" + std::string(name) + "-" + std::to_string(getpid()) + "-" +
-                 std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(std::string_view name) const { return (path_ / std::string(name)).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = TempFolder;
 
 inline void putLe16(Bytes& b, uint32_t v) {
     b.push_back(uint8_t(v));

@@ -46,7 +46,7 @@ TEST(IniKill, KilledWritersNeverLeaveATornFile) {
         int status = 0;
         waitpid(child, &status, 0);
 
-        const std::string text = test::readFileText(file);
+        const std::string text = test::readText(file);
         IniFile ini(text);
         ASSERT_TRUE(text.starts_with("; kept\r\n[settings]\r\n")) << "round " << round;
         ASSERT_EQ(ini.get("tail", "sentinel"), "end") << "round " << round;

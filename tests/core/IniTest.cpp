@@ -102,7 +102,7 @@ TEST(Ini, WritersUseTheTextForms) {
     std::string file = dir.file("w.ini");
     for (const WriteCase& c : cases) {
         ASSERT_TRUE(c.write(file)) << c.text;
-        EXPECT_EQ(test::readFileText(file), "[s]\r\nk=" + std::string(c.text) + "\r\n");
+        EXPECT_EQ(test::readText(file), "[s]\r\nk=" + std::string(c.text) + "\r\n");
     }
 }
 
@@ -121,7 +121,7 @@ TEST(Ini, MissingFileGivesDefaultsAndFirstSetterCreatesIt) {
     EXPECT_FALSE(std::filesystem::exists(file)); // deleting from nothing writes nothing
     EXPECT_TRUE(iniFlush(file));
     ASSERT_TRUE(iniSetTime(file, "daypart", "daypart0end", 86400));
-    EXPECT_EQ(test::readFileText(file), "[daypart]\r\ndaypart0end=24:00:00\r\n");
+    EXPECT_EQ(test::readText(file), "[daypart]\r\ndaypart0end=24:00:00\r\n");
     EXPECT_TRUE(iniFlush(file));
     // A folder that does not exist cannot take the file.
     EXPECT_FALSE(iniSetInt(dir.file("no/such.ini"), "s", "k", 1));
@@ -141,14 +141,14 @@ TEST(Ini, RejectsNamesAndValuesThatWouldChangeOtherLines) {
     test::TempFolder dir("ini");
     std::string file = dir.file("r.ini");
     ASSERT_TRUE(iniSetInt(file, "s", "k", 1));
-    const std::string before = test::readFileText(file);
+    const std::string before = test::readText(file);
     EXPECT_FALSE(iniSetString(file, "s", "k", "x\r\n[other]\r\nk2=y"));
     EXPECT_FALSE(iniSetString(file, "s", "a=b", "1"));
     EXPECT_FALSE(iniSetString(file, "s", "", "1"));
     EXPECT_FALSE(iniSetString(file, "s", "[k]", "1"));
     EXPECT_FALSE(iniSetString(file, "s]", "k", "1"));
     EXPECT_FALSE(iniSetString(file, "", "k", "1"));
-    EXPECT_EQ(test::readFileText(file), before);
+    EXPECT_EQ(test::readText(file), before);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 // Helpers of the item record tests: a time zone set for one test, small files.
 #include "platform/LocalTime.h"
+#include "tests/core/TempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace kav::test {
@@ -34,13 +34,6 @@ private:
 
 inline void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // The moment of a local date and time in the zone in force.

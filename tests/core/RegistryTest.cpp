@@ -26,7 +26,7 @@ TEST(Registry, ValuesAreTextWithTheirOwnEncodings) {
     ASSERT_TRUE(regSetInt(b, "Recorder", "Threshold", -24));
     ASSERT_TRUE(regSetBool(b, "Recorder", "Vor", false));
     ASSERT_TRUE(regSetBool(b, "MP3Encoder", "HighQuality", true));
-    EXPECT_EQ(test::readFileText(b.file), "[Recorder]\r\nThreshold=-24\r\nVor=0\r\n\r\n"
+    EXPECT_EQ(test::readText(b.file), "[Recorder]\r\nThreshold=-24\r\nVor=0\r\n\r\n"
                                "[MP3Encoder]\r\nHighQuality=1\r\n");
     EXPECT_EQ(regGetInt(b, "recorder", "threshold", 0), -24);
     EXPECT_FALSE(regGetBool(b, "Recorder", "Vor", true));

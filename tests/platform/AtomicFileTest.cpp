@@ -24,8 +24,8 @@ TEST(AtomicFile, ReplacesThroughALinkKeepsTheModeAndIgnoresPlantedTemporaries) {
 
     ASSERT_TRUE(replaceFile(link, "new"));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(test::readFileText(real), "new");
-    EXPECT_EQ(test::readFileText(victim), "precious");
+    EXPECT_EQ(test::readText(real), "new");
+    EXPECT_EQ(test::readText(victim), "precious");
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::group_write);
