@@ -119,9 +119,7 @@ bool PlayerController::openInstance(std::string_view name) {
 
     std::vector<PlaylistEntry> carried;
     if (context_) {
-        carried = std::move(heldTimed_);
-        heldTimed_.clear();
-        for (const PlaylistEntry& e : context_->playlist().snapshot()) carried.push_back(e);
+        carried = context_->playlist().snapshot();
         closeInstance();
     }
     paths_ = std::move(paths);
@@ -307,6 +305,9 @@ void PlayerController::turnOutputsOn() {
     playerOn_ = true;
     view_.refreshState();
     notice(playerOnNotice(paths_.instanceName));
+    // A timed head waits in the engine for its moment: the watch cuts the outputs then.
+    // A head whose moment has passed is the new outputs' to take, not a cause to cut them.
+    if (playlist().headPlayAt() > clock_.now()) checkExactTime();
 }
 
 void PlayerController::stopAllOutputs() {
@@ -340,60 +341,7 @@ void PlayerController::playNow(std::string_view record) {
 
 void PlayerController::checkExactTime() {
     if (ended_ || !context_) return;
-    dispatcher_.killTimer(kExactTimeTimer);
-    if (players_[0]->isOpen()) holdTimedHead();
-    // A head whose moment has come cuts the outputs now.
-    if (playlist().headPlayAt() != 0) {
-        engine().checkExactTime(*this);
-        return;
-    }
-    if (!heldTimed_.empty() && heldTimed_.front().playAt <= clock_.now()) {
-        releaseHeldEntries();
-        return;
-    }
-    armHeldWatch();
-}
-
-void PlayerController::armHeldWatch() {
-    if (heldTimed_.empty()) return;
-    const int64_t wait = heldTimed_.front().playAt - clock_.now();
-    dispatcher_.startTimer(kExactTimeTimer, std::max<int64_t>(wait * 1000 - 700, 0),
-                           guarded(&PlayerController::checkExactTime));
-}
-
-void PlayerController::holdTimedHead() {
-    const Moment now = clock_.now();
-    for (;;) {
-        const Moment at = playlist().headPlayAt();
-        if (at == 0 || at <= now) return;
-        PlaylistEntry entry;
-        if (!playlist().popHead(entry)) return;
-        if (entry.playAt != at) {
-            // The output took the timed head in the meantime; this one goes back.
-            playlist().insertEntry(entry, 0);
-            return;
-        }
-        const auto later = std::upper_bound(
-            heldTimed_.begin(), heldTimed_.end(), entry,
-            [](const PlaylistEntry& a, const PlaylistEntry& b) { return a.playAt < b.playAt; });
-        heldTimed_.insert(later, entry);
-    }
-}
-
-void PlayerController::releaseHeldEntries() {
-    const Moment now = clock_.now();
-    size_t due = 0;
-    while (due < heldTimed_.size() && heldTimed_[due].playAt <= now) ++due;
-    for (size_t i = due; i-- > 0;) playlist().insertEntry(heldTimed_[i], 0);
-    heldTimed_.erase(heldTimed_.begin(), heldTimed_.begin() + ptrdiff_t(due));
-    // The cut: unless the player is stopped the outputs open again with the head.
-    turnOutputsOff();
-}
-
-void PlayerController::clearPlaylist() {
-    heldTimed_.clear();
-    dispatcher_.killTimer(kExactTimeTimer);
-    playlist().clear();
+    engine().checkExactTime(*this);
 }
 
 void PlayerController::pump() {
@@ -430,14 +378,10 @@ void PlayerController::onPlaylistChanged() {
     if (ended_ || !context_) return;
     view_.playlistChanged();
     dispatcher_.killTimer(kExactTimeTimer);
-    if (!players_[0]->isOpen()) {
+    if (!players_[0]->isOpen())
         turnOutputsOn();
-        // Held entries keep their watch; the head is the output's to take now (the watch
-        // runs again when it has been taken).
-        armHeldWatch();
-    } else {
+    else
         checkExactTime();
-    }
     wakeScheduler();
     evaluateExternalFade();
 }
@@ -576,7 +520,7 @@ void PlayerController::onCommandLine(const std::vector<std::string>& argv) {
         } else if (isSwitch(a, "-cmdrestart")) {
             playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
         } else if (isSwitch(a, "-clear")) {
-            clearPlaylist();
+            playlist().clear();
         } else if (isSwitch(a, "-exit")) {
             exitProgram(false);
         } else if (isSwitch(a, "-hide")) {

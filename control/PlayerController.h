@@ -105,14 +105,9 @@ public:
     // Plays the announcement record at once, cutting what plays; a player that was stopped
     // stops again after it.
     void playNow(std::string_view record);
-    // The exact-time watch (timer 7). While the outputs play, an exact-time entry at the
-    // head whose moment has not come waits outside the playlist (heldTimedEntries()): the
-    // outputs read 6.4 s ahead and would take it too early, or too late to cut for it.
-    // At its moment it goes back to the head and the outputs are cut, so it starts then.
+    // The exact-time watch (timer 7): at the head entry's moment the outputs are cut, and
+    // they open again with it.
     void checkExactTime();
-    const std::vector<PlaylistEntry>& heldTimedEntries() const { return heldTimed_; }
-    // Empties the playlist, held exact-time entries included.
-    void clearPlaylist();
     void evaluateExternalFade();
     void micPageOn() { volume_.micPageOn(); }
     void micPageOff() { volume_.micPageOff(); }
@@ -172,9 +167,6 @@ private:
     bool openInstance(std::string_view name);
     void closeInstance();
     void onPlaylistChanged();
-    void holdTimedHead();
-    void releaseHeldEntries();
-    void armHeldWatch();
     void onVolumeTimer();
     void dailyCheck();
     void armVolumeTimer(int64_t delayMs);
@@ -202,7 +194,6 @@ private:
     // After the context: the players go first, their chains read its engine.
     std::array<std::unique_ptr<WaveOutPlayer>, kOutputPlayers> players_;
     std::shared_ptr<PlayerController*> alive_;
-    std::vector<PlaylistEntry> heldTimed_; // earliest first
     std::function<void()> onEnd_;
     bool started_ = false;
     bool ended_ = false;

@@ -95,13 +95,13 @@ void removeFromPlaylist(PlayerController& player, std::span<const std::string> r
 }
 
 void clearPlaylist(PlayerController& player, bool confirm) {
-    if (player.playlist().count() == 0 && player.heldTimedEntries().empty()) return;
+    if (player.playlist().count() == 0) return;
     if (confirm && ask(player, "Confirm Playlist Clear",
                        "Are you sure you want to remove all files in the playlist?",
                        Question::Buttons::okCancel,
                        Question::Icon::question) != Question::Answer::ok)
         return;
-    player.clearPlaylist();
+    player.playlist().clear();
 }
 
 void addPlayerStopCommand(PlayerController& player) {

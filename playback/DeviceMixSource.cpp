@@ -85,8 +85,9 @@ void DeviceMixSource::read(std::span<Sample> out) {
         } else {
             m = 0;
         }
-        const bool held = flags.engineStopped || flags.externalProgramRunning;
-        m = (m < n && !held) ? std::max<int64_t>(m, 0) : n;
+        const bool stepNow = m < n && !flags.engineStopped && !flags.externalProgramRunning &&
+                             !engine_.holdsForTimedHead();
+        m = stepNow ? std::max<int64_t>(m, 0) : n;
     } else if (usable(dev.next)) {
         // Device 0 has decided; follow it whatever the flags say now, so all devices
         // switch at the same frame.
@@ -128,7 +129,12 @@ int64_t DeviceMixSource::length() const {
     const PlaybackEngine::Device& dev = engine_.devices_[size_t(device_)];
     const EngineFlags& flags = engine_.flags_;
     if (!flags.engineStopped && !flags.externalProgramRunning) {
-        return (usable(dev.next) ? dev.next : dev.current)->length() + kRunningMarginFrames;
+        const SourceRef& playing = usable(dev.next) ? dev.next : dev.current;
+        // Waiting for a timed entry: silence after the item, for as long as it takes.
+        const int64_t end = engine_.waitsForTimedHead()
+                                ? std::max(playing->length(), playing->position())
+                                : playing->length();
+        return end + kRunningMarginFrames;
     }
     if (!usable(dev.current)) return -PlaybackEngine::kRate;
     return dev.current->length() + (flags.runOut ? kRunOutFrames : 0);

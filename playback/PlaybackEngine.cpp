@@ -38,8 +38,8 @@ Db zoneVolume(const std::string& settingsFile, bool music, int zoneIndex) {
 } // namespace
 
 PlaybackEngine::PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs,
-                               std::string settingsFile)
-    : playlist_(playlist), status_(status), logs_(logs), clock_(logs.clock()),
+                               const Clock& clock, std::string settingsFile)
+    : playlist_(playlist), status_(status), logs_(logs), clock_(clock),
       settingsFile_(std::move(settingsFile)) {}
 
 void PlaybackEngine::engineReset() {
@@ -48,6 +48,7 @@ void PlaybackEngine::engineReset() {
     for (Device& d : devices_) d = Device{};
     cueOutFrames_ = 0;
     deviceCount_ = 1;
+    heldPlayAt_ = 0;
     flags_.engineStopped = false;
     flags_.runOut = false;
     status_.reset();
@@ -82,6 +83,21 @@ void PlaybackEngine::engineStep() {
     case kEntryFile: startFile(entry); break;
     default: break; // only a .bpl file can hold other kinds: the entry is dropped
     }
+}
+
+bool PlaybackEngine::holdsForTimedHead() {
+    const Moment at = playlist_.headPlayAt();
+    const Moment now = clock_.now();
+    if (at > now) {
+        heldPlayAt_ = at;
+        return true;
+    }
+    // Once waited for, the entry waits on past its moment for the cut, which comes within
+    // a second: taken by these outputs it would be heard a queue's length late. Should the
+    // cut not come, it is taken all the same rather than leave the output silent.
+    if (at != 0 && at == heldPlayAt_ && now < at + kCutWaitSeconds) return true;
+    heldPlayAt_ = 0;
+    return false;
 }
 
 void PlaybackEngine::runCommand(std::string_view text) {

@@ -43,10 +43,13 @@ class PlaybackEngine {
 public:
     static constexpr int kMaxDevices = 8;
     static constexpr int32_t kRate = 44100;
+    // How long past its moment a timed head entry waits for the exact-time cut.
+    static constexpr Moment kCutWaitSeconds = 5;
 
-    // `settingsFile` is the instance's settings.ini (zone volumes, loop, rotation interval).
+    // `settingsFile` is the instance's settings.ini (zone volumes, loop, rotation interval);
+    // `clock` decides when a timed head entry is due.
     PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs,
-                   std::string settingsFile);
+                   const Clock& clock, std::string settingsFile);
     PlaybackEngine(const PlaybackEngine&) = delete;
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
@@ -56,8 +59,8 @@ public:
     void setScreenFlash(ScreenFlash* flash) { flash_ = flash; }
 
     // Every device back to silence, trigger counters 0, cue-out 0, one device, engine not
-    // stopped and no run-out; the status shows nothing. Called when the player is switched
-    // on and off.
+    // stopped and no run-out, no timed entry waited for; the status shows nothing. Called
+    // when the player is switched on and off.
     void engineReset();
     // Takes the head of the playlist and starts it on every device. Only device 0's mix
     // calls it, holding the mix lock.
@@ -65,6 +68,9 @@ public:
 
     // The exact-time watch (timer 7): cuts the output when the head entry's moment has
     // come, or arms the timer 700 ms before it. `control` must outlive the armed timer.
+    // Until the cut, device 0 does not take a timed head whose moment has not come (the
+    // outputs read seconds ahead, so it would start early); the outputs restarted by the
+    // cut take it at once.
     void checkExactTime(EngineControl& control);
     // The Skip command: the item playing is cut off; with the player stopped and no output
     // playing the head entry is removed instead.
@@ -97,6 +103,11 @@ private:
         int64_t framesRead = 0;
     };
 
+    // Device 0 at its trigger point, mix lock held: whether the head waits for its moment.
+    bool holdsForTimedHead();
+    // Mix lock held: device 0 waits for a timed head (the mixes then never end).
+    bool waitsForTimedHead() const { return heldPlayAt_ != 0; }
+
     void runCommand(std::string_view text);
     void startTemporary(const PlaylistEntry& entry);
     void startFile(const PlaylistEntry& entry);
@@ -117,6 +128,7 @@ private:
     std::array<Device, kMaxDevices> devices_;
     int deviceCount_ = 1;       // mix lock
     int64_t cueOutFrames_ = 0;  // mix lock (written by the step, which runs inside it)
+    Moment heldPlayAt_ = 0;     // mix lock: the moment of the timed head waited for, or 0
     EngineFlags flags_;
 };
 

@@ -74,24 +74,34 @@ TEST_F(PlayerControllerTest, PlayNowWhileStoppedStopsAgainAfterTheAnnouncement) 
 
 TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
     // The item before it ends long after the moment (cut), just after it (the output has
-    // read past its end 6.4 s before), or before it (the timed entry waits).
+    // read past its end 6.4 s before), or before it: then silence until the moment, also
+    // for longer than the mix's running margin, with the outputs open throughout.
     struct Case {
         double trackSeconds;
         double heardMusicSeconds;
+        int atSecond;
     };
-    for (const Case& c : {Case{60.0, 20.0}, Case{22.0, 20.0}, Case{12.0, 12.0}}) {
+    for (const Case& c : {Case{60.0, 20.0, 20}, Case{22.0, 20.0, 20}, Case{12.0, 12.0, 20},
+                          Case{5.0, 5.0, 50}}) {
         SCOPED_TRACE(c.trackSeconds);
         const std::string track = music("Track", c.trackSeconds, 1600);
         const std::string timed = announcement("Timed", 3.0, 4800);
         SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
         player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
-        const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
+        const Moment at = test::wallMs("2026-03-02 10:00:00") / 1000 + c.atSecond;
         player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
         sim.settle();
         ASSERT_TRUE(player().player(0).isOpen());
         const auto first = sim.devices().device(0);
         ASSERT_NE(first, nullptr);
-        sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
+
+        // Just before its moment the entry still waits at the head of the playlist, and
+        // the first outputs still play.
+        sim.runUntil(at * 1000 - 500);
+        ASSERT_EQ(player().playlist().count(), 1);
+        EXPECT_EQ(player().playlist().snapshot()[0].playAt, at);
+        EXPECT_TRUE(sim.devices().device(0) == first) << "the outputs opened again early";
+        sim.runUntil((at + 5) * 1000);
 
         // The music played up to its end or to the cut within the second of the entry.
         const std::vector<int16_t> music = first->played();
@@ -110,8 +120,8 @@ TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
             return l.second == "Announcement: Timed";
         });
         ASSERT_NE(line, log.end());
-        EXPECT_EQ(line->first, 10 * 3600 + 20);
-        EXPECT_TRUE(player().heldTimedEntries().empty());
+        EXPECT_EQ(line->first, 10 * 3600 + c.atSecond);
+        EXPECT_EQ(player().playlist().count(), 0);
         sim.finish();
         std::filesystem::remove_all(root() + "/Logs");
     }
