@@ -1,5 +1,6 @@
 #include "ToolCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -13,12 +14,18 @@ std::vector<ToolCommand>& registry() {
 
 void printUsage(std::FILE* out) {
     std::fputs("usage: kav-tool COMMAND [ARGUMENTS]\n\ncommands:\n", out);
-    for (const ToolCommand& c : registry()) {
+    // Registration order is the static-initialisation order; list them by name.
+    std::vector<ToolCommand> commands = registry();
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const ToolCommand& a, const ToolCommand& b) { return a.name < b.name; });
+    for (const ToolCommand& c : commands) {
         std::string_view usage = c.usage;
         while (!usage.empty()) {
             size_t end = usage.find('\n');
             std::string_view line = usage.substr(0, end);
-            std::fprintf(out, "  kav-tool %.*s\n", int(line.size()), line.data());
+            // A line that starts with a blank continues the one above it.
+            const char* prefix = (!line.empty() && line.front() == ' ') ? "         " : "kav-tool ";
+            std::fprintf(out, "  %s%.*s\n", prefix, int(line.size()), line.data());
             if (end == std::string_view::npos) break;
             usage.remove_prefix(end + 1);
         }
