@@ -9,6 +9,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+
 namespace kav {
 namespace {
 
@@ -204,13 +207,17 @@ class FakeControl final : public EngineControl {
 public:
     explicit FakeControl(Dispatcher& d) : dispatcher_(d) {}
     Dispatcher& dispatcher() override { return dispatcher_; }
-    void turnOutputsOff() override { ++outputsOff; }
+    void turnOutputsOff() override {
+        ++outputsOff;
+        if (cut) cut();
+    }
     bool outputsPlaying() const override { return playing; }
     bool askPassword(std::string_view action) override {
         asked.emplace_back(action);
         return granted;
     }
     Dispatcher& dispatcher_;
+    std::function<void()> cut; // what stopping and reopening the outputs does
     int outputsOff = 0;
     bool playing = true;
     bool granted = true;
@@ -246,6 +253,95 @@ TEST_F(PlaybackEngineTest, ExactTimeCutsTheOutputWhenTheHeadIsDue) {
     playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, a_, clock_.now() - 60));
     engine().checkExactTime(control);
     EXPECT_EQ(control.outputsOff, 2);
+}
+
+// A timed entry behind an item that ends in 1 s, with the output reading 64 blocks ahead
+// of the clock: due in 3 s it is not taken at the item's end but by the outputs the
+// exact-time cut opens again; one whose moment has passed follows the item at once; and
+// without a cut the waiting entry is taken some seconds after its moment.
+TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
+    const std::string timed = announcement("Timed", 22'050, constant(4800, 4800));
+    struct Case {
+        const char* name;
+        int64_t aheadSeconds;
+        bool watch; // timer 7 runs and cuts the outputs
+        int64_t stepFromMs, stepBeforeMs;
+        int stepMix; // which output took it: 1 the first, 2 the one after the cut
+    };
+    const int64_t lateMs = PlaybackEngine::kCutWaitSeconds * 1000;
+    const Case cases[] = {
+        {"cut at its second", 3, true, 3000, 4000, 2},
+        {"moment passed", -60, true, 0, 1, 1},
+        {"no cut comes", 3, false, 3000 + lateMs, 4000 + lateMs, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playlist().clear();
+        dispatcher_.killTimer(kExactTimeTimer);
+        const int64_t startMs = clock_.nowMs();
+        ASSERT_EQ(startMs % 1000, 0);
+        engine().engineReset();
+        queueMusic(a_);
+        playlist().appendEntry(
+            makeItemEntry(kCategoryAnnouncement, timed, clock_.now() + c.aheadSeconds));
+
+        std::vector<std::vector<Sample>> heard(1);
+        auto mix = std::make_unique<DeviceMixSource>(engine(), 0);
+        std::vector<Sample> block(2 * test::kBlockFrames);
+        int64_t stepMs = -1, stepFrame = -1;
+        int stepMix = 0;
+        int64_t leastAhead = INT64_MAX; // of the mix's length over its position
+        auto readBlock = [&] {
+            const int64_t frame = int64_t(heard.back().size() / 2);
+            mix->read(block);
+            heard.back().insert(heard.back().end(), block.begin(), block.end());
+            if (stepMs >= 0) return;
+            leastAhead = std::min(leastAhead, mix->length() - mix->position());
+            if (playlist().count() == 0) {
+                stepMs = clock_.nowMs() - startMs;
+                stepFrame = frame;
+                stepMix = int(heard.size());
+            }
+        };
+        // The output fills its queue at once, then takes a block every 100 ms.
+        auto fillQueue = [&] {
+            for (int i = 0; i < 64; ++i) readBlock();
+        };
+        FakeControl control(dispatcher_);
+        control.cut = [&] {
+            mix.reset();
+            engine().engineReset();
+            mix = std::make_unique<DeviceMixSource>(engine(), 0);
+            heard.emplace_back();
+            fillQueue();
+        };
+        fillQueue();
+        // The playlist-changed handler runs the watch once A has been taken.
+        if (c.watch) engine().checkExactTime(control);
+        for (int tick = 0; tick < 100; ++tick) {
+            clock_.advanceMs(100);
+            dispatcher_.runDue();
+            readBlock();
+        }
+
+        EXPECT_GE(stepMs, c.stepFromMs);
+        EXPECT_LT(stepMs, c.stepBeforeMs);
+        ASSERT_EQ(stepMix, c.stepMix);
+        EXPECT_EQ(int(heard.size()), c.stepMix);
+        // However long the entry waits, the output never comes near the mix's end.
+        EXPECT_GE(leastAhead, DeviceMixSource::kRunningMarginFrames);
+        // A, then silence until the entry started, which plays from its first frame.
+        const int64_t silentTo = c.stepMix == 1 ? stepFrame : int64_t(heard[0].size() / 2);
+        EXPECT_EQ(firstMismatch(heard[0], {{0, 44'100, 160, 320}, {44'100, silentTo, 0, 0}}), -1);
+        EXPECT_EQ(firstMismatch(heard[size_t(stepMix - 1)],
+                                {{stepFrame, stepFrame + 22'050, 4800, 4800}}),
+                  -1);
+        if (c.aheadSeconds < 0) {
+            EXPECT_EQ(stepFrame, 44'100);
+        }
+        mix.reset();
+        while (clock_.nowMs() % 1000 != 0) clock_.advanceMs(100);
+    }
 }
 
 TEST_F(PlaybackEngineTest, SkipCutsTheItemOrDropsTheHeadWhenStopped) {
