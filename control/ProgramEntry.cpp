@@ -1,8 +1,10 @@
 #include "control/ProgramEntry.h"
 
 #include "core/InstancePaths.h"
+#include "core/ItemRecord.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace kav {
 namespace {
@@ -29,6 +31,28 @@ bool needsBlockRelaunch(std::span<const std::string> argv) {
 std::vector<std::string> blockRelaunchArguments(std::span<const std::string> argv) {
     std::vector<std::string> out(argv.begin(), argv.end());
     out.emplace_back("-block");
+    return out;
+}
+
+std::vector<std::string> handoverArguments(std::span<const std::string> argv,
+                                           const std::filesystem::path& workingFolder) {
+    std::vector<std::string> out(argv.begin(), argv.end());
+    if (workingFolder.empty()) return out;
+    auto makeAbsolute = [&](std::string& name) {
+        if (!name.empty() && std::filesystem::path(name).is_relative())
+            name = (workingFolder / name).string();
+    };
+    // The same walk as the running copy's: a switch's value is not read as a switch.
+    for (size_t i = 1; i < out.size(); ++i) {
+        std::string& arg = out[i];
+        if (equalsNoCase(arg, "-x")) {
+            ++i;
+        } else if (equalsNoCase(arg, "-load")) {
+            if (i + 1 < out.size()) makeAbsolute(out[++i]);
+        } else if (arg.empty() || arg[0] != '-') {
+            makeAbsolute(arg);
+        }
+    }
     return out;
 }
 
@@ -60,7 +84,9 @@ int runProgramEntry(const std::vector<std::string>& argv, EntryHost& host) {
     // false when no copy runs.
     int status = 0;
     auto handedOver = [&] {
-        const InstanceAnswer answer = host.handOver(instance, argv);
+        std::error_code ec;
+        const InstanceAnswer answer =
+            host.handOver(instance, handoverArguments(argv, std::filesystem::current_path(ec)));
         if (answer.status == InstanceAnswer::Status::noPlayer) return false;
         host.releaseGuard();
         if (answer.status == InstanceAnswer::Status::failed) {

@@ -5,6 +5,7 @@
 // the running player's own command-line handling ignores case.
 #include "control/InstanceClient.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ std::string entryInstanceName(std::span<const std::string> argv);
 bool needsBlockRelaunch(std::span<const std::string> argv);
 // `argv` with "-block" added.
 std::vector<std::string> blockRelaunchArguments(std::span<const std::string> argv);
+// `argv` as it is handed to a running copy, which resolves names in its own working
+// folder: the file after "-load" and every argument that is no switch (does not begin
+// with "-") and not the name after "-x", made absolute against `workingFolder`. Switches
+// match in any case, as the running copy reads them; empty names stay empty.
+std::vector<std::string> handoverArguments(std::span<const std::string> argv,
+                                           const std::filesystem::path& workingFolder);
 // First argument exactly "-logon" / "-service".
 bool isLogonStart(std::span<const std::string> argv);
 bool isServiceStart(std::span<const std::string> argv);

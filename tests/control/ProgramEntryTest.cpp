@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,30 @@ TEST(ProgramEntry, RelaunchesWithBlockOnlyWhenTheRulesSaySo) {
     };
     for (const auto& c : cases) EXPECT_EQ(needsBlockRelaunch(c.argv), c.relaunch) << c.argv.back();
     EXPECT_EQ(blockRelaunchArguments(Args{"kav", "-play"}), (Args{"kav", "-play", "-block"}));
+}
+
+TEST(ProgramEntry, HandsFileNamesOverAsAbsolutePaths) {
+    const std::string here = "/home/shop/lists";
+    const struct {
+        Args argv;
+        Args handed;
+    } cases[] = {
+        {{"kav", "list.bpl"}, {"kav", here + "/list.bpl"}},
+        {{"kav", "-load", "sub/list.bpl"}, {"kav", "-load", here + "/sub/list.bpl"}},
+        {{"kav", "-LOAD", "../up.bpl"}, {"kav", "-LOAD", here + "/../up.bpl"}},
+        // What follows "-load" is a file even when it looks like a switch.
+        {{"kav", "-load", "-odd.bpl"}, {"kav", "-load", here + "/-odd.bpl"}},
+        // The instance name is no file, in either case; neither are switches.
+        {{"kav", "-x", "Shop2", "-play"}, {"kav", "-x", "Shop2", "-play"}},
+        {{"kav", "-X", "Shop2", "a.kav"}, {"kav", "-X", "Shop2", here + "/a.kav"}},
+        // Absolute and empty names, a "-load" at the end, and the program path stay.
+        {{"kav", "/srv/p.ann", "", "-load"}, {"kav", "/srv/p.ann", "", "-load"}},
+        {{"kav", "-x"}, {"kav", "-x"}},
+        {{"relative/kav", "-skip"}, {"relative/kav", "-skip"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(handoverArguments(c.argv, here), c.handed) << c.argv.back();
+    // Without a working folder nothing can be resolved.
+    EXPECT_EQ(handoverArguments(Args{"kav", "a.bpl"}, ""), (Args{"kav", "a.bpl"}));
 }
 
 // Records what the start sequence did, in order.
@@ -120,6 +145,14 @@ TEST(ProgramEntry, HandsTheCommandLineToARunningCopyAndEnds) {
     EXPECT_EQ(host.log, (Log{"take", "look", "release"}));
     EXPECT_EQ(host.handedTo, "Shop2");
     EXPECT_EQ(host.handedOver, argv);
+}
+
+TEST(ProgramEntry, HandsFileNamesOverResolvedInItsOwnWorkingFolder) {
+    FakeHost host;
+    host.answers = {kHandled};
+    EXPECT_EQ(runProgramEntry({"kav", "-load", "list.bpl"}, host), 0);
+    EXPECT_EQ(host.handedOver,
+              (Args{"kav", "-load", (std::filesystem::current_path() / "list.bpl").string()}));
 }
 
 TEST(ProgramEntry, TheUpperCaseInstanceSwitchLooksForTheDefaultPlayer) {

@@ -86,13 +86,16 @@ TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
                                 secondBuilt = true;
                                 return std::unique_ptr<CommandTarget>();
                             });
-    const std::vector<std::string> skip{"kav", "-x", "Shop2", "-skip"};
+    // A file it names reaches the player resolved in the second copy's working folder.
+    const std::vector<std::string> skip{"kav", "-x", "Shop2", "-skip", "-load", "list.bpl"};
     EXPECT_EQ(runProgramEntry(skip, second), 0);
     EXPECT_FALSE(secondBuilt);
     ASSERT_EQ(player->lines(), 2u);
     {
         std::lock_guard lock(player->mutex);
-        EXPECT_EQ(player->commandLines[1], skip);
+        std::vector<std::string> expected = skip;
+        expected.back() = (std::filesystem::current_path() / "list.bpl").string();
+        EXPECT_EQ(player->commandLines[1], expected);
     }
 
     const InstanceAnswer stopped = sendRemoteCommand(socket, kRemoteIsStopped, std::nullopt, 5000);
