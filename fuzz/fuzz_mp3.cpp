@@ -1,32 +1,16 @@
 // Any bytes open, decode and seek as an MP3 file without a crash, a hang or an access out
 // of bounds. The first bytes steer the reads and seeks; the whole input is the file.
+#include "fuzz/ScratchFile.h"
 #include "audio/mp3/OpenMp3.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
-namespace {
-
-const std::string& inputPath() {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("kav-fuzz-mp3-" + std::to_string(getpid()) + ".mp3"))
-                                        .string();
-    return path;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
-    kav::SourceRef s = kav::openMp3(inputPath());
+    static const kav::fuzz::ScratchFile file("mp3");
+    file.write(data, size);
+    kav::SourceRef s = kav::openMp3(file.path());
     std::vector<kav::Sample> block(size_t(kav::kMaxReadFrames) * size_t(s->channels()));
     auto steer = [&](size_t i) { return i < size ? data[i] : uint8_t(0); };
 
