@@ -48,6 +48,9 @@ void DeviceMixSource::read(std::span<Sample> out) {
     HeldDispatcher::Hold hold;
     std::lock_guard mix(engine_.mixLock_);
     PlaybackEngine::Device& dev = engine_.devices_[size_t(device_)];
+    // Device 0 looks at the head at every read, so that a timed entry is known to wait
+    // before its moment passes.
+    const bool timedWait = device_ == 0 && engine_.timedHeadWaits();
 
     // Both streams together; `current` gives way to `next` once it has ended.
     auto mixBoth = [&](std::span<Sample> part) {
@@ -85,8 +88,8 @@ void DeviceMixSource::read(std::span<Sample> out) {
         } else {
             m = 0;
         }
-        const bool stepNow = m < n && !flags.engineStopped && !flags.externalProgramRunning &&
-                             !engine_.holdsForTimedHead();
+        const bool stepNow =
+            m < n && !flags.engineStopped && !flags.externalProgramRunning && !timedWait;
         m = stepNow ? std::max<int64_t>(m, 0) : n;
     } else if (usable(dev.next)) {
         // Device 0 has decided; follow it whatever the flags say now, so all devices
@@ -130,11 +133,9 @@ int64_t DeviceMixSource::length() const {
     const EngineFlags& flags = engine_.flags_;
     if (!flags.engineStopped && !flags.externalProgramRunning) {
         const SourceRef& playing = usable(dev.next) ? dev.next : dev.current;
-        // Waiting for a timed entry: silence after the item, for as long as it takes.
-        const int64_t end = engine_.waitsForTimedHead()
-                                ? std::max(playing->length(), playing->position())
-                                : playing->length();
-        return end + kRunningMarginFrames;
+        // Past the item's end while the step waits for a timed entry: silence, for as
+        // long as it takes.
+        return std::max(playing->length(), playing->position()) + kRunningMarginFrames;
     }
     if (!usable(dev.current)) return -PlaybackEngine::kRate;
     return dev.current->length() + (flags.runOut ? kRunOutFrames : 0);

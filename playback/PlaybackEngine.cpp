@@ -85,19 +85,18 @@ void PlaybackEngine::engineStep() {
     }
 }
 
-bool PlaybackEngine::holdsForTimedHead() {
+bool PlaybackEngine::timedHeadWaits() {
     const Moment at = playlist_.headPlayAt();
     const Moment now = clock_.now();
-    if (at > now) {
+    // An entry seen waiting waits on past its moment for the cut, which comes within a
+    // second: taken by these outputs it would be heard a queue's length late. One already
+    // due when it came to the head is not held. Should the cut not come, the entry is
+    // taken all the same rather than leave the output silent.
+    if (at > now)
         heldPlayAt_ = at;
-        return true;
-    }
-    // Once waited for, the entry waits on past its moment for the cut, which comes within
-    // a second: taken by these outputs it would be heard a queue's length late. Should the
-    // cut not come, it is taken all the same rather than leave the output silent.
-    if (at != 0 && at == heldPlayAt_ && now < at + kCutWaitSeconds) return true;
-    heldPlayAt_ = 0;
-    return false;
+    else if (at != heldPlayAt_)
+        heldPlayAt_ = 0;
+    return heldPlayAt_ != 0 && now < heldPlayAt_ + kCutWaitSeconds;
 }
 
 void PlaybackEngine::runCommand(std::string_view text) {

@@ -103,10 +103,8 @@ private:
         int64_t framesRead = 0;
     };
 
-    // Device 0 at its trigger point, mix lock held: whether the head waits for its moment.
-    bool holdsForTimedHead();
-    // Mix lock held: device 0 waits for a timed head (the mixes then never end).
-    bool waitsForTimedHead() const { return heldPlayAt_ != 0; }
+    // Device 0 at every read, mix lock held: whether the head waits for its moment.
+    bool timedHeadWaits();
 
     void runCommand(std::string_view text);
     void startTemporary(const PlaylistEntry& entry);
@@ -128,7 +126,7 @@ private:
     std::array<Device, kMaxDevices> devices_;
     int deviceCount_ = 1;       // mix lock
     int64_t cueOutFrames_ = 0;  // mix lock (written by the step, which runs inside it)
-    Moment heldPlayAt_ = 0;     // mix lock: the moment of the timed head waited for, or 0
+    Moment heldPlayAt_ = 0;     // mix lock: the moment of the timed head seen waiting, or 0
     EngineFlags flags_;
 };
 

@@ -255,14 +255,19 @@ TEST_F(PlaybackEngineTest, ExactTimeCutsTheOutputWhenTheHeadIsDue) {
     EXPECT_EQ(control.outputsOff, 2);
 }
 
-// A timed entry behind an item that ends in 1 s, with the output reading 64 blocks ahead
-// of the clock: due in 3 s it is not taken at the item's end but by the outputs the
-// exact-time cut opens again; one whose moment has passed follows the item at once; and
+// A timed entry behind an item, with the output reading 64 blocks ahead of the clock.
+// Due in 3 s behind an item that ends in 1 s it is not taken at the item's end but by the
+// outputs the exact-time cut opens again; so too when the item's end is read just after
+// the moment and before the cut. One whose moment has passed follows the item at once;
 // without a cut the waiting entry is taken some seconds after its moment.
 TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
     const std::string timed = announcement("Timed", 22'050, constant(4800, 4800));
+    // Its end is read 3.1 s on, between the moment and the cut 300 ms later.
+    const std::string longer = music("Longer", 418'949, constant(160, 320));
     struct Case {
         const char* name;
+        const std::string& item;
+        int64_t itemFrames;
         int64_t aheadSeconds;
         bool watch; // timer 7 runs and cuts the outputs
         int64_t stepFromMs, stepBeforeMs;
@@ -270,9 +275,10 @@ TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
     };
     const int64_t lateMs = PlaybackEngine::kCutWaitSeconds * 1000;
     const Case cases[] = {
-        {"cut at its second", 3, true, 3000, 4000, 2},
-        {"moment passed", -60, true, 0, 1, 1},
-        {"no cut comes", 3, false, 3000 + lateMs, 4000 + lateMs, 1},
+        {"cut at its second", a_, 44'100, 3, true, 3000, 4000, 2},
+        {"item read to its end before the cut", longer, 418'949, 3, true, 3000, 4000, 2},
+        {"moment passed", a_, 44'100, -60, true, 0, 1, 1},
+        {"no cut comes", a_, 44'100, 3, false, 3000 + lateMs, 4000 + lateMs, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +287,7 @@ TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
         const int64_t startMs = clock_.nowMs();
         ASSERT_EQ(startMs % 1000, 0);
         engine().engineReset();
-        queueMusic(a_);
+        queueMusic(c.item);
         playlist().appendEntry(
             makeItemEntry(kCategoryAnnouncement, timed, clock_.now() + c.aheadSeconds));
 
@@ -316,7 +322,7 @@ TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
             fillQueue();
         };
         fillQueue();
-        // The playlist-changed handler runs the watch once A has been taken.
+        // The playlist-changed handler runs the watch once the item has been taken.
         if (c.watch) engine().checkExactTime(control);
         for (int tick = 0; tick < 100; ++tick) {
             clock_.advanceMs(100);
@@ -330,14 +336,16 @@ TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
         EXPECT_EQ(int(heard.size()), c.stepMix);
         // However long the entry waits, the output never comes near the mix's end.
         EXPECT_GE(leastAhead, DeviceMixSource::kRunningMarginFrames);
-        // A, then silence until the entry started, which plays from its first frame.
+        // The item, then silence until the entry started, which plays from its first frame.
         const int64_t silentTo = c.stepMix == 1 ? stepFrame : int64_t(heard[0].size() / 2);
-        EXPECT_EQ(firstMismatch(heard[0], {{0, 44'100, 160, 320}, {44'100, silentTo, 0, 0}}), -1);
+        EXPECT_EQ(firstMismatch(heard[0], {{0, c.itemFrames, 160, 320},
+                                           {c.itemFrames, silentTo, 0, 0}}),
+                  -1);
         EXPECT_EQ(firstMismatch(heard[size_t(stepMix - 1)],
                                 {{stepFrame, stepFrame + 22'050, 4800, 4800}}),
                   -1);
         if (c.aheadSeconds < 0) {
-            EXPECT_EQ(stepFrame, 44'100);
+            EXPECT_EQ(stepFrame, c.itemFrames);
         }
         mix.reset();
         while (clock_.nowMs() % 1000 != 0) clock_.advanceMs(100);
