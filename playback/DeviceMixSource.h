@@ -1,9 +1,10 @@
 #pragma once
 // The sound of one output device: the engine's current and next stream of that device,
 // mixed while they overlap. 44100 Hz stereo; it never ends while the engine runs (also
-// while it waits for a timed entry's moment), so the output keeps pulling. Device 0 decides when the next item begins and runs the engine
-// step; the other devices start their next stream at the same frame of the common
-// timeline (all device mixes are read from frame 0 of one start).
+// while it waits for a timed entry's moment), so the output keeps pulling. Device 0
+// decides when the next item begins and runs the engine step; the other devices start
+// their next stream at the same frame of the common timeline (all device mixes are read
+// from frame 0 of one start).
 #include "audio/AudioSource.h"
 
 #include <vector>

@@ -48,8 +48,8 @@ public:
 
     // `settingsFile` is the instance's settings.ini (zone volumes, loop, rotation interval);
     // `clock` decides when a timed head entry is due.
-    PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs,
-                   const Clock& clock, std::string settingsFile);
+    PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs, const Clock& clock,
+                   std::string settingsFile);
     PlaybackEngine(const PlaybackEngine&) = delete;
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
@@ -68,9 +68,9 @@ public:
 
     // The exact-time watch (timer 7): cuts the output when the head entry's moment has
     // come, or arms the timer 700 ms before it. `control` must outlive the armed timer.
-    // Until the cut, device 0 does not take a timed head whose moment has not come (the
-    // outputs read seconds ahead, so it would start early); the outputs restarted by the
-    // cut take it at once.
+    // Device 0 does not take a timed head before its moment (the outputs read seconds
+    // ahead, so it would start early), nor after it until the cut (at most
+    // kCutWaitSeconds); the outputs the cut opens again take it at once.
     void checkExactTime(EngineControl& control);
     // The Skip command: the item playing is cut off; with the player stopped and no output
     // playing the head entry is removed instead.
@@ -124,9 +124,9 @@ private:
     mutable std::mutex mixLock_;
     mutable std::mutex engineLock_;
     std::array<Device, kMaxDevices> devices_;
-    int deviceCount_ = 1;       // mix lock
-    int64_t cueOutFrames_ = 0;  // mix lock (written by the step, which runs inside it)
-    Moment heldPlayAt_ = 0;     // mix lock: the moment of the timed head seen waiting, or 0
+    int deviceCount_ = 1;      // mix lock
+    int64_t cueOutFrames_ = 0; // mix lock (written by the step, which runs inside it)
+    Moment heldPlayAt_ = 0;    // mix lock: the moment of the timed head seen waiting, or 0
     EngineFlags flags_;
 };
 

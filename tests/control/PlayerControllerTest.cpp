@@ -81,8 +81,8 @@ TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
         double heardMusicSeconds;
         int atSecond;
     };
-    for (const Case& c : {Case{60.0, 20.0, 20}, Case{22.0, 20.0, 20}, Case{12.0, 12.0, 20},
-                          Case{5.0, 5.0, 50}}) {
+    for (const Case& c :
+         {Case{60.0, 20.0, 20}, Case{22.0, 20.0, 20}, Case{12.0, 12.0, 20}, Case{5.0, 5.0, 50}}) {
         SCOPED_TRACE(c.trackSeconds);
         const std::string track = music("Track", c.trackSeconds, 1600);
         const std::string timed = announcement("Timed", 3.0, 4800);

@@ -67,7 +67,8 @@ TEST(ProgramEntry, HandsFileNamesOverAsAbsolutePaths) {
         {{"kav", "-x"}, {"kav", "-x"}},
         {{"relative/kav", "-skip"}, {"relative/kav", "-skip"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(handoverArguments(c.argv, here), c.handed) << c.argv.back();
+    for (const auto& c : cases)
+        EXPECT_EQ(handoverArguments(c.argv, here), c.handed) << c.argv.back();
     // Without a working folder nothing can be resolved.
     EXPECT_EQ(handoverArguments(Args{"kav", "a.bpl"}, ""), (Args{"kav", "a.bpl"}));
 }

@@ -338,9 +338,9 @@ TEST_F(PlaybackEngineTest, TimedHeadEntryWaitsForItsMomentAndTheCut) {
         EXPECT_GE(leastAhead, DeviceMixSource::kRunningMarginFrames);
         // The item, then silence until the entry started, which plays from its first frame.
         const int64_t silentTo = c.stepMix == 1 ? stepFrame : int64_t(heard[0].size() / 2);
-        EXPECT_EQ(firstMismatch(heard[0], {{0, c.itemFrames, 160, 320},
-                                           {c.itemFrames, silentTo, 0, 0}}),
-                  -1);
+        EXPECT_EQ(
+            firstMismatch(heard[0], {{0, c.itemFrames, 160, 320}, {c.itemFrames, silentTo, 0, 0}}),
+            -1);
         EXPECT_EQ(firstMismatch(heard[size_t(stepMix - 1)],
                                 {{stepFrame, stepFrame + 22'050, 4800, 4800}}),
                   -1);

@@ -86,5 +86,62 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
     }
 }
 
+// Two fillers pull flat out past the end of an item while a timed entry waits at the head
+// and the controller thread reads the mixes and moves the clock: nothing takes the entry
+// before its moment, and both devices start it together once it is taken.
+TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
+    queueMusic(music("Before", 22'050, constant(160, 160)));
+    const Moment at = clock_.now() + 60;
+    playlist().appendEntry(makeItemEntry(
+        kCategoryAnnouncement, announcement("Timed", 22'050, constant(4800, 4800)), at));
+    engine().engineReset();
+    DeviceMixSource mix0(engine(), 0);
+    DeviceMixSource mix1(engine(), 1);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks[2] = {0, 0};
+    std::vector<Sample> heard[2];
+    auto filler = [&](DeviceMixSource& mix, int d) {
+        std::vector<Sample> block(2 * test::kBlockFrames);
+        while (!stop) {
+            // Device 1 follows device 0 within two blocks, as outputs started together do.
+            if (d == 1 ? blocks[1] >= blocks[0] : blocks[0] > blocks[1] + 2) {
+                std::this_thread::yield();
+                continue;
+            }
+            mix.read(block);
+            if (mix.position() >= mix.length()) ADD_FAILURE() << "device " << d << " ran dry";
+            heard[d].insert(heard[d].end(), block.begin(), block.end());
+            ++blocks[d];
+            if (blocks[d] >= 2000) break; // 200 s each at most
+        }
+    };
+    std::thread device0(filler, std::ref(mix0), 0);
+    std::thread device1(filler, std::ref(mix1), 1);
+    // Well past the item's end, 59 s on, the entry still waits.
+    while (blocks[1] < 100) std::this_thread::yield();
+    clock_.advanceMs(59'000);
+    const int before = blocks[0] + 20;
+    while (blocks[1] < before) {
+        (void)engine().remainingMs();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(playlist().count(), 1);
+    // No cut comes in this test, so the entry is taken some seconds after its moment.
+    clock_.advanceMs(1000 + PlaybackEngine::kCutWaitSeconds * 1000);
+    while (playlist().count() != 0 && blocks[0] < 2000) std::this_thread::yield();
+    const int taken = blocks[0] + 20; // device 1 has played it too
+    while (blocks[1] < taken && blocks[1] < 2000) std::this_thread::yield();
+    stop = true;
+    device0.join();
+    device1.join();
+
+    EXPECT_EQ(playlist().count(), 0);
+    const size_t n = std::min(heard[0].size(), heard[1].size());
+    ASSERT_GT(n, 0u);
+    EXPECT_TRUE(std::equal(heard[0].begin(), heard[0].begin() + std::ptrdiff_t(n), heard[1].begin()));
+    EXPECT_EQ(std::count(heard[1].begin(), heard[1].begin() + std::ptrdiff_t(n), 4800), 2 * 22'050);
+}
+
 } // namespace
 } // namespace kav
