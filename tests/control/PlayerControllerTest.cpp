@@ -127,6 +127,34 @@ TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
     }
 }
 
+TEST_F(PlayerControllerTest, StartingWithATimedEntryAtTheHeadWaitsForItsMoment) {
+    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    const std::string timed = announcement("Timed", 3.0, 4800);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
+    const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
+    player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
+    sim.runFor(5'000);
+    ASSERT_FALSE(player().player(0).isOpen());
+    player().startPlayer();
+    sim.settle();
+    ASSERT_TRUE(player().player(0).isOpen());
+    const auto first = sim.devices().device(0);
+    sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
+    // Silence until the cut at its second; the outputs opened again with it.
+    const std::vector<int16_t> before = first->played();
+    EXPECT_EQ(std::count(before.begin(), before.end(), 4800 >> 4), 0);
+    const auto second = sim.devices().device(0);
+    ASSERT_TRUE(second != first) << "the outputs were not cut";
+    const std::vector<int16_t> heard = second->played();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0], 4800 >> 4);
+    const auto log = test::timedLog(logFile(kSystemLog, "2026-03-02"));
+    const auto line = std::find_if(log.begin(), log.end(),
+                                   [](const auto& l) { return l.second == "Announcement: Timed"; });
+    ASSERT_NE(line, log.end());
+    EXPECT_EQ(line->first, 10 * 3600 + 20);
+}
+
 TEST_F(PlayerControllerTest, PlayerRestartCommandReopensTheOutputs) {
     const std::string a = music("A", 2.0, 1600);
     const std::string b = music("B", 2.0, 3200);
