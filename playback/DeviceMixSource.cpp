@@ -32,14 +32,24 @@ void addInto(std::span<Sample> out, std::span<const Sample> in) {
 DeviceMixSource::DeviceMixSource(PlaybackEngine& engine, int device)
     : AudioSource(PlaybackEngine::kRate, kChannels, kWidePeak), engine_(engine),
       device_(device), scratch_(size_t(kMaxReadFrames) * kChannels) {
-    if (device_ < 0 || device_ >= PlaybackEngine::kMaxDevices) return;
+    if (!validDevice()) return;
     std::lock_guard mix(engine_.mixLock_);
     engine_.deviceCount_ = std::max(engine_.deviceCount_, device_ + 1);
+    ++engine_.mixes_[size_t(device_)];
+}
+
+DeviceMixSource::~DeviceMixSource() {
+    if (!validDevice()) return;
+    std::lock_guard mix(engine_.mixLock_);
+    if (--engine_.mixes_[size_t(device_)] == 0) engine_.devices_[size_t(device_)].pending.clear();
+}
+
+bool DeviceMixSource::validDevice() const {
+    return device_ >= 0 && device_ < PlaybackEngine::kMaxDevices;
 }
 
 void DeviceMixSource::read(std::span<Sample> out) {
-    const int64_t n = int64_t(out.size() / kChannels);
-    if (device_ < 0 || device_ >= PlaybackEngine::kMaxDevices) {
+    if (!validDevice()) {
         std::fill(out.begin(), out.end(), 0);
         return;
     }
@@ -47,76 +57,81 @@ void DeviceMixSource::read(std::span<Sample> out) {
     // the lock is released.
     HeldDispatcher::Hold hold;
     std::lock_guard mix(engine_.mixLock_);
+    if (device_ == 0) readFirst(out);
+    else readFollowing(out);
+    engine_.devices_[size_t(device_)].framesRead += int64_t(out.size() / kChannels);
+}
+
+void DeviceMixSource::play(std::span<Sample> part) {
+    if (part.empty()) return;
     PlaybackEngine::Device& dev = engine_.devices_[size_t(device_)];
-    // Device 0 looks at the head at every read, so that a timed entry is known to wait
-    // before its moment passes.
-    const bool timedWait = device_ == 0 && engine_.timedHeadWaits();
-
-    // Both streams together; `current` gives way to `next` once it has ended.
-    auto mixBoth = [&](std::span<Sample> part) {
-        if (!usable(dev.current)) {
-            dev.next->read(part);
-        } else {
-            dev.current->read(part);
-            for (size_t done = 0; done < part.size();) {
-                const size_t chunk = std::min(part.size() - done, scratch_.size());
-                const std::span<Sample> extra(scratch_.data(), chunk);
-                dev.next->read(extra);
-                addInto(part.subspan(done, chunk), extra);
-                done += chunk;
-            }
-        }
-        if (dev.current->position() >= dev.current->length()) {
-            dev.current = dev.next;
-            dev.next.reset();
-        }
-    };
-
-    if (usable(dev.next) && dev.trigger <= 0) {
-        mixBoth(out);
-        dev.framesRead += n;
+    if (!usable(dev.next)) {
+        readOrZero(dev.current, part);
         return;
     }
+    if (!usable(dev.current)) {
+        dev.next->read(part);
+    } else {
+        dev.current->read(part);
+        for (size_t done = 0; done < part.size();) {
+            const size_t chunk = std::min(part.size() - done, scratch_.size());
+            const std::span<Sample> extra(scratch_.data(), chunk);
+            dev.next->read(extra);
+            addInto(part.subspan(done, chunk), extra);
+            done += chunk;
+        }
+    }
+    // `current` gives way to `next` once it has ended.
+    if (dev.current->position() >= dev.current->length()) {
+        dev.current = dev.next;
+        dev.next.reset();
+    }
+}
 
+void DeviceMixSource::readFirst(std::span<Sample> out) {
+    PlaybackEngine::Device& dev = engine_.devices_[0];
+    const int64_t n = int64_t(out.size() / kChannels);
+    // Looked at every read, so that a timed entry is known to wait before its moment passes.
+    const bool timedWait = engine_.timedHeadWaits();
     // m: frames of `current` alone before the next item begins.
     int64_t m = n;
-    const EngineFlags& flags = engine_.flags_;
-    if (device_ == 0) {
-        if (usable(dev.current)) {
-            m = dev.current->length() - dev.current->position() - engine_.cueOutFrames_ -
-                msToFrames(engine_.playlist_.headCueInMs(), PlaybackEngine::kRate);
-        } else {
-            m = 0;
-        }
-        const bool stepNow =
-            m < n && !flags.engineStopped && !flags.externalProgramRunning && !timedWait;
+    if (!usable(dev.next)) {
+        m = usable(dev.current)
+                ? dev.current->length() - dev.current->position() - engine_.cueOutFrames_ -
+                      msToFrames(engine_.playlist_.headCueInMs(), PlaybackEngine::kRate)
+                : 0;
+        const EngineFlags& flags = engine_.flags_;
+        const bool stepNow = m < n && !flags.engineStopped && !flags.externalProgramRunning &&
+                             !timedWait && engine_.roomForStep();
         m = stepNow ? std::max<int64_t>(m, 0) : n;
-    } else if (usable(dev.next)) {
-        // Device 0 has decided; follow it whatever the flags say now, so all devices
-        // switch at the same frame.
-        m = std::clamp<int64_t>(dev.trigger, 0, n);
-        dev.trigger -= n;
     }
-
-    readOrZero(dev.current, out.first(size_t(m * kChannels)));
+    play(out.first(size_t(m * kChannels)));
     if (m < n) {
-        if (device_ == 0) {
-            engine_.engineStep();
-            const int64_t switchFrame = dev.framesRead + m;
-            for (int d = 1; d < engine_.deviceCount_; ++d) {
-                PlaybackEngine::Device& other = engine_.devices_[size_t(d)];
-                other.trigger = switchFrame - other.framesRead;
-            }
-        }
-        const std::span<Sample> rest = out.subspan(size_t(m * kChannels));
-        if (usable(dev.next)) mixBoth(rest);
-        else readOrZero(dev.current, rest);
+        engine_.stepFrame_ = dev.framesRead + m;
+        engine_.engineStep();
+        play(out.subspan(size_t(m * kChannels)));
     }
-    dev.framesRead += n;
+}
+
+void DeviceMixSource::readFollowing(std::span<Sample> out) {
+    PlaybackEngine::Device& dev = engine_.devices_[size_t(device_)];
+    const int64_t n = int64_t(out.size() / kChannels);
+    const int64_t from = dev.framesRead;
+    // Device 0 has decided: every item of its steps that begins inside this read starts at
+    // its frame, whatever the flags say now. One whose frame has passed (this device read
+    // ahead of device 0) starts at once.
+    int64_t at = 0;
+    while (!dev.pending.empty() && dev.pending.front().frame < from + n) {
+        const int64_t k = std::max(dev.pending.front().frame - from, at);
+        play(out.subspan(size_t(at * kChannels), size_t((k - at) * kChannels)));
+        dev.next = SourceRef(dev.pending.pop());
+        at = k;
+    }
+    play(out.subspan(size_t(at * kChannels)));
 }
 
 int64_t DeviceMixSource::position() const {
-    if (device_ < 0 || device_ >= PlaybackEngine::kMaxDevices) return 0;
+    if (!validDevice()) return 0;
     std::lock_guard mix(engine_.mixLock_);
     const PlaybackEngine::Device& dev = engine_.devices_[size_t(device_)];
     const int64_t pos = (usable(dev.next) ? dev.next : dev.current)->position();
@@ -127,11 +142,12 @@ int64_t DeviceMixSource::position() const {
 }
 
 int64_t DeviceMixSource::length() const {
-    if (device_ < 0 || device_ >= PlaybackEngine::kMaxDevices) return 0;
+    if (!validDevice()) return 0;
     std::lock_guard mix(engine_.mixLock_);
     const PlaybackEngine::Device& dev = engine_.devices_[size_t(device_)];
     const EngineFlags& flags = engine_.flags_;
-    if (!flags.engineStopped && !flags.externalProgramRunning) {
+    // Items still to start on this device keep it running after device 0 has stopped.
+    if ((!flags.engineStopped && !flags.externalProgramRunning) || !dev.pending.empty()) {
         const SourceRef& playing = usable(dev.next) ? dev.next : dev.current;
         // Past the item's end while the step waits for a timed entry: silence, for as
         // long as it takes.

@@ -49,6 +49,8 @@ void PlaybackEngine::engineReset() {
     cueOutFrames_ = 0;
     deviceCount_ = 1;
     heldPlayAt_ = 0;
+    stepFrame_ = 0;
+    stallReads_ = 0;
     flags_.engineStopped = false;
     flags_.runOut = false;
     status_.reset();
@@ -99,6 +101,44 @@ bool PlaybackEngine::timedHeadWaits() {
     return heldPlayAt_ != 0 && now < heldPlayAt_ + kCutWaitSeconds;
 }
 
+bool PlaybackEngine::roomForStep() {
+    bool full = false;
+    for (int d = 1; d < deviceCount_; ++d) full = full || devices_[size_t(d)].pending.full();
+    if (full && ++stallReads_ < kStallReads) return false;
+    // A queue still full after so long belongs to an output that has stopped reading: it
+    // must not hold the others' playback.
+    for (int d = 1; d < deviceCount_ && full; ++d) {
+        if (devices_[size_t(d)].pending.full()) devices_[size_t(d)].pending.clear();
+    }
+    stallReads_ = 0;
+    return true;
+}
+
+void PlaybackEngine::queueNext(int device, SourceRef stream) {
+    Device& dev = devices_[size_t(device)];
+    if (device == 0) dev.next = std::move(stream);
+    else dev.pending.push(stepFrame_, stream.shared());
+}
+
+void PlaybackEngine::SwitchQueue::push(int64_t frame, std::shared_ptr<AudioSource> stream) {
+    if (full()) return;
+    Switch& slot = slots_[(head_ + count_) % slots_.size()];
+    slot.frame = frame;
+    slot.stream = std::move(stream);
+    ++count_;
+}
+
+std::shared_ptr<AudioSource> PlaybackEngine::SwitchQueue::pop() {
+    std::shared_ptr<AudioSource> stream = std::move(slots_[head_].stream);
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+    return stream;
+}
+
+void PlaybackEngine::SwitchQueue::clear() {
+    while (!empty()) pop();
+}
+
 void PlaybackEngine::runCommand(std::string_view text) {
     if (text == kPlayerStopText) {
         logs_.systemLog("Playlist -- Stop");
@@ -118,9 +158,10 @@ void PlaybackEngine::startTemporary(const PlaylistEntry& entry) {
     logs_.systemLog("ZAZuzizur Announcement");
     const std::string path(entry.pathText());
     for (int d = 0; d < deviceCount_; ++d) {
+        if (!hasMix(d)) continue;
         const Db left = zoneVolume(settingsFile_, false, 2 * d);
         const Db right = zoneVolume(settingsFile_, false, 2 * d + 1);
-        devices_[d].next = resampleTo(makeTempStream(path, left, right), kRate);
+        queueNext(d, resampleTo(makeTempStream(path, left, right), kRate));
     }
 }
 
@@ -174,10 +215,11 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
         logs_.system("Announcement: ", name);
     }
     for (int d = 0; d < deviceCount_; ++d) {
+        if (!hasMix(d)) continue;
         const ZoneGains gains =
             zoneGains(level, zoneVolume(settingsFile_, music, 2 * d),
                       zoneVolume(settingsFile_, music, 2 * d + 1), !music, zones, d);
-        devices_[d].next = resampleTo(makeItemStream(record, gains.left, gains.right), kRate);
+        queueNext(d, resampleTo(makeItemStream(record, gains.left, gains.right), kRate));
     }
 
     writeSequenceInterval(lengthMs);

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ public:
     static constexpr int32_t kRate = 44100;
     // How long past its moment a timed head entry waits for the exact-time cut.
     static constexpr Moment kCutWaitSeconds = 5;
+    // Items a device other than 0 can hold queued before it reaches their first frame.
+    // While one such queue is full device 0 takes no entry, so every device still plays
+    // the same; a device that has not made room for kStallReads reads of device 0 (an
+    // output queue's worth) has stopped reading, and what it holds is dropped.
+    static constexpr int kPendingSwitches = 64;
+    static constexpr int kStallReads = 64;
 
     // `settingsFile` is the instance's settings.ini (zone volumes, loop, rotation interval);
     // `clock` decides when a timed head entry is due.
@@ -58,7 +65,7 @@ public:
     void setScriptPluginRunner(ScriptPluginRunner* runner) { plugins_ = runner; }
     void setScreenFlash(ScreenFlash* flash) { flash_ = flash; }
 
-    // Every device back to silence, trigger counters 0, cue-out 0, one device, engine not
+    // Every device back to silence with nothing queued, cue-out 0, one device, engine not
     // stopped and no run-out, no timed entry waited for; the status shows nothing. Called
     // when the player is switched on and off.
     void engineReset();
@@ -93,18 +100,46 @@ public:
 private:
     friend class DeviceMixSource;
 
+    // The items device 0's steps queued for a device that has not reached their first
+    // frame yet, oldest first. Fixed size, so a read never allocates.
+    class SwitchQueue {
+    public:
+        struct Switch {
+            int64_t frame = 0; // on the devices' common timeline
+            std::shared_ptr<AudioSource> stream;
+        };
+        bool empty() const { return count_ == 0; }
+        bool full() const { return count_ == kPendingSwitches; }
+        const Switch& front() const { return slots_[head_]; }
+        // Does nothing when full: device 0 makes room before it steps.
+        void push(int64_t frame, std::shared_ptr<AudioSource> stream);
+        std::shared_ptr<AudioSource> pop();
+        void clear();
+
+    private:
+        std::array<Switch, kPendingSwitches> slots_;
+        size_t head_ = 0;
+        size_t count_ = 0;
+    };
+
     // What the mix of one device holds; guarded by the mix lock.
     struct Device {
         SourceRef current;
         SourceRef next;
-        // Frames to read before `next` starts; set by device 0's step for the others.
-        int64_t trigger = 0;
+        // Devices other than 0: what becomes `next`, and at which frame.
+        SwitchQueue pending;
         // Frames read since the mix was made: the devices' common timeline.
         int64_t framesRead = 0;
     };
 
     // Device 0 at every read, mix lock held: whether the head waits for its moment.
     bool timedHeadWaits();
+    // Device 0 before a step, mix lock held: whether every other device has room for it.
+    bool roomForStep();
+    // The step's stream for a device: device 0's `next` at once, the others' at the step's
+    // frame. A device without a mix gets none.
+    void queueNext(int device, SourceRef stream);
+    bool hasMix(int device) const { return mixes_[size_t(device)] > 0; }
 
     void runCommand(std::string_view text);
     void startTemporary(const PlaylistEntry& entry);
@@ -127,6 +162,10 @@ private:
     int deviceCount_ = 1;      // mix lock
     int64_t cueOutFrames_ = 0; // mix lock (written by the step, which runs inside it)
     Moment heldPlayAt_ = 0;    // mix lock: the moment of the timed head seen waiting, or 0
+    int64_t stepFrame_ = 0;    // mix lock: the frame of device 0's timeline the step starts at
+    int stallReads_ = 0;       // mix lock: reads device 0 has waited for a full queue
+    // Mix lock: the device mixes alive per device; kept by engineReset.
+    std::array<int, kMaxDevices> mixes_{};
     EngineFlags flags_;
 };
 
