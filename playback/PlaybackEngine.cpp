@@ -104,7 +104,7 @@ bool PlaybackEngine::timedHeadWaits() {
 bool PlaybackEngine::roomForStep() {
     bool full = false;
     for (int d = 1; d < deviceCount_; ++d) full = full || devices_[size_t(d)].pending.full();
-    if (full && ++stallReads_ < kStallReads) return false;
+    if (full && stallReads_++ < kStallReads) return false;
     // A queue still full after so long belongs to an output that has stopped reading: it
     // must not hold the others' playback.
     for (int d = 1; d < deviceCount_ && full; ++d) {

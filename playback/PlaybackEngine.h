@@ -48,7 +48,7 @@ public:
     static constexpr Moment kCutWaitSeconds = 5;
     // Items a device other than 0 can hold queued before it reaches their first frame.
     // While one such queue is full device 0 takes no entry, so every device still plays
-    // the same; a device that has not made room for kStallReads reads of device 0 (an
+    // the same; a device that has not made room in kStallReads reads of device 0 (an
     // output queue's worth) has stopped reading, and what it holds is dropped.
     static constexpr int kPendingSwitches = 64;
     static constexpr int kStallReads = 64;

@@ -1,12 +1,15 @@
 #include "playback/DeviceMixSource.h"
 
 #include "audio/dsp/DbGain.h"
+#include "core/ItemFiles.h"
 #include "playback/DeviceChain.h"
 #include "tests/playback/EngineTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kav {
 namespace {
@@ -42,6 +45,47 @@ TEST_F(DeviceMixTest, TracksOverlapByCueOutPlusCueIn) {
               (std::vector<std::string>{"Music start: A", "Music start: B"}));
 }
 
+constexpr int64_t kBlock = test::kBlockFrames;
+
+struct Heard {
+    std::vector<Sample> device0, device1;
+};
+
+// Device 0 reads `frames` in filler blocks; device 1 reads in blocks of `block1` frames,
+// never ahead of device 0 and at least `lag` frames behind it, and at the end catches up.
+// `check1` runs after every read of device 1 with the frames it has read.
+Heard readBoth(DeviceMixSource& mix0, DeviceMixSource& mix1, int64_t frames, int64_t lag,
+               int64_t block1, const std::function<void(int64_t)>& check1 = {}) {
+    Heard heard;
+    heard.device0.resize(size_t(2 * frames));
+    heard.device1.resize(size_t(2 * frames));
+    int64_t read1 = 0;
+    auto readDevice1 = [&](int64_t upTo) {
+        while (read1 < upTo) {
+            const int64_t n = std::min(block1, frames - read1);
+            mix1.read(std::span(heard.device1).subspan(size_t(2 * read1), size_t(2 * n)));
+            read1 += n;
+            if (check1) check1(read1);
+        }
+    };
+    for (int64_t read0 = 0; read0 < frames;) {
+        const int64_t n = std::min(kBlock, frames - read0);
+        mix0.read(std::span(heard.device0).subspan(size_t(2 * read0), size_t(2 * n)));
+        read0 += n;
+        // Whole blocks only, as far as device 0 and the lag allow.
+        readDevice1(read1 + std::max<int64_t>(0, (read0 - lag - read1) / block1) * block1);
+    }
+    readDevice1(frames);
+    return heard;
+}
+
+// The first frame at which device 1 differs from device 0, or -1.
+int64_t firstDifference(const Heard& heard) {
+    const auto at =
+        std::mismatch(heard.device0.begin(), heard.device0.end(), heard.device1.begin());
+    return at.first == heard.device0.end() ? -1 : (at.first - heard.device0.begin()) / 2;
+}
+
 // Device 1 follows device 0's decision to the frame, whether it reads in step with device 0
 // or some blocks behind it.
 TEST_F(DeviceMixTest, DevicesSwitchAtTheSameFrame) {
@@ -55,22 +99,119 @@ TEST_F(DeviceMixTest, DevicesSwitchAtTheSameFrame) {
         DeviceMixSource mix0(engine(), 0);
         DeviceMixSource mix1(engine(), 1);
         EXPECT_EQ(engine().deviceCount(), 2);
-        std::vector<Sample> out0, out1;
-        std::vector<Sample> block(2 * test::kBlockFrames);
-        for (int i = 0; i < 60 + lag; ++i) {
-            mix0.read(block);
-            out0.insert(out0.end(), block.begin(), block.end());
-            if (i < lag) continue;
-            mix1.read(block);
-            out1.insert(out1.end(), block.begin(), block.end());
-        }
-        out0.resize(out1.size());
-        EXPECT_EQ(std::mismatch(out0.begin(), out0.end(), out1.begin()).first - out0.begin(),
-                  std::ptrdiff_t(out0.size()));
+        const Heard heard = readBoth(mix0, mix1, 60 * kBlock, lag * kBlock, kBlock);
+        EXPECT_EQ(firstDifference(heard), -1);
         // B starts 0.75 s before A ends: A's frame 100003 - 33075.
-        EXPECT_EQ(out1[2 * (100'003 - 33'075)], 1648);
-        EXPECT_EQ(out1[2 * (100'003 - 33'075 - 1)], 1600);
+        EXPECT_EQ(heard.device1[2 * (100'003 - 33'075)], 1648);
+        EXPECT_EQ(heard.device1[2 * (100'003 - 33'075 - 1)], 1600);
     }
+}
+
+// Items that make device 0 step at nearly every read: three of 50 ms, one whose audio
+// cannot be opened, a missing record. However far behind device 0 device 1 reads, and in
+// whatever blocks (two switches inside one read), it plays each at device 0's frame, and
+// it keeps running after device 0 has stopped until it has played them.
+TEST_F(DeviceMixTest, LaggingDevicePlaysEveryItemAtDevice0sFrame) {
+    const std::string a = music("A", 30'000, constant(1600, -1600));
+    const std::string x1 = music("X1", 2205, constant(48, 96));
+    const std::string x2 = music("X2", 2205, constant(-32, 16));
+    const std::string x3 = music("X3", 2205, constant(64, -64));
+    const std::string broken = music("Broken", 4410, constant(800, 800));
+    std::filesystem::remove(itemAudioPath(broken));
+    std::string gone = music("Gone", 4410, constant(800, 800));
+    const std::string goneRecord = gone;
+    ASSERT_TRUE(deleteItem(gone));
+    const std::string b = music("B", 20'000, constant(160, 320));
+    struct Case {
+        int64_t lagBlocks;
+        int64_t block1;
+    };
+    for (const Case c : {Case{0, kBlock}, Case{5, kBlock}, Case{5, 8192}, Case{2, 1000}}) {
+        SCOPED_TRACE(std::to_string(c.lagBlocks) + " blocks behind, reads of " +
+                     std::to_string(c.block1));
+        for (const std::string& r : {a, x1, x2, x3, broken, goneRecord, b}) queueMusic(r);
+        // The output ends with B, so only queued items can keep device 1 going.
+        playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
+        engine().engineReset();
+        DeviceMixSource mix0(engine(), 0);
+        DeviceMixSource mix1(engine(), 1);
+        int64_t endedAt = -1;
+        const Heard heard =
+            readBoth(mix0, mix1, 20 * kBlock, c.lagBlocks * kBlock, c.block1, [&](int64_t read) {
+                if (endedAt < 0 && mix1.position() >= mix1.length()) endedAt = read;
+            });
+        // Steps at A's end, at X1's end, then at each read: Broken, Gone, B, and the
+        // restart command at B's end.
+        EXPECT_EQ(firstMismatch(heard.device0, {{0, 30'000, 1600, -1600},
+                                                {30'000, 32'205, 48, 96},
+                                                {32'205, 34'410, -32, 16},
+                                                {34'410, 8 * kBlock, 0, 0},
+                                                {8 * kBlock, 8 * kBlock + 2205, 64, -64},
+                                                {8 * kBlock + 2205, 11 * kBlock, 0, 0},
+                                                {11 * kBlock, 11 * kBlock + 20'000, 160, 320},
+                                                {11 * kBlock + 20'000, 20 * kBlock, 0, 0}}),
+                  -1);
+        EXPECT_TRUE(engine().flags().engineStopped);
+        EXPECT_EQ(firstDifference(heard), -1);
+        EXPECT_TRUE(endedAt < 0 || endedAt >= 11 * kBlock + 20'000) << endedAt;
+    }
+}
+
+// In loop mode a 50 ms item starts at every read of device 0.
+class DeviceMixQueueTest : public DeviceMixTest {
+protected:
+    void SetUp() override {
+        iniSetBool(settings(), "settings", "playlistloop", true);
+        queueMusic(music("Short", 2205, constant(48, 96)));
+        engine().engineReset();
+    }
+    size_t started() { return test::logMessages(log(kMusicLog)).size(); }
+    static constexpr int64_t kQueue = PlaybackEngine::kPendingSwitches;
+};
+
+// Device 1 so far behind that its queue is full holds device 0 back: device 0 takes the
+// next entry once device 1 has started one, so the two still play the same.
+TEST_F(DeviceMixQueueTest, AFullQueueHoldsDevice0UntilTheDeviceCatchesUp) {
+    DeviceMixSource mix0(engine(), 0);
+    DeviceMixSource mix1(engine(), 1);
+    const int64_t lagBlocks = kQueue + 10;
+    const Heard heard = readBoth(mix0, mix1, (lagBlocks + 20) * kBlock, lagBlocks * kBlock, kBlock);
+    EXPECT_EQ(firstDifference(heard), -1);
+    // Held from the read after the queue filled until device 1 read its first block.
+    EXPECT_EQ(firstMismatch(heard.device0,
+                            {{(kQueue - 1) * kBlock, (kQueue - 1) * kBlock + 2205, 48, 96},
+                             {kQueue * kBlock, (lagBlocks + 1) * kBlock, 0, 0},
+                             {(lagBlocks + 1) * kBlock, (lagBlocks + 1) * kBlock + 2205, 48, 96}}),
+              -1);
+    EXPECT_EQ(started(), size_t(kQueue + 19));
+}
+
+// A device whose mix has gone (its output failed to open) gets nothing and holds nothing
+// back; one that stopped reading holds device 0 for an output queue's worth of reads, then
+// what it holds is dropped.
+TEST_F(DeviceMixQueueTest, DevicesThatStoppedReadingHoldNothingBack) {
+    DeviceMixSource mix0(engine(), 0);
+    std::optional<DeviceMixSource> mix1(std::in_place, engine(), 1);
+    mix1.reset();
+    pull(mix0, (kQueue + 10) * kBlock);
+    EXPECT_EQ(started(), size_t(kQueue + 10));
+
+    engine().engineReset();
+    DeviceMixSource again0(engine(), 0);
+    DeviceMixSource stalled1(engine(), 1);
+    const int64_t held = PlaybackEngine::kStallReads;
+    const std::vector<Sample> out = pull(again0, (kQueue + held + 5) * kBlock);
+    EXPECT_EQ(
+        firstMismatch(out, {{kQueue * kBlock, (kQueue + held) * kBlock, 0, 0},
+                            {(kQueue + held) * kBlock, (kQueue + held) * kBlock + 2205, 48, 96}}),
+        -1);
+    EXPECT_EQ(started(), size_t(kQueue + 10 + kQueue + 5));
+
+    // Switching the player off lets go of what a device still had queued.
+    engine().engineReset();
+    EXPECT_EQ(firstMismatch(pull(stalled1, (kQueue + held + 5) * kBlock),
+                            {{0, (kQueue + held + 5) * kBlock, 0, 0}}),
+              -1);
 }
 
 // Zone z is bit z - 1 of an announcement's mask; device d plays zones 2d + 1 (left) and
