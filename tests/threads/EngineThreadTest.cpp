@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -141,6 +142,51 @@ TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
     ASSERT_GT(n, 0u);
     EXPECT_TRUE(std::equal(heard[0].begin(), heard[0].begin() + std::ptrdiff_t(n), heard[1].begin()));
     EXPECT_EQ(std::count(heard[1].begin(), heard[1].begin() + std::ptrdiff_t(n), 4800), 2 * 22'050);
+}
+
+// Items shorter than a block in loop mode, one of them unopenable, make device 0 step at
+// nearly every read while device 1's filler runs up to 20 blocks behind it, as the threads
+// happen to go: device 1 plays the same frames.
+TEST_F(EngineThreadTest, ALaggingDevicePlaysWhatDevice0Played) {
+    iniSetBool(settings(), "settings", "playlistloop", true);
+    for (int i = 0; i < 3; ++i) {
+        queueMusic(music("Short" + std::to_string(i), 1500 + 700 * i,
+                         constant(16 * (i + 1), -16 * (i + 1))));
+    }
+    const std::string broken = music("Broken", 4410, constant(800, 800));
+    std::filesystem::remove(itemAudioPath(broken));
+    queueMusic(broken);
+    engine().engineReset();
+    DeviceMixSource mix0(engine(), 0);
+    DeviceMixSource mix1(engine(), 1);
+
+    constexpr int kBlocks = 400;
+    std::atomic<int> blocks[2] = {0, 0};
+    std::vector<Sample> heard[2];
+    auto filler = [&](DeviceMixSource& mix, int d) {
+        std::vector<Sample> block(2 * test::kBlockFrames);
+        while (blocks[d] < kBlocks) {
+            if (d == 1 ? blocks[1] >= blocks[0] : blocks[0] >= blocks[1] + 20) {
+                std::this_thread::yield();
+                continue;
+            }
+            mix.read(block);
+            heard[d].insert(heard[d].end(), block.begin(), block.end());
+            ++blocks[d];
+        }
+    };
+    std::thread device0(filler, std::ref(mix0), 0);
+    std::thread device1(filler, std::ref(mix1), 1);
+    while (blocks[1] < kBlocks) {
+        dispatcher_.runPending();
+        std::this_thread::yield();
+    }
+    device0.join();
+    device1.join();
+    dispatcher_.runPending();
+
+    EXPECT_TRUE(heard[0] == heard[1]);
+    EXPECT_GE(test::logMessages(log(kMusicLog)).size(), size_t(kBlocks / 2));
 }
 
 } // namespace
