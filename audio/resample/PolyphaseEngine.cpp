@@ -1,7 +1,6 @@
 #include "audio/resample/PolyphaseEngine.h"
 
 #include "audio/dsp/Wrap.h"
-#include "audio/resample/PolyphaseKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,9 +29,80 @@ PolyphaseEngine::PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode m
       stepPhase_(ratio_.down % ratio_.up) {
     if (haveNarrowKernel() && taps == 63 && buildNarrowTaps()) {
         narrow_.assign(rowLength_ * size_t(channels), 0);
-        best_ = haveAvx2Kernel() ? Kernel::narrowAvx2 : Kernel::narrow;
+        // Lanes hold periods M input frames apart; far beyond the ratios met they gain
+        // nothing and their tables grow with M.
+        haveLanes_ = ratio_.down <= kMaxLaneDown && buildLaneTaps();
     }
+    best_ = bestUpTo(Kernel::lanesAvx2);
     reset({}, 0);
+}
+
+namespace {
+
+int32_t tapPair(int32_t lo, int32_t hi) {
+    return int32_t(uint32_t(uint16_t(lo)) | uint32_t(uint16_t(hi)) << 16);
+}
+
+} // namespace
+
+bool PolyphaseEngine::buildLaneTaps() {
+    const int pairs = stride_ / 2, half = pairs / 2;
+    auto tap = [&](int p, int n) { return tapTable_[size_t(p * stride_ + n)]; };
+    auto narrow = [](int32_t t) { return std::clamp<int32_t>(t, -32768, 32767); };
+    // Entries: q for pair q, pairs + q for its correction. The pairs of a half, then the
+    // corrections that some phase needs in it.
+    std::vector<int> order;
+    auto addHalf = [&](int from, int to) {
+        for (int q = from; q < to; ++q) order.push_back(q);
+        for (int q = from; q < to; ++q) {
+            bool needed = false;
+            for (int p = 0; p < ratio_.up; ++p)
+                for (int n = 2 * q; n < 2 * q + 2; ++n) {
+                    const int32_t rest = tap(p, n) - narrow(tap(p, n));
+                    if (rest < -32768 || rest > 32767) return false;
+                    needed = needed || rest != 0;
+                }
+            if (needed) order.push_back(pairs + q);
+        }
+        return true;
+    };
+    if (!addHalf(0, half)) return false;
+    laneFirstHalf_ = int(order.size());
+    if (!addHalf(half, pairs)) return false;
+    if (order.size() > size_t(kMaxLaneEntries)) return false;
+    const int m = ratio_.down;
+    for (int e : order) {
+        const int first = 2 * (e % pairs);
+        laneEntries_.push_back({first % m, first / m});
+    }
+    laneTaps_.resize(size_t(ratio_.up) * order.size());
+    for (int p = 0; p < ratio_.up; ++p)
+        for (size_t e = 0; e < order.size(); ++e) {
+            const int n = 2 * (order[e] % pairs);
+            auto part = [&](int32_t t) { return order[e] < pairs ? narrow(t) : t - narrow(t); };
+            laneTaps_[size_t(p) * order.size() + e] = tapPair(part(tap(p, n)), part(tap(p, n + 1)));
+        }
+    pairStride_ = rowLength_ / size_t(m) + 2;
+    pairs_.assign(pairStride_ * size_t(m) * size_t(channels_), 0);
+    slots_.resize(size_t(ratio_.up));
+    return true;
+}
+
+PolyphaseEngine::Kernel PolyphaseEngine::bestUpTo(Kernel most) const {
+    int k = int(most);
+    while (k > 0 && !usable(Kernel(k))) --k;
+    return Kernel(k);
+}
+
+bool PolyphaseEngine::usable(Kernel k) const {
+    switch (k) {
+    case Kernel::wide: return true;
+    case Kernel::narrow: return !narrow_.empty();
+    case Kernel::lanes: return haveLanes_;
+    case Kernel::narrowAvx2: return !narrow_.empty() && haveAvx2Kernel();
+    case Kernel::lanesAvx2: return haveLanes_ && haveAvx2Kernel();
+    }
+    return false;
 }
 
 bool PolyphaseEngine::buildNarrowTaps() {
@@ -108,6 +178,22 @@ bool rescale(Sample* x, int16_t* x16, size_t n, int up, int down) {
     return hi <= 32767 && lo >= -32768;
 }
 
+// Pairs of neighbouring frames x[i], x[i + 1] for i in [from, to), each at
+// (i mod down) x stride + i / down.
+void buildPairs(const int16_t* x, size_t from, size_t to, int down, size_t stride,
+                int32_t* pairs) {
+    if (down == 1) {
+        for (size_t i = from; i < to; ++i) pairs[i] = tapPair(x[i], x[i + 1]);
+        return;
+    }
+    const size_t m = size_t(down);
+    for (size_t s = 0; s < m; ++s) {
+        size_t q = from > s ? (from - s + m - 1) / m : 0;
+        int32_t* d = pairs + s * stride;
+        for (size_t i = q * m + s; i < to; i += m, ++q) d[q] = tapPair(x[i], x[i + 1]);
+    }
+}
+
 } // namespace
 
 void PolyphaseEngine::append(std::span<const Sample> frames) {
@@ -134,12 +220,17 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
         fits = rescale(r + fresh, r16 ? r16 + fresh : nullptr, n, 0, e) && fits;
     }
     shift_ = e;
-    valid_ += int(n);
     narrowFits_ = !narrow_.empty() && fits;
+    if (narrowFits_ && usesLanes())
+        for (size_t c = 0; c < ch; ++c)
+            buildPairs(row16(int(c)), history, fresh + n, ratio_.down, pairStride_,
+                       pairs_.data() + c * pairStride_ * size_t(ratio_.down));
+    valid_ += int(n);
 }
 
 void PolyphaseEngine::limitKernel(Kernel most) {
-    best_ = std::min(best_, most);
+    // Never upwards: the lane loops' pairs are only kept up to date while they are in use.
+    best_ = bestUpTo(std::min(most, best_));
 }
 
 PolyphaseEngine::Kernel PolyphaseEngine::kernel() const {
@@ -147,19 +238,27 @@ PolyphaseEngine::Kernel PolyphaseEngine::kernel() const {
 }
 
 size_t PolyphaseEngine::produce(std::span<Sample> out) {
-    PolyphaseRun run{
-        buffer_.data(), narrow_.data(), rowLength_, channels_, tapTable_.data(), narrowTaps_.data(),
-        ratio_.up,      stepIndex_,     stepPhase_, valid_,    shift_,           read_,
-        phase_};
-    size_t made;
-    if (narrowFits_ && best_ == Kernel::narrowAvx2)
-        made = polyphaseNarrowAvx2(run, out);
-    else if (narrowFits_ && best_ == Kernel::narrow)
-        made = polyphaseNarrowSse2(run, out);
+    const LanePlan plan{pairs_.data(),   pairStride_ * size_t(ratio_.down),
+                        pairStride_,     ratio_.down,
+                        laneTaps_.data(), laneEntries_.data(),
+                        int(laneEntries_.size()), laneFirstHalf_,
+                        slots_.data()};
+    PolyphaseRun run{buffer_.data(), narrow_.data(), rowLength_, channels_,  tapTable_.data(),
+                     narrowTaps_.data(), ratio_.up,   stepIndex_, stepPhase_, valid_,
+                     shift_,             read_,       phase_,     &plan};
+    const bool avx2 = best_ == Kernel::narrowAvx2 || best_ == Kernel::lanesAvx2;
+    size_t made = 0;
+    if (narrowFits_ && usesLanes())
+        made = avx2 ? polyphaseLanesAvx2(run, out) : polyphaseLanesSse2(run, out);
+    const std::span<Sample> rest = out.subspan(made * size_t(channels_));
+    if (narrowFits_ && avx2)
+        made += polyphaseNarrowAvx2(run, rest);
+    else if (narrowFits_ && best_ != Kernel::wide)
+        made += polyphaseNarrowSse2(run, rest);
     else if (taps_ == 63)
-        made = polyphaseWide63(run, out);
+        made += polyphaseWide63(run, rest);
     else
-        made = polyphaseWide15(run, out);
+        made += polyphaseWide15(run, rest);
     read_ = run.read;
     phase_ = run.phase;
     return made;

@@ -4,6 +4,7 @@
 // tap sum stay within 32 bits, and the polyphase output loop.
 #include "audio/AudioSource.h"
 #include "audio/resample/PolyphaseDesign.h"
+#include "audio/resample/PolyphaseKernels.h"
 
 #include <span>
 #include <vector>
@@ -44,9 +45,12 @@ public:
     // Writes interleaved output frames while the buffer holds their input; returns how many.
     size_t produce(std::span<Sample> out);
 
-    // The inner loops: plain 32-bit, 16-bit pairs with SSE2, the same with AVX2. The best
-    // the processor has is chosen; tests pin a lesser one. All give the same samples.
-    enum class Kernel { wide, narrow, narrowAvx2 };
+    // The inner loops: plain 32-bit; 16-bit pairs with SSE2, then with AVX2, each either
+    // one output at a time or (lanes) whole periods with outputs in the vector lanes and
+    // the one-at-a-time loop for what is left. The best the processor and the ratio allow
+    // is chosen; tests pin a lesser one. All give the same samples.
+    enum class Kernel { wide, narrow, lanes, narrowAvx2, lanesAvx2 };
+    // Takes the best kernel up to `most` (and the current one) that this converter can use.
     void limitKernel(Kernel most);
     Kernel kernel() const;
 
@@ -54,6 +58,10 @@ private:
     Sample* row(int c) { return buffer_.data() + size_t(c) * rowLength_; }
     int16_t* row16(int c) { return narrow_.data() + size_t(c) * rowLength_; }
     bool buildNarrowTaps();
+    bool buildLaneTaps();
+    bool usable(Kernel k) const;
+    Kernel bestUpTo(Kernel most) const;
+    bool usesLanes() const { return best_ == Kernel::lanes || best_ == Kernel::lanesAvx2; }
 
     RateRatio ratio_;
     int taps_;
@@ -77,7 +85,16 @@ private:
     std::vector<int16_t> narrow_;
     std::vector<int16_t> narrowTaps_;
     bool narrowFits_ = false;
+    bool haveLanes_ = false;
     Kernel best_ = Kernel::wide;
+
+    // The lane loops' tables (see LanePlan): the 16-bit buffer as pairs, and the taps.
+    std::vector<int32_t> pairs_;
+    size_t pairStride_ = 0;
+    std::vector<int32_t> laneTaps_;
+    std::vector<LaneEntry> laneEntries_;
+    int laneFirstHalf_ = 0;
+    std::vector<LanePlan::Slot> slots_;
 };
 
 } // namespace kav

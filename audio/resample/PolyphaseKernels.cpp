@@ -2,6 +2,8 @@
 
 #include "audio/dsp/Wrap.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define KAV_NARROW_KERNEL 1
@@ -195,6 +197,138 @@ struct Avx2Kernel {
     }
 };
 
+// The lane loops. V is a vector of 32-bit lanes with the multiply-add of 16-bit pairs; its
+// registers go by reference only, so that this code needs no instruction set of its own.
+template <class V, int Groups>
+struct LaneGroup {
+    // Groups x V::kLanes outputs of one phase, periods g.. of the pairs at `at`, written
+    // `step` samples apart from `o`.
+    static void run(const int32_t* const* at, const int32_t* taps, int firstHalf, int entries,
+                    size_t g, const typename V::Finish& fin, Sample* o, size_t step) {
+        typename V::Reg a[Groups], b[Groups], t;
+        for (int u = 0; u < Groups; ++u) {
+            V::zero(a[u]);
+            V::zero(b[u]);
+        }
+        for (int e = 0; e < firstHalf; ++e) {
+            V::broadcast(t, taps[e]);
+            for (int u = 0; u < Groups; ++u) V::mac(a[u], at[e] + g + size_t(u * V::kLanes), t);
+        }
+        for (int e = firstHalf; e < entries; ++e) {
+            V::broadcast(t, taps[e]);
+            for (int u = 0; u < Groups; ++u) V::mac(b[u], at[e] + g + size_t(u * V::kLanes), t);
+        }
+        for (int u = 0; u < Groups; ++u) {
+            alignas(32) Sample y[V::kLanes];
+            V::finish(y, a[u], b[u], fin);
+            Sample* d = o + (g + size_t(u * V::kLanes)) * step;
+            for (int j = 0; j < V::kLanes; ++j) d[size_t(j) * step] = y[j];
+        }
+    }
+};
+
+template <class V>
+size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
+    const LanePlan& plan = *run.lanes;
+    const int up = run.up, down = plan.down;
+    const size_t ch = size_t(run.channels), frames = out.size() / ch;
+    // One period from here: the phase of each output and its window's start.
+    int r = 0, p = run.phase;
+    for (int i = 0; i < up; ++i) {
+        plan.slots[i] = {p, r};
+        r += run.stepIndex;
+        p += run.stepPhase;
+        if (p >= up) {
+            p -= up;
+            ++r;
+        }
+    }
+    const int lastOffset = plan.slots[up - 1].offset;
+    if (run.valid < run.read + lastOffset) return 0;
+    size_t periods =
+        std::min(frames / size_t(up), size_t((run.valid - run.read - lastOffset) / down) + 1);
+    periods -= periods % V::kLanes;
+    if (periods == 0) return 0;
+
+    typename V::Finish fin;
+    V::finishing(fin, run.shift);
+    const size_t step = size_t(up) * ch;
+    constexpr int kGroups = 4;
+    constexpr size_t kWide = size_t(kGroups * V::kLanes);
+    const int32_t* at[kMaxLaneEntries];
+    for (size_t c = 0; c < ch; ++c) {
+        const int32_t* row = plan.pairs + c * plan.pairRow;
+        for (int i = 0; i < up; ++i) {
+            const int first = run.read + plan.slots[i].offset;
+            const int residue = first % down, quotient = first / down;
+            for (int e = 0; e < plan.entries; ++e) {
+                int s = residue + plan.entry[e].residue, q = quotient + plan.entry[e].quotient;
+                if (s >= down) {
+                    s -= down;
+                    ++q;
+                }
+                at[e] = row + size_t(s) * plan.pairStride + size_t(q);
+            }
+            const int32_t* taps = plan.taps + size_t(plan.slots[i].phase) * size_t(plan.entries);
+            Sample* o = out.data() + size_t(i) * ch + c;
+            size_t g = 0;
+            for (; g + kWide <= periods; g += kWide)
+                LaneGroup<V, kGroups>::run(at, taps, plan.firstHalf, plan.entries, g, fin, o,
+                                           step);
+            for (; g < periods; g += V::kLanes)
+                LaneGroup<V, 1>::run(at, taps, plan.firstHalf, plan.entries, g, fin, o, step);
+        }
+    }
+    run.read += int(periods) * down;
+    return periods * size_t(up);
+}
+
+struct Sse2Lanes {
+    using Reg = __m128i;
+    static constexpr int kLanes = 4;
+    struct Finish {
+        __m128i round, shift;
+    };
+    static void finishing(Finish& f, int shift) {
+        f = {_mm_set1_epi32(1 << (14 - shift)), _mm_cvtsi32_si128(15 - shift)};
+    }
+    static void zero(Reg& r) { r = _mm_setzero_si128(); }
+    static void broadcast(Reg& r, int32_t v) { r = _mm_set1_epi32(v); }
+    // acc += the pair products of the lanes at x and the taps t.
+    static void mac(Reg& acc, const int32_t* x, const Reg& t) {
+        acc = _mm_add_epi32(acc,
+                            _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const Reg*>(x)), t));
+    }
+    static void finish(Sample* y, const Reg& a, const Reg& b, const Finish& f) {
+        const Reg s =
+            _mm_add_epi32(_mm_add_epi32(_mm_srai_epi32(a, 1), _mm_srai_epi32(b, 1)), f.round);
+        _mm_store_si128(reinterpret_cast<Reg*>(y), _mm_sra_epi32(s, f.shift));
+    }
+};
+
+struct Avx2Lanes {
+    using Reg = __m256i;
+    static constexpr int kLanes = 8;
+    struct Finish {
+        __m256i round;
+        __m128i shift;
+    };
+    KAV_AVX2 static void finishing(Finish& f, int shift) {
+        f = {_mm256_set1_epi32(1 << (14 - shift)), _mm_cvtsi32_si128(15 - shift)};
+    }
+    KAV_AVX2 static void zero(Reg& r) { r = _mm256_setzero_si256(); }
+    KAV_AVX2 static void broadcast(Reg& r, int32_t v) { r = _mm256_set1_epi32(v); }
+    KAV_AVX2 static void mac(Reg& acc, const int32_t* x, const Reg& t) {
+        acc = _mm256_add_epi32(
+            acc, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const Reg*>(x)), t));
+    }
+    KAV_AVX2 static void finish(Sample* y, const Reg& a, const Reg& b, const Finish& f) {
+        const Reg s = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_srai_epi32(a, 1), _mm256_srai_epi32(b, 1)), f.round);
+        _mm256_store_si256(reinterpret_cast<Reg*>(y), _mm256_sra_epi32(s, f.shift));
+    }
+};
+
 #endif
 
 } // namespace
@@ -218,6 +352,15 @@ KAV_AVX2 __attribute__((flatten)) size_t polyphaseNarrowAvx2(PolyphaseRun& run,
     return outputLoop<Avx2Kernel>(run, out);
 }
 
+size_t polyphaseLanesSse2(PolyphaseRun& run, std::span<Sample> out) {
+    return laneLoop<Sse2Lanes>(run, out);
+}
+
+KAV_AVX2 __attribute__((flatten)) size_t polyphaseLanesAvx2(PolyphaseRun& run,
+                                                            std::span<Sample> out) {
+    return laneLoop<Avx2Lanes>(run, out);
+}
+
 bool haveNarrowKernel() {
     return true;
 }
@@ -232,6 +375,12 @@ size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out) {
 }
 size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out) {
     return polyphaseWide63(run, out);
+}
+size_t polyphaseLanesSse2(PolyphaseRun&, std::span<Sample>) {
+    return 0;
+}
+size_t polyphaseLanesAvx2(PolyphaseRun&, std::span<Sample>) {
+    return 0;
 }
 bool haveNarrowKernel() {
     return false;

@@ -9,6 +9,31 @@
 
 namespace kav {
 
+// The outputs-in-lanes loops work on whole periods of L outputs (M input frames): the
+// outputs of one phase, a period apart, fill the lanes of a vector, so that one tap is
+// multiplied into several outputs at once and no sum is folded across lanes. Their input
+// is the 16-bit buffer as pairs of neighbouring frames (frame i low, i + 1 high), split by
+// residue mod M: pair i sits at row[(i mod M) x stride + i / M], so that the pairs of
+// windows M frames apart lie next to each other.
+inline constexpr int kMaxLaneEntries = 64;
+inline constexpr int kMaxLaneDown = 256;
+struct LaneEntry {
+    int residue, quotient; // of the tap pair's first frame (2q) mod and div M
+};
+struct LanePlan {
+    const int32_t* pairs; // channels rows of `pairRow` pairs
+    size_t pairRow, pairStride;
+    int down;
+    // Per phase, `entries` tap pairs: the first `firstHalf` over taps 0..31, then the rest.
+    // Pairs 0..31 are the taps clamped to 16 bits, the others what clamping took off.
+    const int32_t* taps;
+    const LaneEntry* entry;
+    int entries, firstHalf;
+    struct Slot {
+        int phase, offset; // of each output of a period, from its first output's window
+    }* slots;              // L of them, scratch
+};
+
 // What an output loop reads and where it stands. The buffer is planar (one row per
 // channel); the window of an output starts at `read`.
 struct PolyphaseRun {
@@ -22,6 +47,7 @@ struct PolyphaseRun {
     int valid;
     int shift;
     int read, phase; // advanced by the loop
+    const LanePlan* lanes; // null without the lane loops
 };
 
 // 16-bit taps per phase for the 16-bit loops: the 64 taps clamped to 16 bits, then what
@@ -33,6 +59,10 @@ size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out);
+// Whole periods only, in groups of 4 (SSE2) or 8 (AVX2); the rest is left to the loops
+// above.
+size_t polyphaseLanesSse2(PolyphaseRun& run, std::span<Sample> out);
+size_t polyphaseLanesAvx2(PolyphaseRun& run, std::span<Sample> out);
 
 // Whether the 16-bit loops exist on this build, and the AVX2 one on this processor.
 bool haveNarrowKernel();

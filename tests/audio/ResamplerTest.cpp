@@ -185,7 +185,9 @@ TEST_P(ResamplerKernels, AgreeOnLoudMaterial) {
 INSTANTIATE_TEST_SUITE_P(Each, ResamplerKernels,
                          ::testing::Values(PolyphaseEngine::Kernel::wide,
                                            PolyphaseEngine::Kernel::narrow,
-                                           PolyphaseEngine::Kernel::narrowAvx2));
+                                           PolyphaseEngine::Kernel::lanes,
+                                           PolyphaseEngine::Kernel::narrowAvx2,
+                                           PolyphaseEngine::Kernel::lanesAvx2));
 
 TEST(Resampler, SameSamplesWhateverTheReadSizes) {
     // Loud material changes the block shift from refill to refill.
