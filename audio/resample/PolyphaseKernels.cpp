@@ -7,6 +7,7 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #define KAV_NARROW_KERNEL 1
+#define KAV_INLINE __attribute__((always_inline)) inline
 // Tuned for the processors that have it, so that unaligned 256-bit loads stay whole.
 #define KAV_AVX2 __attribute__((target("avx2,tune=haswell")))
 #else
@@ -199,39 +200,95 @@ struct Avx2Kernel {
 
 // The lane loops. V is a vector of 32-bit lanes with the multiply-add of 16-bit pairs; its
 // registers go by reference only, so that this code needs no instruction set of its own.
-template <class V, int Groups>
-struct LaneGroup {
-    // Groups x V::kLanes outputs of one phase, periods g.. of the pairs at `at`, written
-    // `step` samples apart from `o`.
-    static void run(const int32_t* const* at, const int32_t* taps, int firstHalf, int entries,
-                    size_t g, const typename V::Finish& fin, Sample* o, size_t step) {
-        typename V::Reg a[Groups], b[Groups], t;
-        for (int u = 0; u < Groups; ++u) {
-            V::zero(a[u]);
-            V::zero(b[u]);
+//
+// One batch: Slots consecutive outputs of a period whose windows start at the same frame
+// (upsampling has several), each over Groups x V::kLanes periods from period g. Every
+// pair loaded serves all of them.
+struct LaneSite {
+    const int32_t* const* at;    // per entry, the pairs of period 0
+    const LanePlan::Slot* slots; // the batch's slots
+    const int32_t* taps;         // all phases
+    int firstHalf, entries;
+    const void* fin;
+    Sample* out;                 // the first slot's output of period 0
+    size_t slotStep, periodStep; // samples between slots, between periods
+};
+
+template <class V, int Slots, int Groups>
+struct LaneBatch {
+    using Reg = typename V::Reg;
+    KAV_INLINE static void sums(const LaneSite& site, const int32_t* const (&taps)[Slots], int from,
+                                int to, size_t g, Reg (&acc)[Slots][Groups]) {
+        Reg t[Slots], x;
+        for (int s = 0; s < Slots; ++s)
+            for (int u = 0; u < Groups; ++u) V::zero(acc[s][u]);
+        for (int e = from; e < to; ++e) {
+            for (int s = 0; s < Slots; ++s) V::broadcast(t[s], taps[s][e]);
+            for (int u = 0; u < Groups; ++u) {
+                V::load(x, site.at[e] + g + size_t(u * V::kLanes));
+                for (int s = 0; s < Slots; ++s) V::mac(acc[s][u], x, t[s]);
+            }
         }
-        for (int e = 0; e < firstHalf; ++e) {
-            V::broadcast(t, taps[e]);
-            for (int u = 0; u < Groups; ++u) V::mac(a[u], at[e] + g + size_t(u * V::kLanes), t);
+    }
+    KAV_INLINE static void run(const LaneSite& site, const int32_t* const (&taps)[Slots],
+                               size_t g) {
+        // The first half's sums wait in memory, halved, while the second half's are made.
+        alignas(32) Sample y[Slots][Groups][V::kLanes];
+        Reg acc[Slots][Groups];
+        sums(site, taps, 0, site.firstHalf, g, acc);
+        for (int s = 0; s < Slots; ++s)
+            for (int u = 0; u < Groups; ++u) V::halve(y[s][u], acc[s][u]);
+        sums(site, taps, site.firstHalf, site.entries, g, acc);
+        const auto& fin = *static_cast<const typename V::Finish*>(site.fin);
+        for (int s = 0; s < Slots; ++s)
+            for (int u = 0; u < Groups; ++u) V::finish(y[s][u], acc[s][u], fin);
+        if (Slots <= 2 && site.periodStep == size_t(Slots)) {
+            // The batch is the whole period of a mono stream: its outputs are contiguous.
+            for (int u = 0; u < Groups; ++u) {
+                Sample* d = site.out + (g + size_t(u * V::kLanes)) * size_t(Slots);
+                if constexpr (Slots == 1)
+                    V::copy(d, y[0][u]);
+                else
+                    V::interleave(d, y[0][u], y[Slots - 1][u]);
+            }
+            return;
         }
-        for (int e = firstHalf; e < entries; ++e) {
-            V::broadcast(t, taps[e]);
-            for (int u = 0; u < Groups; ++u) V::mac(b[u], at[e] + g + size_t(u * V::kLanes), t);
-        }
-        for (int u = 0; u < Groups; ++u) {
-            alignas(32) Sample y[V::kLanes];
-            V::finish(y, a[u], b[u], fin);
-            Sample* d = o + (g + size_t(u * V::kLanes)) * step;
-            for (int j = 0; j < V::kLanes; ++j) d[size_t(j) * step] = y[j];
-        }
+        for (int s = 0; s < Slots; ++s)
+            for (int u = 0; u < Groups; ++u) {
+                Sample* d = site.out + size_t(s) * site.slotStep +
+                            (g + size_t(u * V::kLanes)) * site.periodStep;
+                for (int j = 0; j < V::kLanes; ++j) d[size_t(j) * site.periodStep] = y[s][u][j];
+            }
+    }
+    // Every period up to `periods` (a multiple of V::kLanes).
+    KAV_INLINE static void all(const LaneSite& site, size_t periods) {
+        const int32_t* taps[Slots];
+        for (int s = 0; s < Slots; ++s)
+            taps[s] = site.taps + size_t(site.slots[s].phase) * size_t(site.entries);
+        size_t g = 0;
+        for (constexpr size_t wide = size_t(Groups * V::kLanes); g + wide <= periods; g += wide)
+            run(site, taps, g);
+        for (; g < periods; g += V::kLanes) LaneBatch<V, Slots, 1>::run(site, taps, g);
     }
 };
 
-template <class V>
-size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
+// Whole periods in lanes. Upsampling, the periods start at an output whose window differs
+// from the one before, so that the outputs sharing a window fall into one batch; the few
+// outputs before that come from K, one at a time.
+template <class V, class K>
+KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
     const LanePlan& plan = *run.lanes;
     const int up = run.up, down = plan.down;
-    const size_t ch = size_t(run.channels), frames = out.size() / ch;
+    const size_t ch = size_t(run.channels);
+    size_t lead = 0;
+    if (run.stepIndex == 0 && run.phase >= run.stepPhase) {
+        lead = size_t((up - run.phase + run.stepPhase - 1) / run.stepPhase);
+        if (lead * ch > out.size()) return 0;
+        const size_t made = outputLoop<K>(run, out.first(lead * ch));
+        if (made < lead) return made;
+        out = out.subspan(lead * ch);
+    }
+    const size_t frames = out.size() / ch;
     // One period from here: the phase of each output and its window's start.
     int r = 0, p = run.phase;
     for (int i = 0; i < up; ++i) {
@@ -244,22 +301,22 @@ size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
         }
     }
     const int lastOffset = plan.slots[up - 1].offset;
-    if (run.valid < run.read + lastOffset) return 0;
+    if (run.valid < run.read + lastOffset) return lead;
     size_t periods =
         std::min(frames / size_t(up), size_t((run.valid - run.read - lastOffset) / down) + 1);
     periods -= periods % V::kLanes;
-    if (periods == 0) return 0;
+    if (periods == 0) return lead;
 
     typename V::Finish fin;
     V::finishing(fin, run.shift);
-    const size_t step = size_t(up) * ch;
-    constexpr int kGroups = 4;
-    constexpr size_t kWide = size_t(kGroups * V::kLanes);
     const int32_t* at[kMaxLaneEntries];
     for (size_t c = 0; c < ch; ++c) {
         const int32_t* row = plan.pairs + c * plan.pairRow;
-        for (int i = 0; i < up; ++i) {
-            const int first = run.read + plan.slots[i].offset;
+        for (int i = 0; i < up;) {
+            const int offset = plan.slots[i].offset;
+            int n = 1;
+            while (i + n < up && n < 3 && plan.slots[i + n].offset == offset) ++n;
+            const int first = run.read + offset;
             const int residue = first % down, quotient = first / down;
             for (int e = 0; e < plan.entries; ++e) {
                 int s = residue + plan.entry[e].residue, q = quotient + plan.entry[e].quotient;
@@ -269,18 +326,19 @@ size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
                 }
                 at[e] = row + size_t(s) * plan.pairStride + size_t(q);
             }
-            const int32_t* taps = plan.taps + size_t(plan.slots[i].phase) * size_t(plan.entries);
-            Sample* o = out.data() + size_t(i) * ch + c;
-            size_t g = 0;
-            for (; g + kWide <= periods; g += kWide)
-                LaneGroup<V, kGroups>::run(at, taps, plan.firstHalf, plan.entries, g, fin, o,
-                                           step);
-            for (; g < periods; g += V::kLanes)
-                LaneGroup<V, 1>::run(at, taps, plan.firstHalf, plan.entries, g, fin, o, step);
+            const LaneSite site{at, plan.slots + i, plan.taps, plan.firstHalf, plan.entries, &fin,
+                                out.data() + size_t(i) * ch + c, ch, size_t(up) * ch};
+            // As many lanes at once as the registers hold.
+            switch (n) {
+            case 1: LaneBatch<V, 1, 8>::all(site, periods); break;
+            case 2: LaneBatch<V, 2, 6>::all(site, periods); break;
+            default: LaneBatch<V, 3, 3>::all(site, periods); break;
+            }
+            i += n;
         }
     }
     run.read += int(periods) * down;
-    return periods * size_t(up);
+    return lead + periods * size_t(up);
 }
 
 struct Sse2Lanes {
@@ -289,19 +347,35 @@ struct Sse2Lanes {
     struct Finish {
         __m128i round, shift;
     };
-    static void finishing(Finish& f, int shift) {
+    KAV_INLINE static void finishing(Finish& f, int shift) {
         f = {_mm_set1_epi32(1 << (14 - shift)), _mm_cvtsi32_si128(15 - shift)};
     }
-    static void zero(Reg& r) { r = _mm_setzero_si128(); }
-    static void broadcast(Reg& r, int32_t v) { r = _mm_set1_epi32(v); }
-    // acc += the pair products of the lanes at x and the taps t.
-    static void mac(Reg& acc, const int32_t* x, const Reg& t) {
-        acc = _mm_add_epi32(acc,
-                            _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const Reg*>(x)), t));
+    KAV_INLINE static void zero(Reg& r) { r = _mm_setzero_si128(); }
+    KAV_INLINE static void broadcast(Reg& r, int32_t v) { r = _mm_set1_epi32(v); }
+    KAV_INLINE static void load(Reg& r, const int32_t* x) {
+        r = _mm_loadu_si128(reinterpret_cast<const Reg*>(x));
     }
-    static void finish(Sample* y, const Reg& a, const Reg& b, const Finish& f) {
-        const Reg s =
-            _mm_add_epi32(_mm_add_epi32(_mm_srai_epi32(a, 1), _mm_srai_epi32(b, 1)), f.round);
+    // acc += the pair products of the lanes of x and the taps t.
+    KAV_INLINE static void mac(Reg& acc, const Reg& x, const Reg& t) {
+        acc = _mm_add_epi32(acc, _mm_madd_epi16(x, t));
+    }
+    KAV_INLINE static void halve(Sample* y, const Reg& a) {
+        _mm_store_si128(reinterpret_cast<Reg*>(y), _mm_srai_epi32(a, 1));
+    }
+    KAV_INLINE static void copy(Sample* d, const Sample* y) {
+        _mm_storeu_si128(reinterpret_cast<Reg*>(d), _mm_load_si128(reinterpret_cast<const Reg*>(y)));
+    }
+    // d[2j] = y0[j], d[2j + 1] = y1[j].
+    KAV_INLINE static void interleave(Sample* d, const Sample* y0, const Sample* y1) {
+        const Reg a = _mm_load_si128(reinterpret_cast<const Reg*>(y0));
+        const Reg b = _mm_load_si128(reinterpret_cast<const Reg*>(y1));
+        _mm_storeu_si128(reinterpret_cast<Reg*>(d), _mm_unpacklo_epi32(a, b));
+        _mm_storeu_si128(reinterpret_cast<Reg*>(d + 4), _mm_unpackhi_epi32(a, b));
+    }
+    // y holds the first half's sums halved; the output samples replace them.
+    KAV_INLINE static void finish(Sample* y, const Reg& b, const Finish& f) {
+        const Reg a = _mm_load_si128(reinterpret_cast<const Reg*>(y));
+        const Reg s = _mm_add_epi32(_mm_add_epi32(a, _mm_srai_epi32(b, 1)), f.round);
         _mm_store_si128(reinterpret_cast<Reg*>(y), _mm_sra_epi32(s, f.shift));
     }
 };
@@ -318,13 +392,29 @@ struct Avx2Lanes {
     }
     KAV_AVX2 static void zero(Reg& r) { r = _mm256_setzero_si256(); }
     KAV_AVX2 static void broadcast(Reg& r, int32_t v) { r = _mm256_set1_epi32(v); }
-    KAV_AVX2 static void mac(Reg& acc, const int32_t* x, const Reg& t) {
-        acc = _mm256_add_epi32(
-            acc, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const Reg*>(x)), t));
+    KAV_AVX2 static void load(Reg& r, const int32_t* x) {
+        r = _mm256_loadu_si256(reinterpret_cast<const Reg*>(x));
     }
-    KAV_AVX2 static void finish(Sample* y, const Reg& a, const Reg& b, const Finish& f) {
-        const Reg s = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_srai_epi32(a, 1), _mm256_srai_epi32(b, 1)), f.round);
+    KAV_AVX2 static void mac(Reg& acc, const Reg& x, const Reg& t) {
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(x, t));
+    }
+    KAV_AVX2 static void halve(Sample* y, const Reg& a) {
+        _mm256_store_si256(reinterpret_cast<Reg*>(y), _mm256_srai_epi32(a, 1));
+    }
+    KAV_AVX2 static void copy(Sample* d, const Sample* y) {
+        _mm256_storeu_si256(reinterpret_cast<Reg*>(d),
+                            _mm256_load_si256(reinterpret_cast<const Reg*>(y)));
+    }
+    KAV_AVX2 static void interleave(Sample* d, const Sample* y0, const Sample* y1) {
+        const Reg a = _mm256_load_si256(reinterpret_cast<const Reg*>(y0));
+        const Reg b = _mm256_load_si256(reinterpret_cast<const Reg*>(y1));
+        const Reg lo = _mm256_unpacklo_epi32(a, b), hi = _mm256_unpackhi_epi32(a, b);
+        _mm256_storeu_si256(reinterpret_cast<Reg*>(d), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<Reg*>(d + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    KAV_AVX2 static void finish(Sample* y, const Reg& b, const Finish& f) {
+        const Reg a = _mm256_load_si256(reinterpret_cast<const Reg*>(y));
+        const Reg s = _mm256_add_epi32(_mm256_add_epi32(a, _mm256_srai_epi32(b, 1)), f.round);
         _mm256_store_si256(reinterpret_cast<Reg*>(y), _mm256_sra_epi32(s, f.shift));
     }
 };
@@ -353,12 +443,12 @@ KAV_AVX2 __attribute__((flatten)) size_t polyphaseNarrowAvx2(PolyphaseRun& run,
 }
 
 size_t polyphaseLanesSse2(PolyphaseRun& run, std::span<Sample> out) {
-    return laneLoop<Sse2Lanes>(run, out);
+    return laneLoop<Sse2Lanes, Sse2Kernel>(run, out);
 }
 
 KAV_AVX2 __attribute__((flatten)) size_t polyphaseLanesAvx2(PolyphaseRun& run,
                                                             std::span<Sample> out) {
-    return laneLoop<Avx2Lanes>(run, out);
+    return laneLoop<Avx2Lanes, Avx2Kernel>(run, out);
 }
 
 bool haveNarrowKernel() {
