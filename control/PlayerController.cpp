@@ -130,8 +130,10 @@ bool PlayerController::openInstance(std::string_view name) {
     view_.attachSystemLog(&context_->logs());
     view_.setWindowTitle(playerWindowTitle(paths_.instanceName));
     if (setup_.steppedScheduler)
+    {
         stepped_ = std::make_unique<SteppedScheduler>(*context_);
-    else
+        context_->engine().setPlaylistSupply(stepped_.get());
+    } else
         context_->scheduler().start();
     return true;
 }
@@ -139,6 +141,7 @@ bool PlayerController::openInstance(std::string_view name) {
 void PlayerController::closeInstance() {
     if (!context_) return;
     if (!stepped_) context_->scheduler().stop(5000);
+    context_->engine().setPlaylistSupply(nullptr);
     stepped_.reset();
     // Timer 7 and the players' chains refer to this engine.
     dispatcher_.killTimer(kExactTimeTimer);
@@ -213,7 +216,14 @@ bool PlayerController::playerStopped() const {
     return !context_ || context_->engine().flags().playerStopped;
 }
 
-bool PlayerController::outputsPlaying() const { return players_[0]->isOpen(); }
+bool PlayerController::outputsPlaying() const { return firstOpenOutput() >= 0; }
+
+int PlayerController::firstOpenOutput() const {
+    for (int i = 0; i < kOutputPlayers; ++i) {
+        if (players_[size_t(i)]->isOpen()) return i;
+    }
+    return -1;
+}
 
 void PlayerController::startPlayer() {
     if (ended_) return;
@@ -276,7 +286,7 @@ int32_t PlayerController::soundDevice(int pair) const {
 }
 
 void PlayerController::turnOutputsOn() {
-    if (ended_ || !context_ || players_[0]->isOpen() || playerStopped()) return;
+    if (ended_ || !context_ || outputsPlaying() || playerStopped()) return;
     dispatcher_.killTimer(kOutputsRetryTimer);
     // A plug-in program runs with the wait option: try again when it is done.
     if (engine().flags().externalProgramRunning) {
@@ -352,14 +362,16 @@ void PlayerController::pump() {
 
 // --- output events ---------------------------------------------------------------------
 
+// The outputs report as one: the first that is open speaks for all (the first pair's device
+// may be the one that did not open), and they have stopped when none is open any more.
 void PlayerController::onPlay(intptr_t user) {
-    if (user != 0 || ended_) return;
+    if (int(user) != firstOpenOutput() || ended_) return;
     showPlayerState();
     evaluateExternalFade();
 }
 
-void PlayerController::onStop(intptr_t user) {
-    if (user != 0 || !context_) return;
+void PlayerController::onStop(intptr_t) {
+    if (!context_ || outputsPlaying()) return;
     showPlayerState();
     const int8_t silent[1] = {int8_t(kDbSilence)};
     view_.showLevels(silent);
@@ -369,7 +381,7 @@ void PlayerController::onStop(intptr_t user) {
 }
 
 void PlayerController::onLevels(intptr_t user, std::span<const int8_t> levels) {
-    if (user == 0) view_.showLevels(levels);
+    if (int(user) == firstOpenOutput()) view_.showLevels(levels);
 }
 
 // --- playlist, fades, volumes ----------------------------------------------------------
@@ -378,7 +390,7 @@ void PlayerController::onPlaylistChanged() {
     if (ended_ || !context_) return;
     view_.playlistChanged();
     dispatcher_.killTimer(kExactTimeTimer);
-    if (!players_[0]->isOpen())
+    if (!outputsPlaying())
         turnOutputsOn();
     else
         checkExactTime();
@@ -397,7 +409,7 @@ void PlayerController::evaluateExternalFade() {
     if (ended_ || !context_) return;
     dispatcher_.killTimer(kExternalFadeTimer);
     Db target = 0;
-    if (players_[0]->isOpen()) {
+    if (outputsPlaying()) {
         target = kDuckDb;
         if (playlist().count() == 0) {
             // The source comes back up just before the last queued item ends.

@@ -157,7 +157,9 @@ public:
     int zonePairs() const;
 
 private:
-    // PlayerEvents of the output players; only the first one's reports act.
+    // The first output player that is open, or -1.
+    int firstOpenOutput() const;
+    // PlayerEvents of the output players.
     void onPlay(intptr_t user) override;
     void onStop(intptr_t user) override;
     void onLevels(intptr_t user, std::span<const int8_t> levels) override;

@@ -3,6 +3,7 @@
 // the player (the simulator, tests) when it was woken or its wait has ended.
 #include "playback/EnginePlayerView.h"
 #include "playback/PlayerContext.h"
+#include "playback/PlaylistSupply.h"
 #include "playback/PlaylistViewAdapter.h"
 #include "schedule/ScheduleContext.h"
 #include "schedule/SchedulerLoop.h"
@@ -11,7 +12,7 @@
 
 namespace kav {
 
-class SteppedScheduler {
+class SteppedScheduler final : public PlaylistSupply {
 public:
     explicit SteppedScheduler(PlayerContext& player);
     SteppedScheduler(const SteppedScheduler&) = delete;
@@ -22,6 +23,8 @@ public:
     bool due() const { return woken_ || clock_.tickMs() >= deadlineMs_; }
     // One iteration when due; true when it ran.
     bool runIfDue();
+    // A pass at once, on the caller's thread: nothing else would run it meanwhile.
+    void awaitSupply(int64_t limitMs) override;
     // The tick count at which the wait ends.
     int64_t deadlineMs() const { return woken_ ? clock_.tickMs() : deadlineMs_; }
 

@@ -4,11 +4,16 @@
 // most 15 minutes, and then runs one scheduler iteration. Lowest thread priority.
 #include "core/Event.h"
 #include "core/WorkerThread.h"
+#include "playback/PlaylistSupply.h"
 #include "schedule/SchedulerLoop.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 namespace kav {
 
-class AnnouncementScheduler final : public WorkerThread {
+class AnnouncementScheduler final : public WorkerThread, public PlaylistSupply {
 public:
     // The state starts from the context clock's present time.
     AnnouncementScheduler(const ScheduleContext& ctx, const PlayerView& player);
@@ -18,6 +23,9 @@ public:
     void start();
     // Asks for an iteration now. Safe from any thread.
     void wakeScheduler() { wake_.set(); }
+    // Wakes the thread and waits until an iteration begun after the call has run, or for
+    // `limitMs`; at once when the thread does not run.
+    void awaitSupply(int64_t limitMs) override;
 
     // The loop's state; read it only while the thread is stopped.
     const SchedulerLoop& loop() const { return loop_; }
@@ -28,6 +36,10 @@ protected:
 private:
     Event wake_{Event::Reset::manual};
     SchedulerLoop loop_;
+    std::mutex passMutex_;
+    std::condition_variable passDone_;
+    uint64_t asked_ = 0;    // awaitSupply calls so far
+    uint64_t answered_ = 0; // calls an iteration has answered
 };
 
 } // namespace kav

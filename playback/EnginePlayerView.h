@@ -11,6 +11,8 @@ public:
     explicit EnginePlayerView(const PlaybackEngine& engine) : engine_(engine) {}
 
     int64_t remainingMs() const override { return engine_.remainingMs(); }
+    // The engine's own playlist, read under its lock with the remaining time.
+    int64_t aheadMs(const PlaylistView&) const override { return engine_.aheadMs(); }
     bool playerStopped() const override { return engine_.flags().playerStopped; }
 
 private:

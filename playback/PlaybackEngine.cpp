@@ -13,8 +13,14 @@
 #include "playback/PlaylistEntry.h"
 #include "playback/ScreenFlash.h"
 #include "playback/ScriptPluginRunner.h"
+#include "playback/PlaylistSupply.h"
 #include "playback/StatusDisplay.h"
+#include "schedule/FailedItems.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <array>
 #include <filesystem>
 
 namespace kav {
@@ -40,30 +46,20 @@ Db zoneVolume(const std::string& settingsFile, bool music, int zoneIndex) {
 PlaybackEngine::PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWriter& logs,
                                const Clock& clock, std::string settingsFile)
     : playlist_(playlist), status_(status), logs_(logs), clock_(clock),
-      settingsFile_(std::move(settingsFile)) {}
+      settingsFile_(std::move(settingsFile)), mixes_(*this, flags_, status) {}
 
 void PlaybackEngine::engineReset() {
-    std::lock_guard mix(mixLock_);
+    std::lock_guard mix(mixes_.mutex());
     std::lock_guard engine(engineLock_);
-    for (Device& d : devices_) d = Device{};
-    cueOutFrames_ = 0;
-    deviceCount_ = 1;
+    mixes_.resetLocked();
     heldPlayAt_ = 0;
-    stepFrame_ = 0;
-    stallReads_ = 0;
+    cutPending_ = false;
+    stoppedDry_ = false;
+    suppliedAt_ = ~uint64_t(0);
+    cueInFor_ = ~uint64_t(0);
     flags_.engineStopped = false;
     flags_.runOut = false;
     status_.reset();
-}
-
-int PlaybackEngine::deviceCount() const {
-    std::lock_guard mix(mixLock_);
-    return deviceCount_;
-}
-
-int64_t PlaybackEngine::cueOutFrames() const {
-    std::lock_guard mix(mixLock_);
-    return cueOutFrames_;
 }
 
 int32_t PlaybackEngine::remainingMs() const {
@@ -71,12 +67,20 @@ int32_t PlaybackEngine::remainingMs() const {
     return status_.remainingMs();
 }
 
+int64_t PlaybackEngine::aheadMs() const {
+    std::lock_guard engine(engineLock_);
+    return playlist_.totalQueuedMs() + std::max<int32_t>(status_.remainingMs(), 0);
+}
+
 void PlaybackEngine::engineStep() {
     std::lock_guard engine(engineLock_);
     PlaylistEntry entry;
-    if (!playlist_.popHead(entry)) {
+    if (!playlist_.popFirstDue(clock_.now(), entry)) {
+        // Entries timed for later wait for their moment; only an empty playlist stops.
+        if (playlist_.count() > 0) return;
         flags_.engineStopped = true;
         flags_.runOut = true;
+        stoppedDry_ = true;
         return;
     }
     switch (entry.kind()) {
@@ -87,9 +91,13 @@ void PlaybackEngine::engineStep() {
     }
 }
 
-bool PlaybackEngine::timedHeadWaits() {
+bool PlaybackEngine::timedHeadWaits(Moment now) {
     const Moment at = playlist_.headPlayAt();
-    const Moment now = clock_.now();
+    // Far ahead: the entries behind it play until the cut.
+    if (at > now + kTimedHoldSeconds) {
+        heldPlayAt_ = 0;
+        return false;
+    }
     // An entry seen waiting waits on past its moment for the cut, which comes within a
     // second: taken by these outputs it would be heard a queue's length late. One already
     // due when it came to the head is not held. Should the cut not come, the entry is
@@ -101,42 +109,66 @@ bool PlaybackEngine::timedHeadWaits() {
     return heldPlayAt_ != 0 && now < heldPlayAt_ + kCutWaitSeconds;
 }
 
-bool PlaybackEngine::roomForStep() {
-    bool full = false;
-    for (int d = 1; d < deviceCount_; ++d) full = full || devices_[size_t(d)].pending.full();
-    if (full && stallReads_++ < kStallReads) return false;
-    // A queue still full after so long belongs to an output that has stopped reading: it
-    // must not hold the others' playback.
-    for (int d = 1; d < deviceCount_ && full; ++d) {
-        if (devices_[size_t(d)].pending.full()) devices_[size_t(d)].pending.clear();
+std::optional<int64_t> PlaybackEngine::dueCueInFrames(Moment now) {
+    const uint64_t change = playlist_.changeCount();
+    if (change == cueInFor_ && now == cueInAt_) return cueIn_;
+    std::optional<Playlist::Due> due = playlist_.firstDue(now);
+    if (!due) {
+        cueIn_.reset();
+    } else {
+        // The head's cue-in is kept by the playlist; one behind a timed head is read here.
+        const PlaylistEntry& e = due->entry;
+        const int32_t ms = !e.isFile()       ? 0
+                           : due->index == 0 ? playlist_.headCueInMs()
+                                             : itemCueIn(e.pathText());
+        cueIn_ = msToFrames(ms, kRate);
     }
-    stallReads_ = 0;
+    cueInFor_ = change;
+    cueInAt_ = now;
+    return cueIn_;
+}
+
+int64_t PlaybackEngine::lookAhead() {
+    // Entries that arrive while the output runs out after the playlist ran dry carry on
+    // the programme in place.
+    if (stoppedDry_ && flags_.engineStopped && !flags_.playerStopped && playlist_.count() > 0) {
+        flags_.engineStopped = false;
+        flags_.runOut = false;
+        stoppedDry_ = false;
+    }
+    const Moment now = clock_.now();
+    if (timedHeadWaits(now)) return 0;
+    return dueCueInFrames(now).value_or(0);
+}
+
+std::optional<int64_t> PlaybackEngine::mayStep() {
+    if (flags_.engineStopped || flags_.externalProgramRunning || cutPending_) return std::nullopt;
+    Moment now = clock_.now();
+    if (timedHeadWaits(now)) return std::nullopt;
+    std::optional<int64_t> cueIn = dueCueInFrames(now);
+    // Dry while the player runs: the scheduler may not have heard of the last change yet
+    // (the outputs read ahead faster than real time). Waited for once per change.
+    PlaylistSupply* supply = supply_;
+    if (!cueIn && supply && !flags_.playerStopped && playlist_.changeCount() != suppliedAt_) {
+        suppliedAt_ = playlist_.changeCount();
+        supply->awaitSupply(kSupplyWaitMs);
+        if (flags_.engineStopped || flags_.externalProgramRunning) return std::nullopt;
+        now = clock_.now();
+        if (timedHeadWaits(now)) return std::nullopt;
+        cueIn = dueCueInFrames(now);
+    }
+    if (cueIn) return cueIn;
+    // An empty playlist is the step's to stop on; entries timed for later are waited for.
+    if (playlist_.count() == 0) return 0;
+    return std::nullopt;
+}
+
+bool PlaybackEngine::claimCut() {
+    std::lock_guard mix(mixes_.mutex());
+    const Moment at = playlist_.headPlayAt();
+    if (at == 0 || at > clock_.now()) return false;
+    cutPending_ = true;
     return true;
-}
-
-void PlaybackEngine::queueNext(int device, SourceRef stream) {
-    Device& dev = devices_[size_t(device)];
-    if (device == 0) dev.next = std::move(stream);
-    else dev.pending.push(stepFrame_, stream.shared());
-}
-
-void PlaybackEngine::SwitchQueue::push(int64_t frame, std::shared_ptr<AudioSource> stream) {
-    if (full()) return;
-    Switch& slot = slots_[(head_ + count_) % slots_.size()];
-    slot.frame = frame;
-    slot.stream = std::move(stream);
-    ++count_;
-}
-
-std::shared_ptr<AudioSource> PlaybackEngine::SwitchQueue::pop() {
-    std::shared_ptr<AudioSource> stream = std::move(slots_[head_].stream);
-    head_ = (head_ + 1) % slots_.size();
-    --count_;
-    return stream;
-}
-
-void PlaybackEngine::SwitchQueue::clear() {
-    while (!empty()) pop();
 }
 
 void PlaybackEngine::runCommand(std::string_view text) {
@@ -154,19 +186,20 @@ void PlaybackEngine::runCommand(std::string_view text) {
 
 void PlaybackEngine::startTemporary(const PlaylistEntry& entry) {
     status_.setStatus(StatusDisplay::kAnnouncement, "ZAZuzizur", 0);
-    cueOutFrames_ = 0;
+    mixes_.setCueOutFramesLocked(0);
     logs_.systemLog("ZAZuzizur Announcement");
     const std::string path(entry.pathText());
-    for (int d = 0; d < deviceCount_; ++d) {
-        if (!hasMix(d)) continue;
+    for (int d = 0; d < mixes_.deviceCountLocked(); ++d) {
+        if (!mixes_.hasMixLocked(d)) continue;
         const Db left = zoneVolume(settingsFile_, false, 2 * d);
         const Db right = zoneVolume(settingsFile_, false, 2 * d + 1);
-        queueNext(d, resampleTo(makeTempStream(path, left, right), kRate));
+        mixes_.queueNextLocked(d, resampleTo(makeTempStream(path, left, right), kRate));
     }
 }
 
-void PlaybackEngine::reportMissingRecord(const std::string& record, const std::string& name) {
-    logs_.systemLog(quoted("ERROR: Load File Error: ", record));
+void PlaybackEngine::reportUnplayable(const std::string& path, const std::string& record,
+                                      const std::string& name) {
+    logs_.systemLog(quoted("ERROR: Load File Error: ", path));
     const std::string line = quoted("ERROR: Unable to play file: ", name);
     if (record.find("Announcements") != std::string::npos) logs_.announcements(line);
     else if (record.find("Music") != std::string::npos) logs_.music(line);
@@ -193,18 +226,36 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
     const std::string name = entry.displayName();
     std::error_code error;
     if (!std::filesystem::exists(record, error)) {
-        reportMissingRecord(record, name);
+        reportUnplayable(record, record, name);
         return;
     }
     const bool music = entry.category() == kCategoryMusic;
-    const int32_t cueOut = itemCueOut(record);
     const Db level = itemLevel(record);
+    const int zones = music ? kEveryZone : annZones(record);
+    // Opened before anything is logged: an item without playable audio is reported as
+    // such, not as played.
+    std::array<SourceRef, kMaxDevices> streams;
+    bool playable = false;
+    for (int d = 0; d < mixes_.deviceCountLocked(); ++d) {
+        if (!mixes_.hasMixLocked(d)) continue;
+        const ZoneGains gains =
+            zoneGains(level, zoneVolume(settingsFile_, music, 2 * d),
+                      zoneVolume(settingsFile_, music, 2 * d + 1), !music, zones, d);
+        streams[size_t(d)] = resampleTo(makeItemStream(record, gains.left, gains.right), kRate);
+        playable = streams[size_t(d)]->ok() && streams[size_t(d)]->length() > 0;
+        if (!playable) break;
+    }
+    if (!playable) {
+        reportUnplayable(itemAudioPath(record), record, name);
+        if (FailedItems* failed = failed_) failed->markFailed(record);
+        return;
+    }
+
+    const int32_t cueOut = itemCueOut(record);
     const int32_t lengthMs = itemLengthMs(record);
     status_.setStatus(music ? StatusDisplay::kMusic : StatusDisplay::kAnnouncement, name,
                       lengthMs - cueOut);
-    cueOutFrames_ = msToFrames(cueOut, kRate);
-
-    const int zones = music ? kEveryZone : annZones(record);
+    mixes_.setCueOutFramesLocked(msToFrames(cueOut, kRate));
     if (music) {
         const std::string logText = musicLogText(record);
         logs_.music(logText.empty() ? name : logText);
@@ -214,12 +265,8 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
         logs_.announcements(name);
         logs_.system("Announcement: ", name);
     }
-    for (int d = 0; d < deviceCount_; ++d) {
-        if (!hasMix(d)) continue;
-        const ZoneGains gains =
-            zoneGains(level, zoneVolume(settingsFile_, music, 2 * d),
-                      zoneVolume(settingsFile_, music, 2 * d + 1), !music, zones, d);
-        queueNext(d, resampleTo(makeItemStream(record, gains.left, gains.right), kRate));
+    for (int d = 0; d < mixes_.deviceCountLocked(); ++d) {
+        if (mixes_.hasMixLocked(d)) mixes_.queueNextLocked(d, std::move(streams[size_t(d)]));
     }
 
     writeSequenceInterval(lengthMs);
@@ -240,8 +287,12 @@ void PlaybackEngine::checkExactTime(EngineControl& control) {
     const Moment at = playlist_.headPlayAt();
     if (at == 0) return;
     const int64_t wait = at - clock_.now();
+    if (getenv("KAV_TRACE")) fprintf(stderr, "%lld check head=%lld wait=%lld count=%d\n", (long long)clock_.nowMs(), (long long)at, (long long)wait, playlist_.count());
     if (wait <= 0) {
-        control.turnOutputsOff();
+        // The outputs may have taken the head meanwhile: then there is nothing to cut for,
+        // and the new head is looked at instead.
+        if (claimCut()) control.turnOutputsOff();
+        else if (playlist_.headPlayAt() != at) checkExactTime(control);
         return;
     }
     dispatcher.startTimer(kExactTimeTimer, wait * 1000 - 700,

@@ -1,57 +1,49 @@
 #pragma once
 // The playback engine: turns the head of the playlist into one stream per output device
-// each time device 0's mix reaches the point where the next item must begin. It has no
-// thread of its own; the step runs on device 0's output thread inside the mix lock.
+// each time the device mixes reach the point where the next item must begin. It has no
+// thread of its own; the step runs on the output thread of the device reading furthest
+// ahead, inside the mix lock.
 //
 // Locks, always taken in this order: mix lock (every device mix), engine lock, playlist
 // lock; the status display's lock is taken last of all.
 #include "audio/SourceRef.h"
 #include "core/Clock.h"
+#include "playback/DeviceMixes.h"
+#include "playback/EngineFlags.h"
+#include "playback/MixStepper.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kav {
 
 class EngineControl;
+class FailedItems;
 class LogWriter;
 class Playlist;
+class PlaylistSupply;
 class ScreenFlash;
 class ScriptPluginRunner;
 class StatusDisplay;
 struct PlaylistEntry;
 
-// Bytes the user interface, the engine, the remote folder watcher and the plug-in runner
-// write and read without a lock.
-struct EngineFlags {
-    // No further entry is taken; the device mixes play out what they hold.
-    std::atomic<bool> engineStopped{false};
-    // After the last item the output keeps running 7 s before it ends.
-    std::atomic<bool> runOut{false};
-    // Stopped by the user or a Player Stop command: the scheduler pauses and the player is
-    // not restarted when its output ends.
-    std::atomic<bool> playerStopped{false};
-    // An announcement's plug-in runs with the wait option: no entry is taken meanwhile.
-    std::atomic<bool> externalProgramRunning{false};
-};
-
-class PlaybackEngine {
+class PlaybackEngine final : private MixStepper {
 public:
-    static constexpr int kMaxDevices = 8;
-    static constexpr int32_t kRate = 44100;
+    static constexpr int kMaxDevices = DeviceMixes::kMaxDevices;
+    static constexpr int32_t kRate = DeviceMixes::kRate;
     // How long past its moment a timed head entry waits for the exact-time cut.
     static constexpr Moment kCutWaitSeconds = 5;
-    // Items a device other than 0 can hold queued before it reaches their first frame.
-    // While one such queue is full device 0 takes no entry, so every device still plays
-    // the same; a device that has not made room in kStallReads reads of device 0 (an
-    // output queue's worth) has stopped reading, and what it holds is dropped.
-    static constexpr int kPendingSwitches = 64;
-    static constexpr int kStallReads = 64;
+    // A timed head further ahead than this (about what the outputs read ahead) lets the
+    // entries behind it play until the cut; a nearer one makes the programme wait for it.
+    static constexpr Moment kTimedHoldSeconds = 7;
+    // How long a step waits for the scheduler when the playlist has run dry.
+    static constexpr int64_t kSupplyWaitMs = 2000;
+    static constexpr int kPendingSwitches = DeviceMixes::kPendingSwitches;
+    static constexpr int kStallReads = DeviceMixes::kStallReads;
 
     // `settingsFile` is the instance's settings.ini (zone volumes, loop, rotation interval);
     // `clock` decides when a timed head entry is due.
@@ -64,20 +56,26 @@ public:
     // screen nothing is shown. Either may be changed while the outputs play.
     void setScriptPluginRunner(ScriptPluginRunner* runner) { plugins_ = runner; }
     void setScreenFlash(ScreenFlash* flash) { flash_ = flash; }
+    // Who to wait for when the playlist runs dry while the player runs (the scheduler).
+    void setPlaylistSupply(PlaylistSupply* supply) { supply_ = supply; }
+    // Where items whose audio cannot be played are noted, so they are not picked again.
+    void setFailedItems(FailedItems* failed) { failed_ = failed; }
 
     // Every device back to silence with nothing queued, cue-out 0, one device, engine not
     // stopped and no run-out, no timed entry waited for; the status shows nothing. Called
     // when the player is switched on and off.
     void engineReset();
-    // Takes the head of the playlist and starts it on every device. Only device 0's mix
-    // calls it, holding the mix lock.
+    // Takes the next entry of the playlist and starts it on every device: the head, or,
+    // while the head is timed for later, the first entry due now. Called by the leading
+    // device mix, holding the mix lock.
     void engineStep();
 
     // The exact-time watch (timer 7): cuts the output when the head entry's moment has
     // come, or arms the timer 700 ms before it. `control` must outlive the armed timer.
-    // Device 0 does not take a timed head before its moment (the outputs read seconds
-    // ahead, so it would start early), nor after it until the cut (at most
-    // kCutWaitSeconds); the outputs the cut opens again take it at once.
+    // The outputs do not take a timed head before its moment (they read seconds ahead, so
+    // it would start early), nor after it until the cut (at most kCutWaitSeconds); the
+    // outputs the cut opens again take it at once. A head that the outputs took before the
+    // cut came is not cut for.
     void checkExactTime(EngineControl& control);
     // The Skip command: the item playing is cut off; with the player stopped and no output
     // playing the head entry is removed instead.
@@ -85,66 +83,41 @@ public:
 
     // Milliseconds left of the item playing, read under the engine lock (the scheduler).
     int32_t remainingMs() const;
+    // What is queued plus what is left of the item playing (never negative), read together
+    // so that a step between them cannot count an item twice or not at all.
+    int64_t aheadMs() const;
 
     EngineFlags& flags() { return flags_; }
     const EngineFlags& flags() const { return flags_; }
     // Number of devices in use, raised by each device mix made after engineReset.
-    int deviceCount() const;
+    int deviceCount() const { return mixes_.deviceCount(); }
     // Cue-out of the item started last, in frames at 44100 Hz.
-    int64_t cueOutFrames() const;
+    int64_t cueOutFrames() const { return mixes_.cueOutFrames(); }
 
+    DeviceMixes& mixes() { return mixes_; }
     Playlist& playlist() { return playlist_; }
     StatusDisplay& status() { return status_; }
     const std::string& settingsFile() const { return settingsFile_; }
 
 private:
-    friend class DeviceMixSource;
+    // MixStepper, mix lock held.
+    int64_t lookAhead() override;
+    std::optional<int64_t> mayStep() override;
+    void step() override { engineStep(); }
 
-    // The items device 0's steps queued for a device that has not reached their first
-    // frame yet, oldest first. Fixed size, so a read never allocates.
-    class SwitchQueue {
-    public:
-        struct Switch {
-            int64_t frame = 0; // on the devices' common timeline
-            std::shared_ptr<AudioSource> stream;
-        };
-        bool empty() const { return count_ == 0; }
-        bool full() const { return count_ == kPendingSwitches; }
-        const Switch& front() const { return slots_[head_]; }
-        // Does nothing when full: device 0 makes room before it steps.
-        void push(int64_t frame, std::shared_ptr<AudioSource> stream);
-        std::shared_ptr<AudioSource> pop();
-        void clear();
-
-    private:
-        std::array<Switch, kPendingSwitches> slots_;
-        size_t head_ = 0;
-        size_t count_ = 0;
-    };
-
-    // What the mix of one device holds; guarded by the mix lock.
-    struct Device {
-        SourceRef current;
-        SourceRef next;
-        // Devices other than 0: what becomes `next`, and at which frame.
-        SwitchQueue pending;
-        // Frames read since the mix was made: the devices' common timeline.
-        int64_t framesRead = 0;
-    };
-
-    // Device 0 at every read, mix lock held: whether the head waits for its moment.
-    bool timedHeadWaits();
-    // Device 0 before a step, mix lock held: whether every other device has room for it.
-    bool roomForStep();
-    // The step's stream for a device: device 0's `next` at once, the others' at the step's
-    // frame. A device without a mix gets none.
-    void queueNext(int device, SourceRef stream);
-    bool hasMix(int device) const { return mixes_[size_t(device)] > 0; }
+    // Whether the timed head makes the programme wait for the cut; notes it.
+    bool timedHeadWaits(Moment now);
+    // Cue-in frames of the entry the step would take now, if any.
+    std::optional<int64_t> dueCueInFrames(Moment now);
+    // Mix lock held: whether a timed head the step has not taken is due to be cut for;
+    // if so no step is taken until the outputs are reset.
+    bool claimCut();
 
     void runCommand(std::string_view text);
     void startTemporary(const PlaylistEntry& entry);
     void startFile(const PlaylistEntry& entry);
-    void reportMissingRecord(const std::string& record, const std::string& name);
+    void reportUnplayable(const std::string& path, const std::string& record,
+                          const std::string& name);
     void runScript(const std::string& record);
     void writeSequenceInterval(int32_t itemLengthMs);
 
@@ -155,18 +128,21 @@ private:
     std::string settingsFile_;
     std::atomic<ScriptPluginRunner*> plugins_{nullptr};
     std::atomic<ScreenFlash*> flash_{nullptr};
+    std::atomic<PlaylistSupply*> supply_{nullptr};
+    std::atomic<FailedItems*> failed_{nullptr};
 
-    mutable std::mutex mixLock_;
     mutable std::mutex engineLock_;
-    std::array<Device, kMaxDevices> devices_;
-    int deviceCount_ = 1;      // mix lock
-    int64_t cueOutFrames_ = 0; // mix lock (written by the step, which runs inside it)
-    Moment heldPlayAt_ = 0;    // mix lock: the moment of the timed head seen waiting, or 0
-    int64_t stepFrame_ = 0;    // mix lock: the frame of device 0's timeline the step starts at
-    int stallReads_ = 0;       // mix lock: reads device 0 has waited for a full queue
-    // Mix lock: the device mixes alive per device; kept by engineReset.
-    std::array<int, kMaxDevices> mixes_{};
     EngineFlags flags_;
+    DeviceMixes mixes_;
+
+    // Mix lock.
+    Moment heldPlayAt_ = 0;     // the moment of the timed head seen waiting, or 0
+    bool cutPending_ = false;   // the exact-time cut has been decided
+    bool stoppedDry_ = false;   // the engine stopped because the playlist ran dry
+    uint64_t suppliedAt_ = ~uint64_t(0); // playlist change the scheduler was last waited for
+    uint64_t cueInFor_ = ~uint64_t(0);   // playlist change the cached cue-in belongs to
+    Moment cueInAt_ = 0;
+    std::optional<int64_t> cueIn_;
 };
 
 } // namespace kav

@@ -13,6 +13,7 @@
 #include "playback/Playlist.h"
 #include "playback/PlaylistViewAdapter.h"
 #include "playback/StatusDisplay.h"
+#include "schedule/FailedItems.h"
 #include "schedule/ScheduleContext.h"
 
 #include <functional>
@@ -41,6 +42,8 @@ public:
     Playlist& playlist() { return playlist_; }
     PlaybackEngine& engine() { return engine_; }
     AnnouncementScheduler& scheduler() { return scheduler_; }
+    // Items whose audio could not be played, passed over by selection.
+    FailedItems& failedItems() { return failed_; }
     // Sets the scheduler's wake event.
     void wakeScheduler() { scheduler_.wakeScheduler(); }
 
@@ -49,6 +52,7 @@ private:
     const Clock& clock_;
     Dispatcher& dispatcher_;
     HeldDispatcher playlistPosts_;
+    FailedItems failed_;
     LogWriter logs_;
     StatusDisplay status_;
     Playlist playlist_;

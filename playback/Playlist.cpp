@@ -67,7 +67,7 @@ void Playlist::changed() {
     uint64_t generation;
     {
         std::lock_guard lock(mutex_);
-        generation = generation_;
+        generation = generation_.load(std::memory_order_relaxed);
         if (count_.load(std::memory_order_relaxed) > 0) head = entries_[0];
     }
     if (head.isFile() && !head.pathText().empty()) {
@@ -75,7 +75,7 @@ void Playlist::changed() {
         int32_t duration = itemPlayLengthMs(record);
         int32_t cueIn = itemCueIn(record);
         std::lock_guard lock(mutex_);
-        if (generation_ == generation) {
+        if (generation_.load(std::memory_order_relaxed) == generation) {
             entries_[0].durationMs = duration;
             recomputeLocked();
             headCueInMs_.store(cueIn, std::memory_order_release);
@@ -149,6 +149,38 @@ bool Playlist::popHead(PlaylistEntry& out) {
             return false;
         }
         out = removeLocked(0);
+    }
+    changed();
+    return true;
+}
+
+namespace {
+
+bool dueAt(const PlaylistEntry& e, Moment now) { return e.playAt == 0 || e.playAt <= now; }
+
+} // namespace
+
+std::optional<Playlist::Due> Playlist::firstDue(Moment now) const {
+    std::lock_guard lock(mutex_);
+    const int count = count_.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) {
+        if (dueAt(entries_[size_t(i)], now)) return Due{i, entries_[size_t(i)]};
+    }
+    return std::nullopt;
+}
+
+bool Playlist::popFirstDue(Moment now, PlaylistEntry& out) {
+    {
+        std::lock_guard lock(mutex_);
+        const int count = count_.load(std::memory_order_relaxed);
+        int found = -1;
+        for (int i = 0; i < count && found < 0; ++i)
+            if (dueAt(entries_[size_t(i)], now)) found = i;
+        if (found < 0) {
+            out = PlaylistEntry{};
+            return false;
+        }
+        out = removeLocked(found);
     }
     changed();
     return true;

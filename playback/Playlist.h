@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,15 @@ public:
     int removeAllByPath(std::string_view path);
     // Removes the head into `out`; false and an empty entry when the playlist is empty.
     bool popHead(PlaylistEntry& out);
+    // The first entry that is not timed for after `now` (playAt 0 or at most `now`), and its
+    // index; nothing when every entry waits for a later moment or the playlist is empty.
+    struct Due {
+        int index = 0;
+        PlaylistEntry entry;
+    };
+    std::optional<Due> firstDue(Moment now) const;
+    // Removes that entry into `out`; false when there is none.
+    bool popFirstDue(Moment now, PlaylistEntry& out);
     // Removes every entry (temporary files are deleted as by removeEntryAt).
     void clear();
 
@@ -59,6 +69,8 @@ public:
     int64_t totalQueuedMs() const { return totalQueuedMs_.load(std::memory_order_acquire); }
     int32_t headCueInMs() const { return headCueInMs_.load(std::memory_order_acquire); }
     Moment headPlayAt() const { return headPlayAt_.load(std::memory_order_acquire); }
+    // Grows with every change, so a reader can tell whether what it saw still holds.
+    uint64_t changeCount() const { return generation_.load(std::memory_order_acquire); }
 
     // Writes every entry; false when the file cannot be written (the old one stays).
     bool savePlaylist(std::string_view file) const;
@@ -78,7 +90,7 @@ private:
 
     mutable std::mutex mutex_;
     std::array<PlaylistEntry, kSlots> entries_{};
-    uint64_t generation_ = 0; // bumped by every change; guarded by mutex_
+    std::atomic<uint64_t> generation_{0}; // bumped by every change, under mutex_
     std::atomic<int> count_{0};
     std::atomic<int64_t> totalQueuedMs_{0};
     std::atomic<int32_t> headCueInMs_{0};

@@ -22,12 +22,15 @@ struct Pick {
     PickKind kind = PickKind::none;
     int best = INT_MAX;
     Moment playAt = 0;
+    Moment occurredAt = 0; // the moment the picked exact time came
 
-    void take(const std::string& record, PickKind k, int order, Moment at = 0) {
+    void take(const std::string& record, PickKind k, int order, Moment at = 0,
+              Moment occurred = 0) {
         path = record;
         kind = k;
         best = order;
         playAt = at;
+        occurredAt = occurred;
     }
 };
 
@@ -37,8 +40,13 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
                         int32_t timeOfDay, int dayBit, int32_t& nextWake) {
     Pick pick;
 
+    // A projection that went back (the item playing was cut, the clock was set back a
+    // little) finds its times handled already: nothing is handled twice.
+    const bool behind = timeOfDay != state.handledTo &&
+                        secondsAfter(timeOfDay, state.handledTo) <= kCatchUpLimit;
     // Exact times missed by more than half an hour are dropped, not played in a burst.
-    if (secondsAfter(state.handledTo, timeOfDay) > kCatchUpLimit) state.handledTo = timeOfDay;
+    if (!behind && secondsAfter(state.handledTo, timeOfDay) > kCatchUpLimit)
+        state.handledTo = timeOfDay;
     if (secondsAfter(state.previousHandledTo, state.handledTo) > kCatchUpLimit)
         state.previousHandledTo = state.handledTo;
 
@@ -59,27 +67,43 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
     // before it, so the remainders mod 100 run through a five-step cycle.
     uint32_t accumulator = static_cast<uint32_t>(ctx.clock.tickMs());
 
+    // The moment of the end of the catch-up window, which occurrences in it are told from.
+    const Moment handledAt = behind ? now + secondsAfter(timeOfDay, state.handledTo)
+                                    : now - secondsAfter(state.handledTo, timeOfDay);
+    // Equal orders follow the enumeration: of those, only records met after the last timed
+    // pick are caught up after it.
+    bool pastLastTimed = false;
     for (const std::string& record : LibraryScan(ctx.announcementsFolder)) {
+        const bool afterLastTimed = pastLastTimed;
+        if (record == state.lastTimedRecord) pastLastTimed = true;
         ctx.countRecordOpened();
+        if (ctx.passedOver(record)) continue;
         const int timeCount = autoplayTimeCount(record);
         if (timeCount <= 0 && !sequenceDue) continue;
         if (!isItemValidAt(record, now, timeOfDay, dayBit)) continue;
         const int order = annOrder(record);
 
         if (timeCount > 0) {
-            if (order > state.lastTimedOrder &&
+            if ((order > state.lastTimedOrder ||
+                 (order == state.lastTimedOrder && afterLastTimed)) &&
                 (order < pick.best || pick.kind != PickKind::catchUp) &&
                 autoplayTimeInWindow(record, state.previousHandledTo, state.handledTo)) {
-                pick.take(record, PickKind::catchUp, order);
+                // A time caught up that comes later than the last one keeps its moment;
+                // one at the same moment follows it.
+                const Moment occurred = autoplayOccurrence(record, handledAt,
+                                                           state.previousHandledTo, state.handledTo);
+                const Moment at =
+                    annExactTime(record) && occurred > state.lastTimedAt ? occurred : 0;
+                pick.take(record, PickKind::catchUp, order, at, occurred);
                 sequenceDue = false;
             }
-            if (pick.kind != PickKind::catchUp &&
+            if (!behind && pick.kind != PickKind::catchUp &&
                 (order < pick.best || pick.kind != PickKind::timed) &&
                 autoplayTimeInWindow(record, state.handledTo, timeOfDay)) {
-                const Moment at = annExactTime(record)
-                                      ? autoplayOccurrence(record, now, state.handledTo, timeOfDay)
-                                      : 0;
-                pick.take(record, PickKind::timed, order, at);
+                const Moment occurred =
+                    autoplayOccurrence(record, now, state.handledTo, timeOfDay);
+                pick.take(record, PickKind::timed, order, annExactTime(record) ? occurred : 0,
+                          occurred);
                 sequenceDue = false;
             }
             for (int i = 0; i < timeCount; ++i) {
@@ -107,7 +131,7 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
 
     // A catch-up pick keeps both windows, so the next pass looks at the same catch-up
     // window again for the next higher order.
-    if (pick.kind != PickKind::catchUp) {
+    if (pick.kind != PickKind::catchUp && !behind) {
         state.previousHandledTo = state.handledTo;
         state.handledTo = timeOfDay;
     }
@@ -115,6 +139,8 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
     case PickKind::catchUp:
     case PickKind::timed:
         state.lastTimedOrder = pick.best;
+        state.lastTimedRecord = pick.path;
+        state.lastTimedAt = pick.occurredAt;
         break;
     case PickKind::sequence:
     case PickKind::sequenceWrap:

@@ -92,7 +92,8 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
                 continue;
             }
             ctx.countRecordOpened();
-            const double score = musicScore(ctx.clock, record, now, timeOfDay, dayBit);
+            const double score =
+                ctx.passedOver(record) ? 0.0 : musicScore(ctx.clock, record, now, timeOfDay, dayBit);
             if (score > best) {
                 best = score;
                 chosen = record;

@@ -1,6 +1,7 @@
 #pragma once
 // Where a scheduling pass finds its settings, library and playlist.
 #include "core/Clock.h"
+#include "schedule/FailedItems.h"
 #include "schedule/PlaylistView.h"
 
 #include <cstdint>
@@ -22,9 +23,14 @@ struct ScheduleContext {
     const Clock& clock;
     PlaylistView& playlist;
     PassCounters* counters = nullptr;
+    // Items whose audio could not be played; selection passes them over.
+    FailedItems* failed = nullptr;
 
     void countRecordOpened() const {
         if (counters) ++counters->recordsOpened;
+    }
+    bool passedOver(std::string_view record) const {
+        return failed && !failed->empty() && failed->isFailed(record);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "core/Settings.h"
 #include "schedule/AnnouncementSelection.h"
 #include "schedule/MusicSelection.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace kav {
 namespace {
@@ -33,7 +35,7 @@ int64_t SchedulerLoop::iterate() {
     if (queued > kMaxQueuedMs) return waitMs();
 
     // Plan for the moment at which an entry appended now would start.
-    const int64_t ahead = queued + player_.remainingMs();
+    const int64_t ahead = player_.aheadMs(ctx_.playlist);
     const Moment projected = ctx_.clock.now() + ahead / 1000;
     const LocalDayTime local = localDayTime(projected);
     const int dayBit = 1 << local.weekday;
@@ -44,6 +46,7 @@ int64_t SchedulerLoop::iterate() {
         selectMusic(ctx_, state_, projected, local.secondsOfDay, dayBit, nextWake);
 
     // Nothing lowered it (or a bad record gave a time behind us): check again in 15 minutes.
+    if (getenv("KAV_TRACE")) fprintf(stderr, "%lld pass q=%lld ahead=%lld P=%lld T=%d handled=%d prev=%d count=%d\n", (long long)ctx_.clock.nowMs(), (long long)queued, (long long)ahead, (long long)projected, local.secondsOfDay, state_.handledTo, state_.previousHandledTo, ctx_.playlist.count());
     if (nextWake <= 0 || nextWake > kMaxWakeSeconds) nextWake = kMaxWakeSeconds;
     nextCheck_ = projected + nextWake;
     return waitMs();

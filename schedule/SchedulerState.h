@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 
 #include <cstdint>
+#include <string>
 
 namespace kav {
 
@@ -14,8 +15,12 @@ struct SchedulerState {
     // Start of the window handled by the previous pass (the catch-up window ends at
     // handledTo).
     int32_t previousHandledTo = 0;
-    // Order of the last announcement queued for an exact time; never reset.
+    // Order of the last announcement queued for an exact time; never reset. With it the
+    // record (of equal orders only those met after it in the scan follow it) and the
+    // moment its time came (a later time caught up keeps its own moment).
     int lastTimedOrder = -1;
+    std::string lastTimedRecord;
+    Moment lastTimedAt = 0;
     // Order of the last announcement queued by the rotation.
     int lastSequenceOrder = -1;
     // Music records met by the last music selection pass (sets the sampling stride).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace kav {
@@ -140,20 +141,20 @@ TEST_F(DeviceMixTest, LaggingDevicePlaysEveryItemAtDevice0sFrame) {
             readBoth(mix0, mix1, 20 * kBlock, c.lagBlocks * kBlock, c.block1, [&](int64_t read) {
                 if (endedAt < 0 && mix1.position() >= mix1.length()) endedAt = read;
             });
-        // Steps at A's end, at X1's end, then at each read: Broken, Gone, B, and the
-        // restart command at B's end.
+        // Steps at A's end, at X1's end, at the next read X3, at the one after Broken and
+        // Gone, which queue nothing, and B at once, and the restart command at B's end.
         EXPECT_EQ(firstMismatch(heard.device0, {{0, 30'000, 1600, -1600},
                                                 {30'000, 32'205, 48, 96},
                                                 {32'205, 34'410, -32, 16},
                                                 {34'410, 8 * kBlock, 0, 0},
                                                 {8 * kBlock, 8 * kBlock + 2205, 64, -64},
-                                                {8 * kBlock + 2205, 11 * kBlock, 0, 0},
-                                                {11 * kBlock, 11 * kBlock + 20'000, 160, 320},
-                                                {11 * kBlock + 20'000, 20 * kBlock, 0, 0}}),
+                                                {8 * kBlock + 2205, 9 * kBlock, 0, 0},
+                                                {9 * kBlock, 9 * kBlock + 20'000, 160, 320},
+                                                {9 * kBlock + 20'000, 20 * kBlock, 0, 0}}),
                   -1);
         EXPECT_TRUE(engine().flags().engineStopped);
         EXPECT_EQ(firstDifference(heard), -1);
-        EXPECT_TRUE(endedAt < 0 || endedAt >= 11 * kBlock + 20'000) << endedAt;
+        EXPECT_TRUE(endedAt < 0 || endedAt >= 9 * kBlock + 20'000) << endedAt;
     }
 }
 
@@ -349,6 +350,171 @@ TEST_F(DeviceMixTest, DeviceChainLimitsTheSumOfOverlappingItems) {
     EXPECT_GT(loudest, kPcmPeak / 4); // and it is not silence
 
     EXPECT_FALSE(buildDeviceChain(engine(), 8)->ok());
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+// Several device mixes read in an order the test chooses; each keeps what it read.
+class MixReaders {
+public:
+    MixReaders(PlaybackEngine& engine, const std::vector<int>& devices) {
+        for (int d : devices) mixes_.emplace_back(std::make_unique<DeviceMixSource>(engine, d));
+        heard_.resize(mixes_.size());
+    }
+    // One read of `frames` by reader i.
+    void read(size_t i, int64_t frames) {
+        std::vector<Sample>& out = heard_[i];
+        const size_t at = out.size();
+        out.resize(at + size_t(2 * frames));
+        mixes_[i]->read(std::span(out).subspan(at, size_t(2 * frames)));
+    }
+    int64_t framesRead(size_t i) const { return int64_t(heard_[i].size() / 2); }
+    const std::vector<Sample>& heard(size_t i) const { return heard_[i]; }
+    size_t size() const { return mixes_.size(); }
+
+private:
+    std::vector<std::unique_ptr<DeviceMixSource>> mixes_;
+    std::vector<std::vector<Sample>> heard_;
+};
+
+// Items that start at nearly every read, with overlaps, cue points, a missing record and
+// audio that cannot be played.
+class DeviceMixOrderTest : public DeviceMixTest {
+protected:
+    void queueProgramme() {
+        const std::vector<std::string> items = {
+            music("A", 30'000, constant(1600, -1600), 0, 100),
+            music("X1", 2205, constant(48, 96), 20, 0),
+            music("X2", 3000, constant(-32, 16)),
+            music("X3", 5000, constant(64, -64), 0, 30),
+            music("X4", 1200, constant(112, 16), 10, 10),
+            music("X5", 6100, constant(-80, 32)),
+            music("X6", 2500, constant(16, 16)),
+            music("X7", 9000, constant(160, 320), 50, 0),
+            music("X8", 700, constant(-16, -16)),
+            music("X9", 4410, constant(208, -208)),
+        };
+        const std::string broken = music("Broken", 4410, constant(800, 800));
+        std::filesystem::remove(itemAudioPath(broken));
+        std::string gone = music("Gone", 4410, constant(800, 800));
+        const std::string goneRecord = gone;
+        deleteItem(gone);
+        for (size_t i = 0; i < items.size(); ++i) {
+            queueMusic(items[i]);
+            if (i == 3) queueMusic(broken);
+            if (i == 6) queueMusic(goneRecord);
+        }
+        engine().engineReset();
+    }
+    static constexpr int64_t kBlock = test::kBlockFrames;
+    static constexpr int64_t kFrames = 30 * kBlock;
+
+    // What one device alone hears of the programme.
+    std::vector<Sample> alone() {
+        queueProgramme();
+        MixReaders one(engine(), {0});
+        while (one.framesRead(0) < kFrames) one.read(0, test::kBlockFrames);
+        return one.heard(0);
+    }
+};
+
+// However the devices' reads interleave (one device reading far ahead of the others,
+// device 0 last), every device hears what one device alone hears: the same items from the
+// same frames. Devices that read in blocks of their own all hear the same as each other
+// (where a read ends decides whether a short item's successor waits for the next one).
+TEST_F(DeviceMixOrderTest, WhicheverDeviceReadsFirstEveryDeviceSwitchesAtTheSameFrame) {
+    const std::vector<Sample> reference = alone();
+    struct Case {
+        std::string name;
+        std::vector<int> devices;
+        // Which reader reads next, and how much, after `reads` reads.
+        std::function<std::pair<size_t, int64_t>(const MixReaders&, int reads)> next;
+        bool sameBlocks = true;
+    };
+    const Case cases[] = {
+        {"device 1 ahead by 20 blocks", {0, 1},
+         [](const MixReaders& r, int) {
+             return std::pair{r.framesRead(1) < r.framesRead(0) + 20 * kBlock ? size_t(1)
+                                                                               : size_t(0),
+                              kBlock};
+         }},
+        {"eight devices, the last first", {0, 1, 2, 3, 4, 5, 6, 7},
+         [](const MixReaders& r, int) {
+             // Each device reads as long as it is not more than 8 blocks ahead of the one
+             // below it, the highest first.
+             for (size_t i = r.size(); i-- > 0;) {
+                 if (i == 0 || r.framesRead(i) < r.framesRead(i - 1) + 8 * kBlock)
+                     if (r.framesRead(i) < kFrames) return std::pair{i, kBlock};
+             }
+             return std::pair{size_t(0), kBlock};
+         }},
+        {"three devices in blocks of their own", {0, 3, 5},
+         [](const MixReaders& r, int reads) {
+             static const int64_t blocks[] = {kBlock, 1000, 8192};
+             const size_t i = size_t((reads * 7) % 3);
+             return std::pair{i, blocks[i]};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playlist().clear();
+        queueProgramme();
+        MixReaders readers(engine(), c.devices);
+        for (int reads = 0;; ++reads) {
+            bool done = true;
+            for (size_t i = 0; i < readers.size(); ++i) done = done && readers.framesRead(i) >= kFrames;
+            if (done) break;
+            auto [i, n] = c.next(readers, reads);
+            if (readers.framesRead(i) >= kFrames) {
+                // This one is done: the lowest that is not reads.
+                for (i = 0; readers.framesRead(i) >= kFrames; ++i) {}
+            }
+            readers.read(i, std::min(n, kFrames - readers.framesRead(i)));
+        }
+        const std::vector<Sample>& expected = c.sameBlocks ? reference : readers.heard(0);
+        for (size_t i = 0; i < readers.size(); ++i) {
+            SCOPED_TRACE("device " + std::to_string(c.devices[i]));
+            const std::vector<Sample>& heard = readers.heard(i);
+            const auto diff = std::mismatch(heard.begin(), heard.end(), expected.begin());
+            EXPECT_EQ(diff.first == heard.end() ? -1 : (diff.first - heard.begin()) / 2, -1);
+        }
+    }
+}
+
+// Without a mix for device 0 (its output did not open) the other devices take the steps.
+TEST_F(DeviceMixOrderTest, TheOtherDevicesPlayWhenDevice0HasNoMix) {
+    const std::vector<Sample> reference = alone();
+    playlist().clear();
+    queueProgramme();
+    MixReaders readers(engine(), {1, 2});
+    while (readers.framesRead(1) < kFrames) {
+        readers.read(0, test::kBlockFrames);
+        readers.read(1, test::kBlockFrames);
+    }
+    EXPECT_TRUE(readers.heard(0) == reference);
+    EXPECT_TRUE(readers.heard(1) == reference);
+}
+
+// When the last device mix goes, the status display shows that nothing plays.
+TEST_F(DeviceMixTest, TheStatusIsClearedWhenTheMixesAreTornDown) {
+    queueMusic(music("Tune", 88'200, constant(800, 800)));
+    engine().engineReset();
+    {
+        DeviceMixSource mix0(engine(), 0);
+        DeviceMixSource mix1(engine(), 1);
+        pull(mix0, 4410);
+        (void)mix0.position();
+        EXPECT_EQ(engine().status().snapshot().title, "Tune");
+        EXPECT_GT(engine().remainingMs(), 0);
+    }
+    EXPECT_EQ(engine().status().snapshot().state, StatusDisplay::kNoIcon);
+    EXPECT_EQ(engine().status().snapshot().title, "");
+    EXPECT_EQ(engine().remainingMs(), 0);
 }
 
 } // namespace

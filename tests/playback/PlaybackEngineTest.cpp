@@ -2,6 +2,7 @@
 
 #include "core/ItemFiles.h"
 #include "playback/EngineControl.h"
+#include "playback/PlaylistSupply.h"
 #include "playback/ScreenFlash.h"
 #include "playback/ScriptPluginRunner.h"
 #include "tests/playback/EngineTestSupport.h"
@@ -80,9 +81,9 @@ TEST_F(PlaybackEngineTest, MissingRecordIsReportedAndTheNextEntryPlays) {
         queue(c.music ? kCategoryMusic : kCategoryAnnouncement, record);
         queueMusic(b_);
         DeviceMixSource mix(engine(), 0);
-        const std::vector<Sample> out = pull(mix, 26'460);
-        // The failed step leaves one block of silence; B follows at the next read.
-        EXPECT_EQ(firstMismatch(out, {{0, 4410, 0, 0}, {4410, 26'460, 16, 32}}), -1);
+        const std::vector<Sample> out = pull(mix, 22'050);
+        // The failed step queues nothing; B follows in the same read.
+        EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
         const Lines system = logMessages(log(kSystemLog));
         ASSERT_GE(system.size(), 2u);
         EXPECT_EQ(system[system.size() - 2], "ERROR: Load File Error: \"" + record + "\" ");
@@ -98,8 +99,8 @@ TEST_F(PlaybackEngineTest, UnknownKindsAreDropped) {
     queueMusic(b_);
     engine().engineReset();
     DeviceMixSource mix(engine(), 0);
-    const std::vector<Sample> out = pull(mix, 4410 + 22'050);
-    EXPECT_EQ(firstMismatch(out, {{0, 4410, 0, 0}, {4410, 26'460, 16, 32}}), -1);
+    const std::vector<Sample> out = pull(mix, 22'050);
+    EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
     EXPECT_EQ(logMessages(log(kMusicLog)), (Lines{"B"}));
 }
 
@@ -387,6 +388,146 @@ TEST_F(PlaybackEngineTest, PlaylistChangesOfTheStepArePostedToTheObserver) {
     pull(mix, 4410);
     EXPECT_EQ(dispatcher_.runPending(), 1u); // the step's popHead
     EXPECT_EQ(changes, 2);
+}
+
+// A head timed far ahead, half an hour or decades, holds nothing up: the entries behind it
+// play, and it stays at the head for its cut.
+TEST_F(PlaybackEngineTest, ATimedHeadFarAheadLetsTheEntriesBehindItPlay) {
+    for (const Moment at : {clock_.now() + 1800, Moment{3'976'214'400} /* 2096 */}) {
+        SCOPED_TRACE(at);
+        playlist().clear();
+        engine().engineReset();
+        playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, a_, at));
+        queueMusic(a_);
+        queueMusic(b_);
+        DeviceMixSource mix(engine(), 0);
+        const std::vector<Sample> out = pull(mix, 44'100 + 22'050);
+        EXPECT_EQ(firstMismatch(out, {{0, 44'100, 160, 320}, {44'100, 66'150, 16, 32}}), -1);
+        ASSERT_EQ(playlist().count(), 1);
+        EXPECT_EQ(playlist().headPlayAt(), at);
+        EXPECT_FALSE(engine().flags().engineStopped);
+    }
+}
+
+// Once the watch has decided to cut for a due head, the outputs take nothing more, so the
+// entry is left for the outputs the cut opens; had the outputs taken it before the watch
+// looked, there is nothing to cut for.
+TEST_F(PlaybackEngineTest, TheOutputsTakeNothingBetweenTheCutAndTheirStop) {
+    const std::string timed = announcement("Timed", 22'050, constant(4800, 4800));
+    FakeControl control(dispatcher_);
+    engine().engineReset();
+    queueMusic(b_);
+    DeviceMixSource mix(engine(), 0);
+    pull(mix, 4410);
+    playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, clock_.now()));
+    engine().checkExactTime(control);
+    EXPECT_EQ(control.outputsOff, 1);
+    // The outputs read on until they are stopped: past B's end, without taking the entry.
+    const std::vector<Sample> out = pull(mix, 44'100);
+    EXPECT_EQ(firstMismatch(out, {{0, 17'640, 16, 32}, {17'640, 44'100, 0, 0}}), -1);
+    EXPECT_EQ(playlist().count(), 1);
+
+    // Taken by the outputs before the watch ran: nothing is cut.
+    engine().engineReset();
+    DeviceMixSource again(engine(), 0);
+    pull(again, 4410);
+    EXPECT_EQ(playlist().count(), 0);
+    engine().checkExactTime(control);
+    EXPECT_EQ(control.outputsOff, 1);
+}
+
+// Audio that is missing, not audio at all, or of an unknown type: the error lines instead of
+// a start, nothing queued, the next entry at once, and the item noted as failed until its
+// files change.
+TEST_F(PlaybackEngineTest, UnplayableAudioIsReportedNotPlayed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& record)> spoil;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& r) { std::filesystem::remove(itemAudioPath(r)); }},
+        {"not audio", [](const std::string& r) { test::writeText(itemAudioPath(r), "not a wave file"); }},
+        {"empty", [](const std::string& r) { test::writeText(itemAudioPath(r), ""); }},
+        {"unknown type", [](const std::string& r) { setItemAudioType(r, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad = music(std::string("Bad ") + c.name, 44'100, constant(800, 800));
+        const std::string audio = itemAudioPath(bad);
+        c.spoil(bad);
+        playlist().clear();
+        engine().engineReset();
+        queueMusic(bad);
+        queueMusic(b_);
+        DeviceMixSource mix(engine(), 0);
+        const std::vector<Sample> out = pull(mix, 22'050);
+        EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
+        const Lines system = logMessages(log(kSystemLog));
+        ASSERT_GE(system.size(), 2u);
+        EXPECT_EQ(system[system.size() - 2],
+                  "ERROR: Load File Error: \"" + itemAudioPath(bad) + "\" ");
+        EXPECT_EQ(system.back(), "Music start: B");
+        EXPECT_EQ(logMessages(log(kMusicLog)).back(), "B");
+        EXPECT_THAT(logMessages(log(kMusicLog)),
+                    ::testing::Contains("ERROR: Unable to play file: \"Bad " +
+                                        std::string(c.name) + "\" "));
+        EXPECT_TRUE(player_.failedItems().isFailed(bad));
+        // Mended, it is an item like any other again.
+        setItemAudioType(bad, kAudioWav);
+        test::writeWav(itemAudioPath(bad), 44'100, 2, 4410, constant(800, 800));
+        EXPECT_FALSE(player_.failedItems().isFailed(bad));
+    }
+}
+
+// The outputs read seconds ahead: when a short item ends before the scheduler has heard
+// that the playlist changed, the step waits for it instead of stopping the engine.
+TEST_F(PlaybackEngineTest, ADryPlaylistWaitsForTheSchedulerOncePerChange) {
+    struct Supply final : PlaylistSupply {
+        std::function<void()> pass;
+        int asked = 0;
+        void awaitSupply(int64_t limitMs) override {
+            EXPECT_EQ(limitMs, PlaybackEngine::kSupplyWaitMs);
+            ++asked;
+            if (pass) pass();
+        }
+    } supply;
+    engine().setPlaylistSupply(&supply);
+    supply.pass = [&] { queueMusic(b_); };
+    engine().engineReset();
+    queueMusic(a_);
+    DeviceMixSource mix(engine(), 0);
+    std::vector<Sample> out = pull(mix, 44'100 + 22'050);
+    EXPECT_EQ(firstMismatch(out, {{0, 44'100, 160, 320}, {44'100, 66'150, 16, 32}}), -1);
+    EXPECT_EQ(supply.asked, 1);
+    // A pass that queues nothing is asked once; the engine then stops as on an empty list.
+    supply.pass = nullptr;
+    out = pull(mix, 3 * 4410);
+    EXPECT_EQ(supply.asked, 2);
+    EXPECT_TRUE(engine().flags().engineStopped);
+    EXPECT_TRUE(engine().flags().runOut);
+    // Not while the player is stopped.
+    engine().engineReset();
+    engine().flags().playerStopped = true;
+    queueMusic(b_);
+    DeviceMixSource stopped(engine(), 0);
+    pull(stopped, 2 * 22'050);
+    EXPECT_EQ(supply.asked, 2);
+    engine().setPlaylistSupply(nullptr);
+}
+
+// An entry that arrives while the output runs out after the playlist ran dry carries on
+// the programme without the outputs stopping.
+TEST_F(PlaybackEngineTest, AnEntryArrivingDuringTheRunOutIsPlayedInPlace) {
+    engine().engineReset();
+    queueMusic(b_);
+    DeviceMixSource mix(engine(), 0);
+    std::vector<Sample> out = pull(mix, 22'050 + 4410);
+    EXPECT_TRUE(engine().flags().engineStopped);
+    queueMusic(a_);
+    out = pull(mix, 44'100);
+    EXPECT_FALSE(engine().flags().engineStopped);
+    EXPECT_EQ(firstMismatch(out, {{0, 44'100, 160, 320}}), -1);
+    EXPECT_EQ(logMessages(log(kMusicLog)), (Lines{"B", "A"}));
 }
 
 } // namespace

@@ -1,0 +1,123 @@
+#pragma once
+// The sound of every output device: per device the current and the next stream, mixed
+// while they overlap, under one mix lock. All device mixes are read from frame 0 of one
+// start, which makes a common timeline. Whichever device reads furthest ahead decides
+// where the next item begins and asks the engine to step; the others keep the items of
+// those steps in order and start each at its frame of the timeline, so every device
+// switches at the same frame however their reads interleave.
+//
+// Lock order: mix lock, then the engine's lock, then the playlist's.
+#include "audio/SourceRef.h"
+#include "playback/EngineFlags.h"
+#include "playback/SwitchQueue.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace kav {
+
+class MixStepper;
+class StatusDisplay;
+
+class DeviceMixes {
+public:
+    static constexpr int kMaxDevices = 8;
+    static constexpr int32_t kRate = 44100;
+    static constexpr int kChannels = 2;
+    // While a device's queue of steps is full no step is taken, so every device still plays
+    // the same; a device that has not made room in kStallReads leading reads (an output
+    // queue's worth) has stopped reading, and what it holds is dropped.
+    static constexpr int kPendingSwitches = int(SwitchQueue::kSlots);
+    static constexpr int kStallReads = 64;
+    // Steps one read may take when steps queue nothing (commands, missing records).
+    static constexpr int kStepsPerRead = 16;
+    // The frames the output keeps playing after the last item with run-out (7 s), and the
+    // margin ahead of the item playing while the engine runs (30 s).
+    static constexpr int64_t kRunOutFrames = 308'700;
+    static constexpr int64_t kRunningMarginFrames = 1'323'000;
+    // The status display is told the position this much earlier than the mix reads it:
+    // about what the output queue holds.
+    static constexpr int32_t kQueuedMs = 7000;
+
+    DeviceMixes(MixStepper& stepper, const EngineFlags& flags, StatusDisplay& status);
+    DeviceMixes(const DeviceMixes&) = delete;
+    DeviceMixes& operator=(const DeviceMixes&) = delete;
+
+    // The mix lock, for the engine's own state that steps read and write.
+    std::mutex& mutex() const { return mutex_; }
+
+    // Mix lock held: every device silent with nothing queued, one device, cue-out 0, a new
+    // timeline. The attached mixes stay attached.
+    void resetLocked();
+
+    // A device mix made for `device` (0-7): raises the device count to device + 1. A device
+    // attached after others have read joins the timeline where they are.
+    void attach(int device);
+    // The last mix of a device is gone: its queued items go; when no device has a mix left
+    // the status display shows nothing.
+    void detach(int device);
+
+    // One read of a device's mix, as many whole frames as `out` holds.
+    void read(int device, std::span<Sample> out);
+    // The position of the next stream while it plays, else of the current one; the first
+    // device with a mix also hands it to the status display.
+    int64_t position(int device) const;
+    // Never reached while the engine runs; otherwise the end of what the device holds (plus
+    // the run-out), so a stopped engine lets the last item play out.
+    int64_t length(int device) const;
+
+    // For the step, mix lock held.
+    int deviceCountLocked() const { return deviceCount_; }
+    bool hasMixLocked(int device) const { return mixes_[size_t(device)] > 0; }
+    // The step's stream for a device: the leading device's `next` at once, the others' at
+    // the step's frame. A device without a mix gets none.
+    void queueNextLocked(int device, SourceRef stream);
+    void setCueOutFramesLocked(int64_t frames) { cueOutFrames_ = frames; }
+    int64_t cueOutFramesLocked() const { return cueOutFrames_; }
+
+    // Locked reads for tests and the engine's callers.
+    int deviceCount() const;
+    int64_t cueOutFrames() const;
+
+private:
+    struct Device {
+        SourceRef current;
+        SourceRef next;
+        // The items of steps this device has not reached yet.
+        SwitchQueue pending;
+        // Frames read on the common timeline.
+        int64_t framesRead = 0;
+    };
+
+    // Plays [0, decided) of `out` as the steps before the horizon decided it.
+    void playDecided(Device& dev, std::span<Sample> out, int64_t from);
+    // Plays `out`, which begins at the horizon, deciding the steps inside it.
+    void lead(int device, std::span<Sample> out, int64_t from);
+    // What the device holds: `current` alone (zeros when not usable), or mixed with `next`.
+    void play(Device& dev, std::span<Sample> part);
+    // Frames of `current` alone before an entry with this cue-in begins (0 when `current`
+    // is not usable).
+    int64_t framesBeforeNext(const Device& dev, int64_t cueIn) const;
+    bool roomForStep();
+    int firstMixLocked() const;
+
+    MixStepper& stepper_;
+    const EngineFlags& flags_;
+    StatusDisplay& status_;
+
+    mutable std::mutex mutex_;
+    std::array<Device, kMaxDevices> devices_;
+    std::array<int, kMaxDevices> mixes_{}; // mixes alive per device; kept by resets
+    int deviceCount_ = 1;
+    int64_t cueOutFrames_ = 0;
+    int64_t horizon_ = 0;   // frames of the timeline every step has been decided for
+    int leader_ = -1;       // the device deciding the current read
+    int64_t stepFrame_ = 0; // the frame the step being taken begins at
+    int stallReads_ = 0;
+    std::vector<Sample> scratch_;
+};
+
+} // namespace kav
