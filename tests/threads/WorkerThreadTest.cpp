@@ -1,5 +1,5 @@
-#include "core/WorkerThread.h"
 #include "core/Event.h"
+#include "core/WorkerThread.h"
 
 #include <array>
 #include <atomic>
@@ -105,7 +105,7 @@ TEST(WorkerThread, WaitsReportWhichSignalCame) {
         void run() override {
             Event never;
             timedOut = !waitStopOr(never, 20) && !waitHandle(never, 0);
-            first = waitHandleOrStop(work); // work arrives
+            first = waitHandleOrStop(work);  // work arrives
             done.set();
             second = waitHandleOrStop(work); // then the stop
         }
