@@ -1,6 +1,7 @@
 #pragma once
 // Where a scheduling pass finds its settings, library and playlist.
 #include "core/Clock.h"
+#include "core/LogSink.h"
 #include "schedule/PlaylistView.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct ScheduleContext {
     const Clock& clock;
     PlaylistView& playlist;
     PassCounters* counters = nullptr;
+    // Where a pass reports trouble (System Log); none: not reported.
+    LogSink* log = nullptr;
 
     void countRecordOpened() const {
         if (counters) ++counters->recordsOpened;
