@@ -182,6 +182,21 @@ std::optional<std::string_view> IniFile::get(std::string_view section,
     return std::string_view(text_).substr(line->valueBegin, line->valueEnd - line->valueBegin);
 }
 
+std::vector<IniFile::KeyValue> IniFile::entries(std::string_view section) const {
+    std::vector<KeyValue> out;
+    auto span = findSection(section);
+    if (!span) return out;
+    std::string_view text = text_;
+    for (size_t pos = span->bodyBegin; pos < span->bodyEnd;) {
+        Line line = lineAt(text, pos);
+        Parsed p = parse(text, line);
+        if (p.kind == Parsed::Kind::key)
+            out.push_back({p.name, text.substr(p.valueBegin, p.valueEnd - p.valueBegin)});
+        pos = line.next;
+    }
+    return out;
+}
+
 bool IniFile::set(std::string_view section, std::string_view key, std::string_view value) {
     if (!validSection(section) || !validKey(key) || !validValue(value)) return false;
     section = trim(section);

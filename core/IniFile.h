@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav {
 
@@ -25,6 +26,14 @@ public:
 
     // The value of a key, spaces and tabs around it removed.
     std::optional<std::string_view> get(std::string_view section, std::string_view key) const;
+
+    // The keys of the first section of that name with their values (as get() gives them),
+    // in file order. A name that appears twice is listed twice; get() finds the first.
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    std::vector<KeyValue> entries(std::string_view section) const;
 
     // Sets a key, adding the section or the key when missing. False (and nothing changed)
     // for a name that cannot be written back and read again: empty, holding a line break,

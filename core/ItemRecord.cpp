@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace kav {
@@ -19,7 +21,6 @@ constexpr std::string_view kAnn = "ann";
 constexpr std::string_view kAutoplay = "autoplay";
 constexpr std::string_view kMusic = "music";
 constexpr std::string_view kAutoplayCount = "autoplaycount";
-constexpr std::string_view kAutoplayTimeText = "12:00:00";
 
 std::atomic<ItemAudioLengthProvider> gLengthProvider{nullptr};
 
@@ -48,25 +49,47 @@ Moment dateFrom(const IniFile& ini, std::string_view section, std::string_view k
     return v ? parseItemDate(*v).value_or(def) : def;
 }
 
-// At most one key per line: indexes at or past this hold no key in the file.
-int keyIndexBound(const IniFile& ini) {
-    const std::string& text = ini.text();
-    size_t breaks = size_t(std::count(text.begin(), text.end(), '\n')) +
-                    size_t(std::count(text.begin(), text.end(), '\r'));
-    return int(std::min<size_t>(breaks + 1, size_t(std::numeric_limits<int>::max())));
+// i of a key named as the writers name autoplay time i ("autoplay" i "time", i without
+// sign or leading zero, matched without regard to case like every key), when i < count.
+std::optional<int> autoplayKeyIndex(std::string_view key, int count) {
+    constexpr std::string_view kPrefix = "autoplay";
+    constexpr std::string_view kSuffix = "time";
+    if (key.size() <= kPrefix.size() + kSuffix.size() ||
+        !equalsNoCase(key.substr(0, kPrefix.size()), kPrefix) ||
+        !equalsNoCase(key.substr(key.size() - kSuffix.size()), kSuffix))
+        return std::nullopt;
+    std::string_view digits =
+        key.substr(kPrefix.size(), key.size() - kPrefix.size() - kSuffix.size());
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    int64_t index = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        index = index * 10 + (c - '0');
+        if (index >= count) return std::nullopt;
+    }
+    return int(index);
 }
 
-// The listed autoplay times from one read of the record. Indexes past the file's last line
-// all read 12:00:00; one entry stands for them, so a corrupt count cannot stall a caller.
-std::vector<int32_t> readAutoplayTimes(std::string_view record) {
-    IniFile ini = IniFile::load(record);
-    int count = intFrom(ini, kAutoplay, kAutoplayCount, 0);
-    int bound = keyIndexBound(ini);
-    std::vector<int32_t> times;
-    for (int i = 0; i < std::min(count, bound); ++i)
-        times.push_back(timeFrom(ini, kAutoplay, autoplayKey(i), kAutoplayTimeDefault));
-    if (count > bound) times.push_back(kAutoplayTimeDefault);
-    return times;
+// One listed autoplay time: its index and its text as stored.
+struct ListedTime {
+    int index;
+    std::string_view text;
+};
+
+// The autoplay<i>time keys the record holds with i below autoplaycount, by index, found by
+// looking at the keys present: a huge or corrupt count costs nothing. A key written twice
+// counts once, with the text the getter reads (the first).
+std::vector<ListedTime> listedAutoplayTimes(const IniFile& ini) {
+    std::vector<ListedTime> listed;
+    const int count = intFrom(ini, kAutoplay, kAutoplayCount, 0);
+    if (count <= 0) return listed;
+    for (const IniFile::KeyValue& e : ini.entries(kAutoplay))
+        if (auto index = autoplayKeyIndex(e.key, count)) listed.push_back({*index, e.value});
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const ListedTime& a, const ListedTime& b) { return a.index < b.index; });
+    auto same = [](const ListedTime& a, const ListedTime& b) { return a.index == b.index; };
+    listed.erase(std::unique(listed.begin(), listed.end(), same), listed.end());
+    return listed;
 }
 
 // The position just after the last "/" (0 when there is none).
@@ -172,18 +195,34 @@ int addAutoplayTime(std::string_view r, int32_t seconds) {
     return n;
 }
 
+std::vector<int32_t> autoplayTimes(std::string_view r) {
+    const IniFile ini = IniFile::load(r);
+    std::vector<int32_t> times;
+    for (const ListedTime& t : listedAutoplayTimes(ini))
+        times.push_back(t.text.empty() ? kAutoplayTimeDefault : parseIniTime(t.text));
+    return times;
+}
+
 void removeAutoplayTime(std::string_view r, int index) {
-    int count = autoplayTimeCount(r);
+    IniFile ini = IniFile::load(r);
+    const int count = intFrom(ini, kAutoplay, kAutoplayCount, 0);
     if (count <= 0 || index < 0 || index >= count) return;
+    // The times behind `index` move down one place each; nothing else is touched, so a
+    // sparse list keeps every time it holds.
+    std::vector<ListedTime> listed = listedAutoplayTimes(ini);
     iniSetInt(r, kAutoplay, kAutoplayCount, count - 1);
-    // Past the file's last line every time is missing and copying changes nothing it reads.
-    int last = std::min(count - 2, keyIndexBound(IniFile::load(r)));
-    for (int j = index; j <= last; ++j) {
-        std::string text = iniGetRaw(r, kAutoplay, autoplayKey(j + 1))
-                               .value_or(std::string(kAutoplayTimeText));
-        iniSetString(r, kAutoplay, autoplayKey(j), text);
+    auto later = std::upper_bound(listed.begin(), listed.end(), index,
+                                  [](int i, const ListedTime& t) { return i < t.index; });
+    bool removedHeld = later != listed.begin() && std::prev(later)->index == index;
+    bool overwritten = later != listed.end() && later->index == index + 1;
+    if (removedHeld && !overwritten) iniDeleteKey(r, kAutoplay, autoplayKey(index));
+    for (auto t = later; t != listed.end(); ++t) {
+        iniSetString(r, kAutoplay, autoplayKey(t->index - 1), t->text);
+        // Left for the next one to overwrite when it follows directly.
+        auto next = std::next(t);
+        if (next == listed.end() || next->index != t->index + 1)
+            iniDeleteKey(r, kAutoplay, autoplayKey(t->index));
     }
-    iniDeleteKey(r, kAutoplay, autoplayKey(count - 1));
 }
 
 namespace {
@@ -198,14 +237,14 @@ bool timeInWindow(int32_t t, int32_t a, int32_t b) {
 
 bool autoplayTimeInWindow(std::string_view r, int32_t a, int32_t b) {
     if (a == b) return false;
-    for (int32_t t : readAutoplayTimes(r))
+    for (int32_t t : autoplayTimes(r))
         if (timeInWindow(t, a, b)) return true;
     return false;
 }
 
 Moment autoplayOccurrence(std::string_view r, Moment base, int32_t a, int32_t b) {
     if (a == b) return 0;
-    for (int32_t t : readAutoplayTimes(r)) {
+    for (int32_t t : autoplayTimes(r)) {
         if (!timeInWindow(t, a, b)) continue;
         if (t <= b) return base - (Moment(b) - t);
         return base - (Moment(b) + kDayEndSeconds - t);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav {
 
@@ -75,9 +76,13 @@ bool setAnnExactTime(std::string_view record, bool on);
 int autoplayTimeCount(std::string_view record);
 int32_t autoplayTime(std::string_view record, int index); // 12:00:00 when missing
 bool setAutoplayTime(std::string_view record, int index, int32_t seconds);
+// The times listed: the autoplay<i>time keys the record holds with i below the count, in
+// index order. A missing key lists nothing (the getter alone reads it as 12:00:00).
+std::vector<int32_t> autoplayTimes(std::string_view record);
 // Appends; returns the new index.
 int addAutoplayTime(std::string_view record, int32_t seconds);
-// Removes time `index` and closes the gap; nothing when index is out of range.
+// Removes time `index` and closes the gap: every later listed time moves down one index;
+// nothing when index is out of range.
 void removeAutoplayTime(std::string_view record, int index);
 // True when a listed time t lies in (a, b]; the window may run over midnight (a > b);
 // a == b contains nothing.

@@ -8,7 +8,7 @@ PlayerContext::PlayerContext(InstancePaths paths, const Clock& clock, Dispatcher
       engine_(playlist_, status_, logs_, clock_, paths_.settingsFile), playlistView_(playlist_),
       playerView_(engine_),
       scheduleContext_{paths_.settingsFile, paths_.announcementsFolder,
-                       paths_.musicFolder, clock_, playlistView_, nullptr, &failed_},
+                       paths_.musicFolder, clock_, playlistView_, nullptr, &logs_, &failed_},
       scheduler_(scheduleContext_, playerView_) {
     engine_.setPlaylistSupply(&scheduler_);
     engine_.setFailedItems(&failed_);

@@ -106,8 +106,9 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
                           occurred);
                 sequenceDue = false;
             }
-            for (int i = 0; i < timeCount; ++i) {
-                int32_t d = autoplayTime(record, i) - timeOfDay;
+            // The times the record holds, however large its count says the list is.
+            for (int32_t t : autoplayTimes(record)) {
+                int32_t d = t - timeOfDay;
                 if (d <= 0) d += kDay;
                 if (d < nextWake) nextWake = d;
             }

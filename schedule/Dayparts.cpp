@@ -1,10 +1,15 @@
 #include "schedule/Dayparts.h"
 
+#include "core/IniFile.h"
 #include "core/ItemRecord.h"
 #include "core/Settings.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -17,6 +22,62 @@ std::string key(int index, std::string_view suffix) {
 
 bool setDaypartCount(std::string_view file, int count) {
     return iniSetInt(file, kSection, "count", count);
+}
+
+// The four keys of an entry, in the order they are kept.
+constexpr std::array<std::string_view, 4> kSuffixes = {"start", "end", "days", "volume"};
+enum Field : size_t { kStart = 0, kEnd = 1, kDays = 2, kVolume = 3 };
+
+int countIn(const IniFile& ini) {
+    auto v = ini.get(kSection, "count");
+    return v && !v->empty() ? parseIniInt(*v) : 0;
+}
+
+// The texts of one entry's keys as the getters read them (the first of a name).
+using EntryTexts = std::array<std::optional<std::string_view>, 4>;
+
+// The entries the file holds keys of, by index, found by looking at the keys present: with
+// i below count and named as the writers name them ("daypart" i suffix, i without sign or
+// leading zero, without regard to case like every key). A huge count costs nothing.
+std::map<int, EntryTexts> entriesIn(const IniFile& ini, int count) {
+    std::map<int, EntryTexts> entries;
+    if (count <= 0) return entries;
+    constexpr std::string_view kPrefix = "daypart";
+    for (const IniFile::KeyValue& kv : ini.entries(kSection)) {
+        std::string_view key = kv.key;
+        if (key.size() <= kPrefix.size() || !equalsNoCase(key.substr(0, kPrefix.size()), kPrefix))
+            continue;
+        key.remove_prefix(kPrefix.size());
+        size_t digits = 0;
+        while (digits < key.size() && key[digits] >= '0' && key[digits] <= '9') ++digits;
+        if (digits == 0 || (digits > 1 && key[0] == '0')) continue;
+        int64_t index = 0;
+        for (size_t i = 0; i < digits && index < count; ++i) index = index * 10 + (key[i] - '0');
+        if (index >= count) continue;
+        for (size_t f = 0; f < kSuffixes.size(); ++f) {
+            if (!equalsNoCase(key.substr(digits), kSuffixes[f])) continue;
+            auto& text = entries[int(index)][f];
+            if (!text) text = kv.value;
+        }
+    }
+    return entries;
+}
+
+struct Daypart {
+    int32_t start = 0;
+    int32_t end = kDayEndSeconds;
+    int days = kEveryDay;
+    Db volume = 0;
+};
+
+Daypart daypartFrom(const EntryTexts& t) {
+    auto has = [&](Field f) { return t[f] && !t[f]->empty(); };
+    Daypart d;
+    if (has(kStart)) d.start = parseIniTime(*t[kStart]);
+    if (has(kEnd)) d.end = parseIniTime(*t[kEnd]);
+    if (has(kDays)) d.days = parseIniInt(*t[kDays]) & kEveryDay;
+    if (has(kVolume)) d.volume = parseIniDb(*t[kVolume]);
+    return d;
 }
 
 } // namespace
@@ -57,16 +118,29 @@ int addDaypart(std::string_view settingsFile) {
 }
 
 void deleteDaypart(std::string_view settingsFile, int index) {
-    int count = daypartCount(settingsFile);
+    const IniFile ini = IniFile::load(settingsFile);
+    const int count = countIn(ini);
     if (index < 0 || index >= count) return;
-    for (int j = index; j < count - 1; ++j) {
-        setDaypartStart(settingsFile, j, daypartStart(settingsFile, j + 1));
-        setDaypartEnd(settingsFile, j, daypartEnd(settingsFile, j + 1));
-        setDaypartDays(settingsFile, j, daypartDays(settingsFile, j + 1));
-        setDaypartVolume(settingsFile, j, daypartVolume(settingsFile, j + 1));
+    // Entry `index` goes and every later one moves down one place. Only keys the file
+    // holds are written or removed; an entry without keys reads as the defaults wherever
+    // it stands.
+    const std::map<int, EntryTexts> before = entriesIn(ini, count);
+    std::map<int, EntryTexts> after;
+    for (const auto& [i, texts] : before)
+        if (i != index) after[i < index ? i : i - 1] = texts;
+    for (const auto& [i, texts] : after)
+        for (size_t f = 0; f < kSuffixes.size(); ++f) {
+            auto old = before.find(i);
+            if (texts[f] && (old == before.end() || old->second[f] != texts[f]))
+                iniSetString(settingsFile, kSection, key(i, kSuffixes[f]), *texts[f]);
+        }
+    for (const auto& [i, texts] : before) {
+        if (i < index) continue;
+        auto now = after.find(i);
+        for (size_t f = 0; f < kSuffixes.size(); ++f)
+            if (texts[f] && (now == after.end() || !now->second[f]))
+                iniDeleteKey(settingsFile, kSection, key(i, kSuffixes[f]));
     }
-    for (std::string_view suffix : {"start", "end", "days", "volume"})
-        iniDeleteKey(settingsFile, kSection, key(count - 1, suffix));
     setDaypartCount(settingsFile, count - 1);
 }
 
@@ -74,19 +148,21 @@ Db currentVolume(std::string_view settingsFile, int32_t secondsOfDay, int dayBit
                  int32_t& untilNext) {
     Db loudest = 0;
     Db quietest = 0;
-    const int count = daypartCount(settingsFile);
-    for (int i = 0; i < count; ++i) {
-        if ((daypartDays(settingsFile, i) & dayBit) == 0) continue;
-        const int32_t start = daypartStart(settingsFile, i);
-        const int32_t end = daypartEnd(settingsFile, i);
-        const bool active = start <= end ? (start <= secondsOfDay && secondsOfDay < end)
-                                         : (secondsOfDay >= start || secondsOfDay < end);
+    const IniFile ini = IniFile::load(settingsFile);
+    const int count = countIn(ini);
+    std::vector<Daypart> plan;
+    for (const auto& [i, texts] : entriesIn(ini, count)) plan.push_back(daypartFrom(texts));
+    // Entries without keys all read as the defaults and act alike: one stands for them.
+    if (int64_t(plan.size()) < count) plan.push_back(Daypart{});
+    for (const Daypart& e : plan) {
+        if ((e.days & dayBit) == 0) continue;
+        const bool active = e.start <= e.end ? (e.start <= secondsOfDay && secondsOfDay < e.end)
+                                             : (secondsOfDay >= e.start || secondsOfDay < e.end);
         if (active) {
-            const Db v = daypartVolume(settingsFile, i);
-            loudest = std::max(loudest, v);
-            quietest = std::min(quietest, v);
+            loudest = std::max(loudest, e.volume);
+            quietest = std::min(quietest, e.volume);
         }
-        for (int32_t d : {start - secondsOfDay, end - secondsOfDay})
+        for (int32_t d : {e.start - secondsOfDay, e.end - secondsOfDay})
             if (d > 0 && d < untilNext) untilNext = d;
     }
     const Db offset = quietest != 0 ? quietest : loudest;

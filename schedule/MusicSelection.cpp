@@ -29,27 +29,33 @@ int randomRange(Moment now, Moment firstLoad) {
     return 60;
 }
 
+// One System Log line for each stretch of play dates that cannot be written.
+void reportKeptDates(const ScheduleContext& ctx, SchedulerState& state) {
+    if (state.playDates.takeFailureReport() && ctx.log)
+        ctx.log->systemLog("Music play dates cannot be written; kept in memory until they can");
+}
+
 } // namespace
 
-double musicScore(const Clock& clock, std::string_view record, Moment now, int32_t timeOfDay,
-                  int dayBit) {
+double musicScore(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now,
+                  int32_t timeOfDay, int dayBit) {
     if (!isItemValidAt(record, now, timeOfDay, dayBit)) return 0.0;
     const double rate = itemRotationRate(record);
 
-    Moment played = musicPlayDate(record);
+    Moment played = dates.playDate(record);
     if (played == kDateNotSet) {
         const Moment t = clock.now();
         setMusicFirstLoad(record, t);
-        setMusicPlayDate(record, t - kFirstSeenAge);
+        dates.setPlayDate(record, t - kFirstSeenAge);
         setMusicRandomize(record, static_cast<int>(positiveMod(t, 60)));
-        played = musicPlayDate(record);
+        played = dates.playDate(record);
     }
 
     double score;
     if (played < now) {
         score = rate * static_cast<double>(now - played);
     } else {
-        setMusicPlayDate(record, now);
+        dates.setPlayDate(record, now);
         score = rate;
     }
 
@@ -62,8 +68,14 @@ double musicScore(const Clock& clock, std::string_view record, Moment now, int32
     return score;
 }
 
-void notePlayed(const Clock& clock, std::string_view record, Moment now) {
-    setMusicPlayDate(record, now);
+double musicScore(const Clock& clock, std::string_view record, Moment now, int32_t timeOfDay,
+                  int dayBit) {
+    MusicPlayDates dates;
+    return musicScore(clock, dates, record, now, timeOfDay, dayBit);
+}
+
+void notePlayed(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now) {
+    dates.setPlayDate(record, now);
     Moment firstLoad = musicFirstLoad(record);
     if (firstLoad == kDateNotSet) {
         firstLoad = clock.now();
@@ -72,11 +84,18 @@ void notePlayed(const Clock& clock, std::string_view record, Moment now) {
     setMusicRandomize(record, static_cast<int>(positiveMod(now, randomRange(now, firstLoad))));
 }
 
+void notePlayed(const Clock& clock, std::string_view record, Moment now) {
+    MusicPlayDates dates;
+    notePlayed(clock, dates, record, now);
+}
+
 bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, int32_t timeOfDay,
                  int dayBit, int32_t& nextWake) {
     // k changes every 16 seconds, so over time every track is reachable by the sample.
     const int64_t k = positiveMod(now / 16, 8);
     const int64_t sampleStride = (k * state.musicTrackCount) / 200;
+    // Dates kept while the disk was full go to their records as soon as it takes them.
+    state.playDates.writeKept();
 
     for (int pass = 0; pass < 2; ++pass) {
         const bool fullPass = pass == 1;
@@ -93,7 +112,9 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
             }
             ctx.countRecordOpened();
             const double score =
-                ctx.passedOver(record) ? 0.0 : musicScore(ctx.clock, record, now, timeOfDay, dayBit);
+                ctx.passedOver(record)
+                    ? 0.0
+                    : musicScore(ctx.clock, state.playDates, record, now, timeOfDay, dayBit);
             if (score > best) {
                 best = score;
                 chosen = record;
@@ -113,12 +134,14 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
         }
 
         if (best > 0.0) {
-            notePlayed(ctx.clock, chosen, now);
+            notePlayed(ctx.clock, state.playDates, chosen, now);
             // A full playlist refuses the entry; the track's history is already updated.
             ctx.playlist.append(ScheduledEntry{ScheduledEntry::Category::music, chosen, 0});
+            reportKeptDates(ctx, state);
             return true;
         }
     }
+    reportKeptDates(ctx, state);
     return false;
 }
 

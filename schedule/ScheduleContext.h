@@ -1,6 +1,7 @@
 #pragma once
 // Where a scheduling pass finds its settings, library and playlist.
 #include "core/Clock.h"
+#include "core/LogSink.h"
 #include "schedule/FailedItems.h"
 #include "schedule/PlaylistView.h"
 
@@ -23,6 +24,8 @@ struct ScheduleContext {
     const Clock& clock;
     PlaylistView& playlist;
     PassCounters* counters = nullptr;
+    // Where a pass reports trouble (System Log); none: not reported.
+    LogSink* log = nullptr;
     // Items whose audio could not be played; selection passes them over.
     FailedItems* failed = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the scheduler remembers between passes. Touched by the scheduler thread only.
 #include "core/Clock.h"
+#include "schedule/MusicPlayDates.h"
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,8 @@ struct SchedulerState {
     int lastSequenceOrder = -1;
     // Music records met by the last music selection pass (sets the sampling stride).
     int musicTrackCount = 0;
+    // Music play dates that could not be written yet; selection uses them in their place.
+    MusicPlayDates playDates;
 
     // The state at program start: the last announcement two minutes back, so that a short
     // rotation interval is due at once.

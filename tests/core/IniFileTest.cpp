@@ -32,6 +32,20 @@ TEST(IniFile, KeysBeforeAnySectionAndOddLinesAreIgnoredButKept) {
     EXPECT_EQ(bom.get("s", "k"), "1");
 }
 
+TEST(IniFile, EntriesListTheKeysOfTheFirstSectionAsGetReadsThem) {
+    IniFile f("[x]\r\nq=0\r\n[S]\r\n ; c=1\r\n  B = two  \r\nodd\r\na=\r\nb=3\r\n[s]\r\nc=4\r\n");
+    auto e = f.entries("s");
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].key, "B");
+    EXPECT_EQ(e[0].value, "two");
+    EXPECT_EQ(e[1].key, "a");
+    EXPECT_EQ(e[1].value, "");
+    EXPECT_EQ(e[2].key, "b"); // listed again; get() takes the first
+    EXPECT_EQ(f.get("s", e[2].key), "two");
+    EXPECT_TRUE(f.entries("none").empty());
+    EXPECT_TRUE(IniFile("[s]").entries("s").empty());
+}
+
 // Edits of a text, and the text they must leave.
 struct EditCase {
     const char* name;

@@ -1,3 +1,5 @@
+#include "core/ItemRecord.h"
+#include "core/IniFile.h"
 #include "core/ItemDate.h"
 #include "core/ItemRecord.h"
 #include "platform/File.h"
@@ -5,6 +7,9 @@
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -179,12 +184,99 @@ TEST_F(ItemRecordTest, AutoplayList) {
     EXPECT_EQ(autoplayTime(record_, 1), hms(23, 30));
     EXPECT_FALSE(iniGetRaw(record_, "autoplay", "autoplay2time"));
 
-    // A missing time in the middle is copied down as 12:00:00.
+    // A missing time in the middle is no time: the one behind it moves down, and nothing
+    // is made up for the gap.
     iniDeleteKey(record_, "autoplay", "autoplay1time");
     addAutoplayTime(record_, hms(7));
     removeAutoplayTime(record_, 0);
-    EXPECT_EQ(iniGetRaw(record_, "autoplay", "autoplay0time"), "12:00:00");
+    EXPECT_FALSE(iniGetRaw(record_, "autoplay", "autoplay0time"));
+    EXPECT_EQ(autoplayTime(record_, 0), hms(12)); // the getter's default
     EXPECT_EQ(autoplayTime(record_, 1), hms(7));
+    EXPECT_EQ(autoplayTimes(record_), std::vector<int32_t>{hms(7)});
+}
+
+// Lists whose count and keys do not match one to one, as hand edits, other versions and
+// corrupt files leave them. Every listed time is read and kept by a removal.
+TEST_F(ItemRecordTest, SparseAutoplayListsAreReadAndEditedByTheKeysPresent) {
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        const char* body; // the autoplay section's lines
+        std::vector<int32_t> times;
+        int remove;
+        const char* countAfter;
+        Keys keysAfter; // the time keys, in file order
+    } cases[] = {
+        {"a time above the file's line count",
+         "autoplaycount=10\r\nautoplay9time=09:30:00\r\n",
+         {hms(9, 30)},
+         0,
+         "9",
+         {{"autoplay8time", "09:30:00"}}},
+        {"gaps before and between",
+         "autoplaycount=10\r\nautoplay3time=08:00:00\r\nautoplay9time=17:00:00\r\n",
+         {hms(8), hms(17)},
+         3,
+         "9",
+         {{"autoplay8time", "17:00:00"}}},
+        {"removing a missing index",
+         "autoplaycount=10\r\nautoplay3time=08:00:00\r\nautoplay9time=17:00:00\r\n",
+         {hms(8), hms(17)},
+         5,
+         "9",
+         {{"autoplay3time", "08:00:00"}, {"autoplay8time", "17:00:00"}}},
+        {"keys out of order",
+         "autoplay2time=07:00:00\r\nautoplaycount=3\r\nautoplay0time=12:30:00\r\n",
+         {hms(12, 30), hms(7)},
+         0,
+         "2",
+         {{"autoplay1time", "07:00:00"}}},
+        {"a key at or above the count is not listed",
+         "autoplaycount=2\r\nautoplay0time=08:00:00\r\nautoplay5time=09:00:00\r\n",
+         {hms(8)},
+         0,
+         "1",
+         {{"autoplay5time", "09:00:00"}}},
+        {"only names the writers make count",
+         "autoplaycount=3\r\nautoplay01time=01:00:00\r\nautoplay-1time=02:00:00\r\n"
+         "autoplaytime=03:00:00\r\nAutoPlay1Time=04:00:00\r\nautoplay2timex=05:00:00\r\n",
+         {hms(4)},
+         1,
+         "2",
+         {{"autoplay01time", "01:00:00"},
+          {"autoplay-1time", "02:00:00"},
+          {"autoplaytime", "03:00:00"},
+          {"autoplay2timex", "05:00:00"}}},
+        {"a huge count",
+         "autoplaycount=2000000000\r\nautoplay0time=08:00:00\r\nautoplay1999999999time=10:00:"
+         "00\r\n",
+         {hms(8), hms(10)},
+         0,
+         "1999999999",
+         {{"autoplay1999999998time", "10:00:00"}}},
+        {"a negative count lists nothing",
+         "autoplaycount=-4\r\nautoplay0time=08:00:00\r\n",
+         {},
+         0,
+         "-4",
+         {{"autoplay0time", "08:00:00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRecord(std::string("[autoplay]\r\n") + c.body);
+        EXPECT_EQ(autoplayTimes(record_), c.times);
+        for (int32_t t : c.times) EXPECT_TRUE(autoplayTimeInWindow(record_, t - 1, t));
+        if (!c.times.empty())
+            EXPECT_EQ(autoplayOccurrence(record_, 100000, hms(0), hms(23)),
+                      100000 - (hms(23) - c.times.front()));
+        removeAutoplayTime(record_, c.remove);
+        IniFile after = IniFile::load(record_);
+        EXPECT_EQ(after.get("autoplay", "autoplaycount"), c.countAfter);
+        Keys keys;
+        for (const IniFile::KeyValue& e : after.entries("autoplay"))
+            if (e.key != "autoplaycount") keys.emplace_back(e.key, e.value);
+        EXPECT_EQ(keys, c.keysAfter);
+    }
 }
 
 TEST_F(ItemRecordTest, AutoplayWindowsAndOccurrences) {
@@ -215,9 +307,10 @@ TEST_F(ItemRecordTest, AutoplayWindowsAndOccurrences) {
 TEST_F(ItemRecordTest, AHugeAutoplayCountDoesNotStall) {
     writeRecord("[autoplay]\r\nautoplaycount=2000000000\r\nautoplay0time=08:00:00\r\n");
     EXPECT_TRUE(autoplayTimeInWindow(record_, hms(7), hms(8)));
-    EXPECT_TRUE(autoplayTimeInWindow(record_, hms(11), hms(12))); // the missing ones: 12:00
+    EXPECT_FALSE(autoplayTimeInWindow(record_, hms(11), hms(12))); // missing keys list nothing
     EXPECT_FALSE(autoplayTimeInWindow(record_, hms(13), hms(14)));
-    EXPECT_EQ(autoplayOccurrence(record_, 5000, hms(11), hms(12, 30)), 5000 - 1800);
+    EXPECT_EQ(autoplayOccurrence(record_, 5000, hms(7), hms(8, 30)), 5000 - 1800);
+    EXPECT_EQ(autoplayOccurrence(record_, 5000, hms(11), hms(12, 30)), 0);
     removeAutoplayTime(record_, 0);
     EXPECT_EQ(autoplayTimeCount(record_), 1999999999);
     EXPECT_EQ(autoplayTime(record_, 0), hms(12));

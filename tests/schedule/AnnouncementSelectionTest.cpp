@@ -340,5 +340,37 @@ TEST_F(Rotation, CatchUpBeatsTimedAndTimedBeatsRotation) {
     EXPECT_EQ(runPass(lib, state, localAt(0, 12, 2)).name, "rotating");
 }
 
+// Time lists whose count does not match the keys one to one: the times the record holds
+// are queued and wake the scheduler, and a huge count costs nothing (the test would run
+// for hours if a pass went up to it).
+TEST_F(AnnouncementSelection, TimesAreTheKeysPresentWhateverTheCount) {
+    const struct {
+        const char* name;
+        const char* count;
+        const char* key;
+    } cases[] = {
+        {"a time above the line count", "10", "autoplay9time"},
+        {"a huge count", "2000000000", "autoplay0time"},
+        {"a huge count, the time at its end", "2000000000", "autoplay1999999999time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLibrary own;
+        iniSetBool(own.settings, "settings", "sequence", false);
+        std::filesystem::remove(own.announcements + "/a.raf");
+        std::ofstream(own.announcements + "/a.raf")
+            << "[ann]\r\norder=1\r\n[autoplay]\r\nautoplaycount=" << c.count << "\r\n"
+            << c.key << "=11:10:00\r\n";
+
+        SchedulerState state = stateAfterPassAt(localAt(0, 10, 59, 50));
+        PassResult before = runPass(own, state, localAt(0, 11));
+        EXPECT_FALSE(before.picked);
+        EXPECT_EQ(before.nextWake, 600); // woken for 11:10, not for a made-up 12:00
+
+        state = stateAfterPassAt(localAt(0, 11, 9, 50));
+        EXPECT_EQ(runPass(own, state, localAt(0, 11, 10, 10)).name, "a");
+    }
+}
+
 } // namespace
 } // namespace kav::test

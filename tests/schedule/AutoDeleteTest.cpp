@@ -11,12 +11,6 @@
 namespace kav::test {
 namespace {
 
-class RecordingLog final : public LogSink {
-public:
-    void systemLog(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-};
-
 class AutoDelete : public ::testing::Test {
 protected:
     void SetUp() override {

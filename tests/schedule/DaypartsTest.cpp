@@ -1,9 +1,12 @@
 #include "schedule/Dayparts.h"
 
+#include "core/IniFile.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace kav::test {
@@ -132,6 +135,69 @@ TEST_F(Dayparts, DeleteMovesLaterEntriesDown) {
     deleteDaypart(file, 0);
     deleteDaypart(file, 0);
     EXPECT_EQ(daypartCount(file), 0);
+}
+
+// Plans whose count does not match the keys one to one. A huge count costs nothing: the
+// test would run for hours if a reader went up to it.
+TEST_F(Dayparts, EntriesAreTheKeysPresentWhateverTheCount) {
+    const struct {
+        const char* name;
+        const char* section; // the daypart section's lines
+        int32_t at;
+        Db volume;
+        int32_t untilNext;
+    } cases[] = {
+        {"a huge count",
+         "count=2000000000\r\ndaypart0start=09:00:00\r\ndaypart0end=17:00:00\r\n"
+         "daypart0volume=-6dB\r\n",
+         hms(16, 58), -6, 120},
+        {"a huge count, the entry at its end",
+         "count=2000000000\r\ndaypart1999999999start=09:00:00\r\n"
+         "daypart1999999999end=17:00:00\r\ndaypart1999999999volume=3dB\r\n",
+         hms(12), 3, 300},
+        {"keys above the count are no entry",
+         "count=1\r\ndaypart1start=09:00:00\r\n"
+         "daypart1volume=-6dB\r\n",
+         hms(12), 0, 300},
+        {"a gap in the middle",
+         "count=3\r\ndaypart2start=08:00:00\r\ndaypart2end=20:00:00\r\n"
+         "DAYPART2VOLUME=-9dB\r\n",
+         hms(19, 59), -9, 60},
+        // Entries without keys are the defaults, the whole day: their end at midnight is
+        // a boundary as it always was.
+        {"entries without keys", "count=2000000000\r\n", hms(23, 58), 0, 120},
+        {"odd names are no keys",
+         "count=3\r\ndaypart01volume=-6dB\r\ndaypart-1volume=-6dB\r\n"
+         "daypartvolume=-6dB\r\ndaypart1volumes=-6dB\r\n",
+         hms(12), 0, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder own{"daypart"};
+        file = own.file("settings.ini");
+        std::ofstream(file) << "[daypart]\r\n" << c.section;
+        const DaypartReading r = readDaypartVolume(file, c.at, kMonday);
+        EXPECT_EQ(r.volume, c.volume);
+        EXPECT_EQ(r.untilNext, c.untilNext);
+    }
+}
+
+TEST_F(Dayparts, DeleteMovesTheKeysPresentWhateverTheCount) {
+    std::ofstream(file) << "[daypart]\r\ncount=2000000000\r\ndaypart0start=01:00:00\r\n"
+                           "daypart2volume=-2dB\r\ndaypart3start=03:00:00\r\n"
+                           "daypart3days=5\r\ndaypart1999999999volume=-9dB\r\n";
+    deleteDaypart(file, 0);
+    EXPECT_EQ(daypartCount(file), 1999999999);
+    EXPECT_EQ(daypartVolume(file, 1), -2);
+    EXPECT_EQ(daypartStart(file, 2), hms(3));
+    EXPECT_EQ(daypartDays(file, 2), 5);
+    EXPECT_EQ(daypartVolume(file, 1999999998), -9);
+    // Nothing is left behind where an entry was, and the gaps stay gaps.
+    IniFile after = IniFile::load(file);
+    std::vector<std::string> keys;
+    for (const IniFile::KeyValue& e : after.entries("daypart")) keys.emplace_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"count", "daypart1volume", "daypart2start",
+                                              "daypart2days", "daypart1999999998volume"}));
 }
 
 TEST_F(Dayparts, DefaultsOfANewEntry) {

@@ -1,8 +1,12 @@
 #include "schedule/MusicSelection.h"
 
 #include "ScheduleFixture.h"
+#include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
 
 namespace kav::test {
 namespace {
@@ -232,6 +236,90 @@ TEST_F(MusicSelection, FullPlaylistStillUpdatesTheHistory) {
     EXPECT_TRUE(select(state, localAt(0, 12)));
     EXPECT_TRUE(lib.playlist.appended.empty());
     EXPECT_EQ(musicPlayDate(record), localAt(0, 12));
+}
+
+// Every write of the records fails, as on a full disk, for any user: the writer's temporary
+// name is taken by a folder it cannot remove.
+class BlockedWrites {
+public:
+    explicit BlockedWrites(std::vector<std::string> records) : records_(std::move(records)) {
+        for (const std::string& r : records_)
+            std::filesystem::create_directories(platform::replaceTempPath(r) + "/in-the-way");
+    }
+    ~BlockedWrites() { lift(); }
+    void lift() {
+        for (const std::string& r : records_)
+            std::filesystem::remove_all(platform::replaceTempPath(r));
+    }
+
+private:
+    std::vector<std::string> records_;
+};
+
+// A full disk must not hold the rotation on one track: the dates that cannot be written are
+// what selection uses until they are, and they reach the records once writes work again.
+TEST_F(MusicSelection, RotationGoesOnWhilePlayDatesCannotBeWritten) {
+    const struct {
+        const char* what;
+        Moment playDates[3]; // of a, b and c; 0: never seen
+    } cases[] = {
+        {"tracks played before", {localAt(-3, 8), localAt(-2, 8), localAt(-1, 8)}},
+        {"tracks never seen", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestLibrary own{localAt(0, 12)};
+        RecordingLog log;
+        ScheduleContext ctx = own.context();
+        ctx.log = &log;
+        std::vector<std::string> tracks; // a, b, c
+        for (int i = 0; i < 3; ++i)
+            tracks.push_back(own.track(std::string(1, char('a' + i)), c.playDates[i]));
+        // Equal weights: each pass takes the one played longest ago, ties the first met.
+        const std::vector<std::string> turn =
+            c.playDates[0] != 0 ? tracks : TestLibrary::scan(own.music);
+        auto pass = [&](SchedulerState& state, Moment now) {
+            const Projected p = projected(now);
+            int32_t wake = 900;
+            EXPECT_TRUE(selectMusic(ctx, state, p.now, p.timeOfDay, p.dayBit, wake));
+            return own.playlist.appended.back().recordPath;
+        };
+
+        SchedulerState state;
+        BlockedWrites blocked(tracks);
+        std::map<std::string, Moment> lastChosen;
+        std::vector<std::string> order;
+        for (int i = 0; i < 6; ++i) {
+            const Moment now = localAt(0, 12) + 180 * i;
+            order.push_back(pass(state, now));
+            lastChosen[order.back()] = now;
+        }
+        EXPECT_EQ(order,
+                  (std::vector<std::string>{turn[0], turn[1], turn[2], turn[0], turn[1], turn[2]}));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(musicPlayDate(tracks[i]), c.playDates[i]);
+        EXPECT_EQ(state.playDates.keptCount(), 3u);
+        EXPECT_EQ(log.lines.size(), 1u); // once, not once a pass
+
+        // Space returns: the next pass writes what was kept, then its own choice.
+        blocked.lift();
+        const Moment later = localAt(0, 12) + 180 * 6;
+        lastChosen[pass(state, later)] = later;
+        EXPECT_EQ(state.playDates.keptCount(), 0u);
+        for (const std::string& r : tracks) EXPECT_EQ(musicPlayDate(r), lastChosen[r]) << r;
+
+        // A record deleted while its date was kept is not made again by the late write;
+        // a new stretch of failures is reported again.
+        {
+            BlockedWrites again(tracks);
+            pass(state, later + 180);
+            ASSERT_EQ(state.playDates.keptCount(), 1u);
+            EXPECT_EQ(log.lines.size(), 2u);
+            for (const std::string& r : tracks) std::filesystem::remove(r);
+        }
+        state.playDates.writeKept();
+        EXPECT_EQ(state.playDates.keptCount(), 0u);
+        for (const std::string& r : tracks) EXPECT_FALSE(std::filesystem::exists(r)) << r;
+    }
 }
 
 } // namespace

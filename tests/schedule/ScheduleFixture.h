@@ -5,6 +5,7 @@
 #include "core/ItemDate.h"
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
+#include "core/LogSink.h"
 #include "platform/LocalTime.h"
 #include "schedule/PlayerView.h"
 #include "schedule/PlaylistView.h"
@@ -58,6 +59,12 @@ public:
     std::vector<Entry> entries;
     std::vector<ScheduledEntry> appended; // everything ever accepted, in order
     int appendCalls = 0;
+};
+
+class RecordingLog final : public LogSink {
+public:
+    void systemLog(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
 };
 
 class FakePlayer final : public PlayerView {
