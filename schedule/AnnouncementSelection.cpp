@@ -24,6 +24,10 @@ struct Pick {
     Moment playAt = 0;
     Moment occurredAt = 0; // the moment the picked exact time came
 
+    // Whether a candidate of this order whose time came at `occurred` goes before the pick.
+    bool ranksAfter(int order, Moment occurred) const {
+        return order < best || (order == best && occurred < occurredAt);
+    }
     void take(const std::string& record, PickKind k, int order, Moment at = 0,
               Moment occurred = 0) {
         path = record;
@@ -70,8 +74,8 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
     // The moment of the end of the catch-up window, which occurrences in it are told from.
     const Moment handledAt = behind ? now + secondsAfter(timeOfDay, state.handledTo)
                                     : now - secondsAfter(state.handledTo, timeOfDay);
-    // Equal orders follow the enumeration: of those, only records met after the last timed
-    // pick are caught up after it.
+    // Timed picks go by order, then by when their time came, then by the enumeration; a
+    // catch-up pick must come after the last timed pick in that same order.
     bool pastLastTimed = false;
     for (const std::string& record : LibraryScan(ctx.announcementsFolder)) {
         const bool afterLastTimed = pastLastTimed;
@@ -84,27 +88,31 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
         const int order = annOrder(record);
 
         if (timeCount > 0) {
-            if ((order > state.lastTimedOrder ||
-                 (order == state.lastTimedOrder && afterLastTimed)) &&
-                (order < pick.best || pick.kind != PickKind::catchUp) &&
-                autoplayTimeInWindow(record, state.previousHandledTo, state.handledTo)) {
-                // A time caught up that comes later than the last one keeps its moment;
-                // one at the same moment follows it.
+            if (autoplayTimeInWindow(record, state.previousHandledTo, state.handledTo)) {
                 const Moment occurred = autoplayOccurrence(record, handledAt,
                                                            state.previousHandledTo, state.handledTo);
-                const Moment at =
-                    annExactTime(record) && occurred > state.lastTimedAt ? occurred : 0;
-                pick.take(record, PickKind::catchUp, order, at, occurred);
-                sequenceDue = false;
+                const bool afterLast =
+                    order > state.lastTimedOrder ||
+                    (order == state.lastTimedOrder && !state.lastTimedRecord.empty() &&
+                     (occurred > state.lastTimedAt ||
+                      (occurred == state.lastTimedAt && afterLastTimed)));
+                if (afterLast && (pick.kind != PickKind::catchUp || pick.ranksAfter(order, occurred))) {
+                    // A time caught up that comes later than the last one keeps its moment;
+                    // one at the same moment follows it.
+                    const Moment at =
+                        annExactTime(record) && occurred > state.lastTimedAt ? occurred : 0;
+                    pick.take(record, PickKind::catchUp, order, at, occurred);
+                    sequenceDue = false;
+                }
             }
             if (!behind && pick.kind != PickKind::catchUp &&
-                (order < pick.best || pick.kind != PickKind::timed) &&
                 autoplayTimeInWindow(record, state.handledTo, timeOfDay)) {
-                const Moment occurred =
-                    autoplayOccurrence(record, now, state.handledTo, timeOfDay);
-                pick.take(record, PickKind::timed, order, annExactTime(record) ? occurred : 0,
-                          occurred);
-                sequenceDue = false;
+                const Moment occurred = autoplayOccurrence(record, now, state.handledTo, timeOfDay);
+                if (pick.kind != PickKind::timed || pick.ranksAfter(order, occurred)) {
+                    pick.take(record, PickKind::timed, order,
+                              annExactTime(record) ? occurred : 0, occurred);
+                    sequenceDue = false;
+                }
             }
             // The times the record holds, however large its count says the list is.
             for (int32_t t : autoplayTimes(record)) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -116,14 +117,17 @@ public:
     }
 
     // Starts the player at a local (UTC) time with its command line.
+    // `before` runs on the simulator before it starts (to set device behaviours).
     SimulatedPlayer& startAt(const char* when, std::vector<std::string> argv = {"kav"},
-                             bool keepSamples = false) {
+                             bool keepSamples = false,
+                             const std::function<void(SimulatedPlayer&)>& before = {}) {
         SimulationOptions o;
         o.dataRoot = root_;
         o.startMs = wallMs(when);
         o.keepSamples = keepSamples;
         o.view = &view_;
         sim_ = std::make_unique<SimulatedPlayer>(o);
+        if (before) before(*sim_);
         sim_->start(argv);
         return *sim_;
     }

@@ -361,5 +361,61 @@ TEST_F(PlayerControllerTest, TheScriptOfAPlugInHoldsTheOutputsUntilItIsDone) {
     EXPECT_TRUE(player().player(0).isOpen());
 }
 
+
+// The first zone pair's device will not open: the second pair plays the programme, and the
+// playlist's changes leave its output playing instead of reopening every output.
+TEST_F(PlayerControllerTest, TheOtherPairsPlayWhenTheFirstPairsDeviceWillNotOpen) {
+    iniSetInt(settings(), "zones", "count", 4);
+    iniSetInt(settings(), "zones", "sounddevice2", 1);
+    iniSetInt(settings(), "zones", "sounddevice4", 2);
+    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    music("Track", 3.0, 1600);
+    startAt("2026-03-02 10:00:00", {"kav"}, true, [](SimulatedPlayer& s) {
+        s.devices().setBehaviour(0, {platform::PcmResult::failed, platform::PcmResult::failed,
+                                     false, true});
+    });
+    sim().runFor(20'000);
+    EXPECT_EQ(systemLines("2026-03-02", "ERROR: Sound output 1 (device 1) could not be opened"),
+              1u);
+    EXPECT_GE(systemLines("2026-03-02", "Music start: Track"), 5u);
+    auto second = sim().devices().device(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->opens(), 1);
+    const std::vector<int16_t> heard = second->played();
+    EXPECT_GT(std::count(heard.begin(), heard.end(), int16_t(1600 >> 4)), 44'100 * 2 * 10);
+}
+
+// A Player Stop command lets the outputs run out and close; then nothing plays, and the
+// status and the remaining time say so.
+TEST_F(PlayerControllerTest, TheStatusIsClearedWhenTheOutputsEnd) {
+    music("Track", 2.0);
+    startAt("2026-03-02 10:00:00");
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, folder(true) + "/Track.raf", 0));
+    player().playlist().appendEntry(makeCommandEntry(kPlayerStopText));
+    sim().runFor(20'000);
+    EXPECT_FALSE(player().outputsPlaying());
+    EXPECT_EQ(player().engine().status().snapshot().state, StatusDisplay::kNoIcon);
+    EXPECT_EQ(player().onRemoteCommand(kRemoteRemainingMs, std::nullopt), 0);
+}
+
+// The first item, the rotation's announcement, is shorter than what the outputs read
+// ahead: the scheduler's track follows it at once, without the outputs going off and on.
+TEST_F(PlayerControllerTest, AShortFirstItemIsFollowedWithoutAGap) {
+    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    iniSetBool(settings(), kSettingsSection, "sequence", true);
+    music("Track", 30.0, 1600);
+    announcement("Hello", 1.5, 3200);
+    startAt("2026-03-02 10:00:00", {"kav"}, true);
+    sim().runFor(10'000);
+    EXPECT_EQ(std::count(view_.notices.begin(), view_.notices.end(), "Player \"Default\" is off."),
+              0);
+    const std::vector<int16_t> heard = sim().devices().device(0)->played();
+    ASSERT_GE(heard.size(), size_t(2 * 44'100 * 5));
+    // From its first sample to 5 s: the announcement, then the track, nothing silent.
+    const auto start = std::find(heard.begin(), heard.end(), int16_t(3200 >> 4));
+    ASSERT_NE(start, heard.end());
+    EXPECT_EQ(std::count(start, start + 2 * 44'100 * 4, int16_t(0)), 0);
+}
+
 } // namespace
 } // namespace kav

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace kav::test {
@@ -370,6 +371,73 @@ TEST_F(AnnouncementSelection, TimesAreTheKeysPresentWhateverTheCount) {
         state = stateAfterPassAt(localAt(0, 11, 9, 50));
         EXPECT_EQ(runPass(own, state, localAt(0, 11, 10, 10)).name, "a");
     }
+}
+
+
+// Exact times that share a pass's window, at equal orders (the default, -1) as well as in
+// rising ones: each is queued once, and one caught up keeps its own moment unless it is the
+// moment of the one before it (then it simply follows).
+TEST_F(AnnouncementSelection, TimesSharingAWindowAreEachQueuedOnceAtTheirMoments) {
+    struct Case {
+        const char* name;
+        int orders[3];
+        int32_t times[3];
+        Moment playAt[3]; // of the first, second, third pick
+    };
+    const Moment noon = localAt(1, 12);
+    const Case cases[] = {
+        {"default orders", {-1, -1, -1}, {hms(12), hms(12, 0, 40), hms(12, 1, 30)},
+         {noon, noon + 40, noon + 90}},
+        {"rising orders", {1, 2, 3}, {hms(12), hms(12, 0, 40), hms(12, 1, 30)},
+         {noon, noon + 40, noon + 90}},
+        {"one moment", {-1, -1, -1}, {hms(12), hms(12), hms(12)}, {noon, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestLibrary library;
+        iniSetBool(library.settings, "settings", "sequence", false);
+        std::vector<std::string> names;
+        for (int i = 0; i < 3; ++i) {
+            names.push_back("t" + std::to_string(i));
+            setAnnExactTime(library.announcement(names.back(), c.orders[i], {c.times[i]}), true);
+        }
+        SchedulerState state = stateAfterPassAt(localAt(1, 11, 59, 50));
+        std::vector<std::string> queued;
+        std::vector<Moment> at;
+        // One wide window (an item three minutes long), then short ones.
+        for (Moment pass : {localAt(1, 12, 3), localAt(1, 12, 3, 5), localAt(1, 12, 3, 10),
+                            localAt(1, 12, 3, 15), localAt(1, 12, 3, 20)}) {
+            PassResult r = runPass(library, state, pass);
+            if (r.picked) {
+                queued.push_back(r.name);
+                at.push_back(r.playAt);
+            }
+        }
+        ASSERT_EQ(queued.size(), 3u);
+        std::vector<std::string> sorted = queued;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, names);
+        // Picked in time order here (orders equal or rising with the times).
+        if (c.playAt[1] != 0) EXPECT_EQ(queued, names);
+        EXPECT_EQ(at, std::vector<Moment>(std::begin(c.playAt), std::end(c.playAt)));
+    }
+}
+
+// A projection that goes back (the item playing was cut off, so less is ahead) finds the
+// times up to where it had got handled already: none is queued a second time.
+TEST_F(AnnouncementSelection, AProjectionThatGoesBackQueuesNothingTwice) {
+    setAnnExactTime(lib.announcement("a", 1, {hms(12, 0, 30)}), true);
+    SchedulerState state = stateAfterPassAt(localAt(1, 11, 59, 50));
+    EXPECT_EQ(runPass(lib, state, localAt(1, 12, 2)).name, "a");
+    // Cut two minutes short: the next passes project from 12:00:10 on.
+    for (Moment pass : {localAt(1, 12, 0, 10), localAt(1, 12, 0, 40), localAt(1, 12, 1, 50)}) {
+        SCOPED_TRACE(pass);
+        EXPECT_FALSE(runPass(lib, state, pass).picked);
+        EXPECT_EQ(state.handledTo, hms(12, 2));
+    }
+    // Past where it had got, the windows move on again.
+    EXPECT_FALSE(runPass(lib, state, localAt(1, 12, 2, 30)).picked);
+    EXPECT_EQ(state.handledTo, hms(12, 2, 30));
 }
 
 } // namespace

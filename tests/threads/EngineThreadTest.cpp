@@ -39,19 +39,9 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
     constexpr int kBlocks = 300; // 30 s of audio each, read as fast as the threads go
     std::atomic<int> finished{0};
     std::vector<Sample> heard[2];
-    // Real outputs play in real time, which gives the scheduler seconds to refill the
-    // playlist; these fillers run flat out, so device 0 gives it a moment (5 s at most)
-    // whenever the playlist is empty.
-    auto waitForScheduler = [&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (playlist().count() == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-    };
     auto filler = [&](DeviceMixSource& mix, std::vector<Sample>& out) {
         std::vector<Sample> block(2 * test::kBlockFrames);
         for (int i = 0; i < kBlocks; ++i) {
-            if (mix.device() == 0) waitForScheduler();
             mix.read(block);
             (void)mix.position();
             (void)mix.length();
@@ -73,8 +63,10 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
     player_.scheduler().stop(5000);
     dispatcher_.runPending();
 
-    // The scheduler's tracks played after the two queued ones (30 s hold about 14), every
-    // started track is in both logs, and both devices played sound.
+    // The fillers run flat out, far faster than real outputs; whenever the playlist runs dry
+    // the engine waits for the scheduler, so its tracks follow the two queued ones (30 s
+    // hold about 14) without a stop. Every started track is in both logs, and both devices,
+    // each of which may read ahead of the other, played the same sound.
     const auto musicLog = test::logMessages(log(kMusicLog));
     EXPECT_GE(musicLog.size(), 10u);
     size_t starts = 0;
@@ -85,6 +77,8 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
     for (const auto& out : heard) {
         EXPECT_NE(std::count(out.begin(), out.end(), 0), std::ptrdiff_t(out.size()));
     }
+    EXPECT_FALSE(engine().flags().engineStopped);
+    EXPECT_TRUE(heard[0] == heard[1]);
 }
 
 // Two fillers pull flat out past the end of an item while a timed entry waits at the head
