@@ -59,6 +59,21 @@ TEST(OpenAudio, ItemLengthsComeFromTheAudio) {
     EXPECT_EQ(itemLengthMs(record), 0);
 }
 
+// Audio that arrives as "Name.WAV" or "Name.MP3" plays and has its length.
+TEST(OpenAudio, ItemAudioWithAnUpperCaseExtension) {
+    installAudioServices();
+    TempDir dir("item");
+    const std::string record = dir.file("Caps.RAF");
+    Fmt f;
+    f.rate = 8000;
+    writeFile(dir.file("Caps.WAV"), wav(f, pcm16(std::vector<int16_t>(8000, 5))));
+    ASSERT_TRUE(iniSetInt(record, "raf", "audiotype", 0));
+    SourceRef s = openItemAudio(record);
+    EXPECT_EQ(s->status(), SourceStatus::ok);
+    EXPECT_EQ(s->length(), 8000);
+    EXPECT_EQ(itemLengthMs(record), 1000);
+}
+
 TEST(OpenAudio, RawTemporaryFilesFollowTheirSize) {
     TempDir dir("raw");
     std::string path = dir.file("t.aud");
