@@ -135,8 +135,11 @@ one_run() { # index
     # The announcement (0.3 of full scale) is the first sample above 0.18; the music stays
     # below 0.06.
     local first="" found=1
-    [ "$frames" -gt 0 ] && first=$(od -An -v -t d2 -w4 -j 44 -N $((frames * 4)) "$wav" |
-        awk '{v = $1 < 0 ? -$1 : $1; if (v > 6000) {print NR - 1; exit}}')
+    if [ "$frames" -gt 0 ]; then
+        # (od ends on a broken pipe once awk has its answer.)
+        first=$(od -An -v -t d2 -w4 -j 44 -N $((frames * 4)) "$wav" |
+            awk '{v = $1 < 0 ? -$1 : $1; if (v > 6000) {print NR - 1; exit}}' || true)
+    fi
     [ -n "$first" ] || { first=$frames; found=0; }
     # The file's last sample played about half a block before t2; the announcement's first
     # sample played (frames - first) samples before that.
