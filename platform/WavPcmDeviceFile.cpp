@@ -59,11 +59,6 @@ std::string WavPcmDeviceFile::partName(int part) const {
     return name;
 }
 
-std::string WavPcmDeviceFile::partPath() const {
-    std::lock_guard lock(mutex_);
-    return partName(part_);
-}
-
 bool WavPcmDeviceFile::startPart() {
     ++part_;
     const std::string name = partName(part_);

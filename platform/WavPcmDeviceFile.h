@@ -40,8 +40,6 @@ public:
     void end(const void* device);
 
     const std::string& path() const { return path_; }
-    // The file of the current part ("<name>-2.wav" after the first).
-    std::string partPath() const;
     // True when a file could not be created or written; playback goes on regardless.
     bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
