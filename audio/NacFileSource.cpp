@@ -48,8 +48,13 @@ void NacFileSource::loadBlock(int64_t firstGroup) {
     std::span<std::byte> span(reinterpret_cast<std::byte*>(block_.data()), block_.size());
     int64_t got = file_.readAt(kHeaderBytes + firstGroup * int64_t(groupBytes_), span);
     got = std::max<int64_t>(got, 0);
-    // The end of the file reads as zero bytes.
+    // The end of the file reads as zero bytes, and the item ends with its last group (a
+    // file cut while it plays would otherwise play silence to its old length).
     std::memset(block_.data() + got, 0, block_.size() - size_t(got));
+    if (size_t(got) < block_.size()) {
+        const int64_t groups = firstGroup + (got + int64_t(groupBytes_) - 1) / int64_t(groupBytes_);
+        length_ = std::min(length_, groups * kGroupFrames);
+    }
     blockFirstGroup_ = firstGroup;
 }
 
@@ -105,6 +110,12 @@ void NacFileSource::read(std::span<Sample> out) {
         decodeGroup(group_.data());
         std::copy_n(group_.data(), size_t(left) * ch, dst);
         groupIndex_ = int(left);
+    }
+    // The end found during this read: what lies past it is silence.
+    const int64_t start = position_ - int64_t(out.size() / ch);
+    if (length_ < position_) {
+        const int64_t from = std::max(length_, start) - start;
+        std::fill(out.begin() + from * int64_t(ch), out.end(), 0);
     }
 }
 

@@ -9,7 +9,8 @@ namespace kav {
 // The ".nac" format: a 12-byte header (magic 0xAAAA, version 0, 24-bit rate, channel
 // count, length in frames or 0xFFFFFFFF) and 17-byte units of 16 frames per channel,
 // byte-interleaved across the channels of each group. Status inputFailed when the file
-// does not open or the header fails a check.
+// does not open or the header fails a check. A read that finds the file shorter than the
+// length (cut while it plays) makes the length end with the last group the file holds.
 class NacFileSource final : public AudioSource {
 public:
     explicit NacFileSource(platform::File file);

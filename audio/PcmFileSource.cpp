@@ -25,7 +25,11 @@ void PcmFileSource::read(std::span<Sample> out) {
         int64_t want = std::min<int64_t>(left, kMaxReadFrames);
         std::span<std::byte> bytes(reinterpret_cast<std::byte*>(buffer_.data()),
                                    size_t(want * frameBytes_));
-        int64_t got = file_.readAt(dataStart_ + frame * frameBytes_, bytes) / frameBytes_;
+        int64_t got = std::max<int64_t>(file_.readAt(dataStart_ + frame * frameBytes_, bytes), 0) /
+                      frameBytes_;
+        // A short read: the file was cut while it plays. The item ends where its data
+        // does, so that the device mix moves on instead of playing silence to the old end.
+        if (got < want) length_ = std::min(length_, frame + got);
         if (got <= 0) break;
         size_t values = size_t(got) * ch;
         if (bytesPerSample_ == 1) {
@@ -33,8 +37,8 @@ void PcmFileSource::read(std::span<Sample> out) {
         } else {
             pcm16LeToSamples(buffer_.data(), values, dst);
         }
-        // A short read (the file shrank) leaves the rest zero.
-        if (got < want) break;
+        if (got < want) break; // the rest stays zero
+
         dst += values;
         frame += got;
         left -= got;

@@ -8,7 +8,8 @@ namespace kav {
 
 // Uncompressed 8-bit (unsigned) or 16-bit (signed) PCM read straight from a file that it
 // owns; reads go to the file at the frame's offset, so seeking moves nothing but the
-// position.
+// position. A read that finds the file shorter than the length (cut while it plays) makes
+// the length what the file holds.
 class PcmFileSource : public AudioSource {
 public:
     PcmFileSource(platform::File file, int32_t sampleRate, int channels, int bytesPerSample,

@@ -32,6 +32,23 @@ void toPcm16(std::span<const Sample> in, int16_t* out) {
     }
 }
 
+// What to say of a refused open when the device has no words of its own.
+const char* openResultText(PcmResult r) {
+    switch (r) {
+    case PcmResult::ok:
+        return "";
+    case PcmResult::noDevice:
+        return "no such device";
+    case PcmResult::badFormat:
+        return "the device refuses the format";
+    case PcmResult::busy:
+        return "the device is busy";
+    case PcmResult::failed:
+        break;
+    }
+    return "the device failed";
+}
+
 void measureLevels(std::span<const Sample> frames, int channels, std::array<int8_t, 8>& out) {
     for (int c = 0; c < channels && c < 8; ++c)
         out[size_t(c)] = int8_t(measureChannelLevel(frames, channels, c));
@@ -80,7 +97,11 @@ int64_t WaveOutPlayer::toMs(int64_t frames) const {
 
 bool WaveOutPlayer::play(SourceRef source, bool startPaused) {
     stop();
-    if (!source->ok()) return false;
+    lastOpenError_.clear();
+    if (!source->ok()) {
+        lastOpenError_ = "nothing to play";
+        return false;
+    }
     if (source->peak() > kPcmPeak) source = makeLimiter(source, kPcmPeak);
 
     auto s = std::make_shared<Session>();
@@ -94,6 +115,8 @@ bool WaveOutPlayer::play(SourceRef source, bool startPaused) {
     if (lastOpen_ != PcmResult::ok)
         lastOpen_ = s->device->open(format, platform::PcmOpenMode::convert, notify);
     if (lastOpen_ != PcmResult::ok) {
+        lastOpenError_ = s->device->lastOpenError();
+        if (lastOpenError_.empty()) lastOpenError_ = openResultText(lastOpen_);
         source_ = silence();
         return false;
     }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kav {
@@ -77,6 +78,9 @@ public:
     int outChannels() const { return outChannels_; }
     // Why the last play() could not open the device (ok after a successful one).
     platform::PcmResult lastOpenResult() const { return lastOpen_; }
+    // Why the last play() did not start, in the device's words where it has them; empty
+    // after a successful one.
+    const std::string& lastOpenError() const { return lastOpenError_; }
     const SourceRef& source() const { return source_; }
 
     // rate / 10, clamped to 20..8192.
@@ -155,6 +159,7 @@ private:
     int outChannels_ = 1;
     std::atomic<int32_t> gain_{platform::kPcmUnityGain};
     platform::PcmResult lastOpen_ = platform::PcmResult::ok;
+    std::string lastOpenError_;
 
     mutable std::mutex sessionMutex_;
     std::shared_ptr<Session> session_;

@@ -5,13 +5,13 @@
 #     encoded files): wall time, peak memory (/usr/bin/time -v), and how far each
 #     exact-time announcement's log line is from its time.
 # (2) Exact-time accuracy of the real player: RUNS headless `kav` processes side by side
-#     on the wav back end, each with its own data root, music tracks of different
-#     lengths and an announcement at an exact time 8 to 10 s after its start. The wav
-#     device writes what it plays, paced like a sound card, and starts its file afresh at
-#     each open; the cut for the announcement reopens it, so the announcement is the first
-#     sample of the new file and the file's start is the moment it began to play. The
-#     start is read off the file's growth (to the 100 ms of a device block). Median and
-#     worst offset from the scheduled second.
+#     on the wav back end, each with its own data root, quiet music tracks of different
+#     lengths and a loud announcement at an exact time 8 to 10 s after its start. The wav
+#     device writes what it plays, paced like a sound card, into one file for the whole
+#     run, with silence for the time it was closed, so sample k of the file played k / rate
+#     seconds after its first. The file's timeline is read off its growth (its end is the
+#     present, to the 100 ms of a device block), the announcement's moment off the first
+#     loud sample. Median and worst offset from the scheduled second.
 # usage: bench/bench_sim.sh [BUILD-DIR] [RUNS] [PARTS]   (PARTS: "1 2" by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -119,37 +119,39 @@ one_run() { # index
     at=$(((start / 1000000000) + 8 + k % 3))
     record "$root/Announcements/Timed.raf" 0 \
         "[autoplay]\r\nexacttime=true\r\nsequence=false\r\nautoplaycount=1\r\nautoplay0time=$(date -d "@$at" +%H:%M:%S)\r\n"
-    printf '[settings]\r\nsequence=false\r\n[zones]\r\nsounddevice2=1\r\n' >"$root/settings.ini"
+    # Music well below the announcement, so that the first loud sample is the announcement.
+    printf '[settings]\r\nsequence=false\r\n[zones]\r\nsounddevice2=1\r\nmusicvolume0=-12dB\r\nmusicvolume1=-12dB\r\nannvolume0=0dB\r\nannvolume1=0dB\r\n' \
+        >"$root/settings.ini"
     KAV_COMMON_APPDATA=$base KAV_AUDIO=wav:$out "$kav" >"$base/kav.out" 2>&1 &
     local pid=$!
     wav=$out/device1.wav
-    # Wait until the file was started afresh after the scheduled second, then read how
-    # much it holds against the clock.
-    local last=0 reopened=0
-    while [ "$(($(now_ns) / 1000000000))" -lt $((at + 4)) ]; do
-        size=$(stat -c %s "$wav" 2>/dev/null || echo 0)
-        if [ "$(($(now_ns) / 1000000))" -gt $((at * 1000 - 500)) ] && [ "$size" -lt "$last" ]; then
-            reopened=1
-        fi
-        last=$size
-        sleep 0.01
-    done
+    # Let the announcement play, then read how much the file holds against the clock.
+    while [ "$(($(now_ns) / 1000000000))" -lt $((at + 4)) ]; do sleep 0.05; done
     t2=$(now_ns)
     size=$(stat -c %s "$wav" 2>/dev/null || echo 0)
     kill -INT "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     frames=$(((size - 44) / 4))
-    # The file's first sample began to play this long before t2 (half a block for the
-    # block the device was playing when the size was read).
-    open=$((t2 - frames * 1000000000 / 44100 - 50000000))
-    echo "$k $(((open - at * 1000000000) / 1000000)) $reopened" >"$base/result"
+    # The announcement (0.3 of full scale) is the first sample above 0.18; the music stays
+    # below 0.06.
+    local first="" found=1
+    if [ "$frames" -gt 0 ]; then
+        # (od ends on a broken pipe once awk has its answer.)
+        first=$(od -An -v -t d2 -w4 -j 44 -N $((frames * 4)) "$wav" |
+            awk '{v = $1 < 0 ? -$1 : $1; if (v > 6000) {print NR - 1; exit}}' || true)
+    fi
+    [ -n "$first" ] || { first=$frames; found=0; }
+    # The file's last sample played about half a block before t2; the announcement's first
+    # sample played (frames - first) samples before that.
+    open=$((t2 - (frames - first) * 1000000000 / 44100 - 50000000))
+    echo "$k $(((open - at * 1000000000) / 1000000)) $found" >"$base/result"
 }
 for k in $(seq 1 "$runs"); do one_run "$k" & done
 wait
 offsets=()
 for k in $(seq 1 "$runs"); do
-    read -r _ off reopened <"$tmp/rt$k/result"
-    [ "$reopened" = 1 ] || echo "    run $k: no reopen seen for the announcement"
+    read -r _ off found <"$tmp/rt$k/result"
+    [ "$found" = 1 ] || echo "    run $k: the announcement was not found in the file"
     offsets+=("$off")
     [ -n "${KAV_BENCH_KEEP:-}" ] && echo "    run $k: $off ms"
 done

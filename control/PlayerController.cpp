@@ -310,7 +310,8 @@ void PlayerController::turnOutputsOn() {
     for (int d = 0; d < pairs; ++d) {
         if (!players_[size_t(d)]->isOpen())
             systemLog("ERROR: Sound output " + std::to_string(d + 1) + " (device " +
-                      std::to_string(outputs[size_t(d)].device) + ") could not be opened");
+                      std::to_string(outputs[size_t(d)].device) +
+                      ") could not be opened: " + players_[size_t(d)]->lastOpenError());
     }
     playerOn_ = true;
     view_.refreshState();

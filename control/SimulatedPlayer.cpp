@@ -21,10 +21,11 @@ SimulatedPlayer::SimulatedPlayer(SimulationOptions options)
     if (!options.renderFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.renderFolder, ec);
+        // Numbered as the players number devices: device1.wav for the first zone pair.
         for (int d = 0; d < kOutputPlayers; ++d) {
-            const std::string file =
-                (std::filesystem::path(options.renderFolder) / ("device" + std::to_string(d) + ".wav"))
-                    .string();
+            const std::string file = (std::filesystem::path(options.renderFolder) /
+                                      ("device" + std::to_string(d + 1) + ".wav"))
+                                         .string();
             taps_.push_back(std::make_unique<RenderTapBackend>(devices_, clock_, file));
             setup.playerBackends[size_t(d)] = taps_.back().get();
         }

@@ -23,7 +23,8 @@ struct SimulationOptions {
     std::string dataRoot;     // the default player's data folder
     std::string instanceName; // "" for the default player
     int64_t startMs = 0;      // wall-clock start, ms since 1970
-    // When set, each output player's sound goes to <renderFolder>/device<d>.wav as well.
+    // When set, each output player's sound goes to <renderFolder>/device<d + 1>.wav as well
+    // (device1.wav for the first zone pair), one continuous file for the whole run.
     std::string renderFolder;
     // Keep what the virtual devices play in memory (tests that look at the sound).
     bool keepSamples = false;

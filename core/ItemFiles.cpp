@@ -98,11 +98,10 @@ std::string sanitizeItemName(std::string_view name) {
 }
 
 std::string itemRecordPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    path += name;
-    path += ".raf";
-    return path;
+    std::string base(folder);
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+    base += name;
+    return pathWithExtension(base, ".raf");
 }
 
 bool isItemNameFree(std::string_view folder, std::string_view name) {

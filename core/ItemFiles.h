@@ -18,9 +18,10 @@ inline constexpr size_t kMaxScriptBytes = 65536;
 // first 259 characters left; empty when nothing is left (the name is refused).
 std::string sanitizeItemName(std::string_view name);
 
-// No "<folder>/<name>.raf" exists.
+// No "<folder>/<name>.raf" exists (in any case of the extension).
 bool isItemNameFree(std::string_view folder, std::string_view name);
-// "<folder>/<name>.raf", the folder joined with one "/".
+// "<folder>/<name>.raf", the folder joined with one "/"; the extension in the case of the
+// record that exists ("<name>.RAF" from another system), ".raf" for a new one.
 std::string itemRecordPath(std::string_view folder, std::string_view name);
 
 // Creates a new record for the first free name of baseName, "baseName 2" .. "baseName 399"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -335,8 +336,31 @@ const char* audioTypeExtension(int audioType) {
     }
 }
 
+std::string pathWithExtension(std::string_view base, std::string_view extension) {
+    std::string path = std::string(base) + std::string(extension);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    std::vector<size_t> letters;
+    for (size_t i = base.size(); i < path.size(); ++i) {
+        const char c = char(path[i] | 0x20);
+        if (c >= 'a' && c <= 'z') letters.push_back(i);
+    }
+    if (letters.empty() || letters.size() > 8) return path;
+    // Bit j of `upper` puts letter j in upper case; all upper is tried first.
+    const unsigned all = (1u << letters.size()) - 1;
+    std::string candidate = path;
+    for (unsigned upper = all + 1; upper-- > 0;) {
+        for (size_t j = 0; j < letters.size(); ++j) {
+            const char c = path[letters[j]];
+            candidate[letters[j]] = (upper >> j) & 1 ? char(c & ~0x20) : char(c | 0x20);
+        }
+        if (candidate != path && std::filesystem::exists(candidate, ec)) return candidate;
+    }
+    return path;
+}
+
 std::string itemAudioPath(std::string_view record, int audioType) {
-    return itemBasePath(record) + audioTypeExtension(audioType);
+    return pathWithExtension(itemBasePath(record), audioTypeExtension(audioType));
 }
 
 std::string itemAudioPath(std::string_view record) {

@@ -129,7 +129,13 @@ std::string itemBasePath(std::string_view record);
 std::string itemDisplayName(std::string_view record);
 // The folder part of the record path (without the trailing "/").
 std::string itemFolder(std::string_view record);
-// "<folder>/<name>" + ".wav", ".mp3" or ".nac"; the extension of an unknown type is ".wav".
+// base + extension as the file lies on disk: files made on other systems arrive as
+// "Name.WAV" or "Name.RAF", so the extension matches without regard to case. The exact
+// spelling wins when it exists, then all upper case, then the other mixes; when none
+// exists, base + extension itself.
+std::string pathWithExtension(std::string_view base, std::string_view extension);
+// "<folder>/<name>" + ".wav", ".mp3" or ".nac" (in any case, as pathWithExtension finds
+// it); the extension of an unknown type is ".wav".
 std::string itemAudioPath(std::string_view record, int audioType);
 std::string itemAudioPath(std::string_view record); // by the record's audiotype
 std::string itemScriptPath(std::string_view record); // ".scp"

@@ -1,10 +1,12 @@
 #include "core/LibraryScan.h"
 
+#include "core/ItemRecord.h"
+
 namespace kav {
 
 bool isRecordFileName(std::string_view name) {
     constexpr std::string_view kExt = ".raf";
-    return name.size() > kExt.size() && name.substr(name.size() - kExt.size()) == kExt;
+    return name.size() > kExt.size() && equalsNoCase(name.substr(name.size() - kExt.size()), kExt);
 }
 
 LibraryScan::LibraryScan(std::string_view folder) {
@@ -20,6 +22,12 @@ bool LibraryScan::next(std::string& recordPath) {
         const std::filesystem::directory_entry& entry = *it_;
         std::string name = entry.path().filename().string();
         bool isRecord = isRecordFileName(name) && !entry.is_directory(ec);
+        // Of "Name.raf" and "Name.RAF" only the one every path built from the name finds is
+        // the item, so that no item is listed twice.
+        if (isRecord && name.compare(name.size() - 4, 4, ".raf") != 0) {
+            const std::string path = entry.path().string();
+            isRecord = pathWithExtension(path.substr(0, path.size() - 4), ".raf") == path;
+        }
         if (isRecord) recordPath = entry.path().string();
         it_.increment(ec);
         if (ec) it_ = {};

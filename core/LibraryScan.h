@@ -1,7 +1,7 @@
 #pragma once
-// Enumerates the records ("*.raf") of a library folder in the order the file system returns
-// them. There is no index and no sorting: every tie that goes to "the first candidate" in
-// the scheduler and music selection refers to this order.
+// Enumerates the records ("*.raf", the extension in any case) of a library folder in the
+// order the file system returns them. There is no index and no sorting: every tie that goes
+// to "the first candidate" in the scheduler and music selection refers to this order.
 //
 //     for (const std::string& record : LibraryScan(folder)) ...
 #include <filesystem>
@@ -57,7 +57,7 @@ private:
     std::filesystem::directory_iterator it_;
 };
 
-// True when the file name ends in ".raf" and has a name before it.
+// True when the file name ends in ".raf" (in any case) and has a name before it.
 bool isRecordFileName(std::string_view fileName);
 
 } // namespace kav

@@ -117,11 +117,13 @@ void NullPcmDevice::run() {
             const bool copy = wantsSamples();
             const size_t got =
                 queue_.render(ask, copy ? scratch_.data() : nullptr, gain(), completed);
+            const auto start = anchor_ + std::chrono::nanoseconds(played_ * 1000000000 / rate);
             played_ += int64_t(got);
             due -= int64_t(got);
             if (copy && got > 0) {
                 lock.unlock();
-                onPlayed(std::span<const int16_t>(scratch_.data(), got * size_t(format_.channels)));
+                onPlayed(std::span<const int16_t>(scratch_.data(), got * size_t(format_.channels)),
+                         start);
                 lock.lock();
             }
         }

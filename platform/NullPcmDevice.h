@@ -13,6 +13,9 @@ namespace kav::platform {
 
 class NullPcmDevice : public PcmDevice {
 public:
+    // The clock playback is paced by.
+    using SteadyClock = std::chrono::steady_clock;
+
     NullPcmDevice() = default;
     ~NullPcmDevice() override;
 
@@ -31,12 +34,13 @@ protected:
         return PcmResult::ok;
     }
     virtual bool wantsSamples() const { return false; }
-    // The samples just played, gain applied.
-    virtual void onPlayed(std::span<const int16_t> samples) { (void)samples; }
+    // The samples just played, gain applied; the first of them played at `start`.
+    virtual void onPlayed(std::span<const int16_t> samples, SteadyClock::time_point start) {
+        (void)samples, (void)start;
+    }
     virtual void onClose() {}
 
 private:
-    using SteadyClock = std::chrono::steady_clock;
     void run();
 
     mutable std::mutex mutex_;

@@ -38,7 +38,10 @@ std::string NullPcmDeviceBackend::wavPath(int index) const {
 std::shared_ptr<PcmDevice> NullPcmDeviceBackend::makeOutputDevice(int index) {
     if (index < -1 || index >= kDevices) return std::make_shared<MissingPcmDevice>();
     if (wavDirectory_.empty()) return std::make_shared<NullPcmDevice>();
-    return std::make_shared<WavPcmDevice>(wavPath(index));
+    std::lock_guard lock(mutex_);
+    auto& file = wavFiles_[index < 0 ? -1 : index];
+    if (!file) file = std::make_shared<WavPcmDeviceFile>(wavPath(index));
+    return std::make_shared<WavPcmDevice>(file);
 }
 
 std::unique_ptr<Mixer> NullPcmDeviceBackend::openOutputMixer(int) {

@@ -3,7 +3,12 @@
 // time, and silent inputs. With a directory, every output also writes a WAV file there.
 #include "platform/PcmDeviceBackend.h"
 
+#include <map>
+#include <mutex>
+
 namespace kav::platform {
+
+class WavPcmDeviceFile;
 
 class NullPcmDeviceBackend final : public PcmDeviceBackend {
 public:
@@ -25,11 +30,15 @@ public:
     std::shared_ptr<CaptureDevice> makeInputDevice(int index) override;
     std::unique_ptr<Mixer> openInputMixer(int index) override;
 
-    // The file an output device writes ("deviceN.wav", N = index + 1).
+    // The file an output device writes ("deviceN.wav", N = index + 1 as the players
+    // number devices, 0 for the default device). One file per device for the whole life
+    // of the back end: every open continues it.
     std::string wavPath(int index) const;
 
 private:
     std::string wavDirectory_;
+    std::mutex mutex_;
+    std::map<int, std::shared_ptr<WavPcmDeviceFile>> wavFiles_;
 };
 
 } // namespace kav::platform

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace kav::platform {
 
@@ -89,6 +90,8 @@ public:
     // Gives back everything and releases the device; the object can be opened again.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open() failed, in the back end's own words; empty when it has none.
+    virtual std::string lastOpenError() const { return {}; }
 
     // Software volume, acting on the next samples that reach the device.
     void setGain(int32_t q24) { gain_.store(q24 < 0 ? 0 : q24, std::memory_order_relaxed); }

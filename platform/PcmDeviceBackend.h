@@ -35,7 +35,8 @@ public:
 };
 
 // A back end chosen by text: "alsa", "null", "wav:DIR" (one file "deviceN.wav" per
-// device in DIR, N = index + 1, 0 for the default device). Anything else is not a back end.
+// device in DIR for the whole run, N = index + 1, 0 for the default device). Anything else
+// is not a back end.
 enum class PcmBackendKind { alsa, null, wav, invalid };
 struct PcmBackendChoice {
     PcmBackendKind kind = PcmBackendKind::invalid;

@@ -16,6 +16,24 @@ uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// Whether body[tagAt] starts an information frame ("Xing" or "Info" with its frames flag,
+// or "VBRI") whose side information body[sideFrom, tagAt) is all zero; its frame count goes
+// to `count`. "Info" is the Xing layout that encoders write for constant-bitrate files.
+bool infoFrameCount(const uint8_t* body, int sideFrom, int tagAt, int64_t& count) {
+    if (!std::all_of(body + sideFrom, body + tagAt, [](uint8_t b) { return b == 0; })) return false;
+    const uint8_t* tag = body + tagAt;
+    if (std::memcmp(tag, "Xing", 4) == 0 || std::memcmp(tag, "Info", 4) == 0) {
+        if (!(bigEndian32(tag + 4) & 1)) return false;
+        count = bigEndian32(tag + 8);
+        return true;
+    }
+    if (std::memcmp(tag, "VBRI", 4) == 0) {
+        count = bigEndian32(tag + 4 + 10);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Mp3Source::Mp3Source(std::string_view path)
@@ -40,26 +58,15 @@ void Mp3Source::open() {
     samplesPerFrame_ = h.samplesPerFrame();
     setFormat(h.sampleRate, h.channels());
 
-    if (h.crc) in_.skip(2);
-    uint8_t side[32 + 4 + 14] = {};
+    // The bytes behind the header: CRC, side information, tag and the tag's fields.
+    uint8_t body[2 + 32 + 4 + 14] = {};
+    in_.read(body, int(sizeof(body)));
+    const int crcBytes = h.crc ? 2 : 0;
     const int sideBytes = h.sideInfoBytes();
-    in_.read(side, sideBytes + 4);
-    const uint8_t* tag = side + sideBytes;
-    bool zeroSide = std::all_of(side, side + sideBytes, [](uint8_t b) { return b == 0; });
-    bool info = false;
-    if (zeroSide && std::memcmp(tag, "Xing", 4) == 0) {
-        uint8_t v[8] = {};
-        in_.read(v, 8);
-        if (bigEndian32(v) & 1) {
-            frameCount_ = bigEndian32(v + 4);
-            info = true;
-        }
-    } else if (zeroSide && std::memcmp(tag, "VBRI", 4) == 0) {
-        uint8_t v[14] = {};
-        in_.read(v, 14);
-        frameCount_ = bigEndian32(v + 10);
-        info = true;
-    }
+    bool info = infoFrameCount(body, crcBytes, crcBytes + sideBytes, frameCount_);
+    // lame puts the tag of a protected frame where it would be without the CRC, so the CRC
+    // overlays the first two side-information bytes.
+    if (!info && crcBytes) info = infoFrameCount(body, crcBytes, sideBytes, frameCount_);
     // A count of 0 would make every frame infinitely long; treat it as no count at all.
     if (info && frameCount_ == 0) info = false;
 

@@ -18,12 +18,14 @@ std::string outputDeviceName(platform::PcmDeviceBackend& backend, int k) {
 }
 
 int preferredOutputDevice(platform::PcmDeviceBackend& backend) {
+    if (backend.outputDeviceCount() <= 0) return -1;
     const int d = backend.preferredOutputDevice();
     return d < 0 ? 0 : d;
 }
 
 int preferredInputDevice(platform::PcmDeviceBackend& backend, int setting) {
     if (setting > 0) return setting - 1;
+    if (backend.inputDeviceCount() <= 0) return -1;
     const int d = backend.preferredInputDevice();
     return d < 0 ? 0 : d;
 }

@@ -16,9 +16,12 @@ inline constexpr std::string_view kDefaultSoundOut = "[Default Sound Out]";
 int outputDeviceCount(platform::PcmDeviceBackend& backend);
 // k = 0: "[Default Sound Out]"; k >= 1: the product name of device k - 1.
 std::string outputDeviceName(platform::PcmDeviceBackend& backend, int k);
-// The device the default plays on; 0 when unknown.
+// The device the default plays on; 0 when unknown. -1, the default device itself, when the
+// back end lists no devices (only a "default" is configured), so that preferred + 1 is
+// entry 0, "[Default Sound Out]".
 int preferredOutputDevice(platform::PcmDeviceBackend& backend);
-// setting > 0: device setting - 1; otherwise the preferred input device (0 when unknown).
+// setting > 0: device setting - 1; otherwise the preferred input device (0 when unknown,
+// -1 for the default device when the back end lists no inputs).
 int preferredInputDevice(platform::PcmDeviceBackend& backend, int setting);
 
 // The back end named by $KAV_AUDIO, else by `setting`, else ALSA ("alsa", "null",

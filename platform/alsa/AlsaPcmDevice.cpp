@@ -22,11 +22,14 @@ AlsaPcmDevice::~AlsaPcmDevice() {
 
 PcmResult AlsaPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notify onBufferDone) {
     close();
-    if (!poll_.valid()) return PcmResult::failed;
+    if (!poll_.valid()) {
+        openError_ = "no wake-up pipe for the ALSA device thread";
+        return PcmResult::failed;
+    }
     snd_pcm_t* pcm = nullptr;
     snd_pcm_uframes_t periodSize = 0;
     if (PcmResult r = openAlsaStream(name_, SND_PCM_STREAM_PLAYBACK, format, mode, kLatencyUs, pcm,
-                                     &periodSize);
+                                     &periodSize, &openError_);
         r != PcmResult::ok)
         return r;
     snd_pcm_hw_params_t* hw;

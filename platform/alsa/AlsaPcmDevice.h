@@ -26,6 +26,7 @@ public:
     void reset() override;
     void close() override;
     bool isOpen() const override;
+    std::string lastOpenError() const override { return openError_; }
 
     const std::string& name() const { return name_; }
     // Underruns met since the open (each recovered).
@@ -38,6 +39,7 @@ private:
     bool applyCommands(bool& didReset);
 
     const std::string name_;
+    std::string openError_;
     snd_pcm_t* pcm_ = nullptr;
     AlsaPoll poll_;
     std::thread thread_;

@@ -27,13 +27,19 @@ PcmResult alsaResult(int error) {
 
 PcmResult openAlsaStream(const std::string& name, snd_pcm_stream_t direction,
                          const PcmFormat& format, PcmOpenMode mode, unsigned latencyUs,
-                         snd_pcm_t*& pcm, snd_pcm_uframes_t* periodFrames) {
+                         snd_pcm_t*& pcm, snd_pcm_uframes_t* periodFrames, std::string* error) {
     pcm = nullptr;
-    if (name.empty()) return PcmResult::noDevice;
-    if (!pcmFormatSupported(format)) return PcmResult::badFormat;
+    auto fail = [&](PcmResult r, const std::string& why) {
+        if (error) *error = why;
+        return r;
+    };
+    if (name.empty()) return fail(PcmResult::noDevice, "no such ALSA device");
+    const std::string formatText =
+        std::to_string(format.sampleRate) + " Hz, " + std::to_string(format.channels) + " channels";
+    if (!pcmFormatSupported(format)) return fail(PcmResult::badFormat, "cannot play " + formatText);
     snd_pcm_t* opened = nullptr;
     int err = snd_pcm_open(&opened, name.c_str(), direction, SND_PCM_NONBLOCK);
-    if (err < 0) return alsaResult(err);
+    if (err < 0) return fail(alsaResult(err), "ALSA device \"" + name + "\": " + snd_strerror(err));
     err = snd_pcm_set_params(opened, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED,
                              unsigned(format.channels), unsigned(format.sampleRate),
                              mode == PcmOpenMode::convert ? 1 : 0, latencyUs);
@@ -42,8 +48,11 @@ PcmResult openAlsaStream(const std::string& name, snd_pcm_stream_t direction,
     if (err < 0) {
         snd_pcm_close(opened);
         // The device was there, so a refusal here is about the format.
-        return err == -EBUSY ? PcmResult::busy : PcmResult::badFormat;
+        return fail(err == -EBUSY ? PcmResult::busy : PcmResult::badFormat,
+                    "ALSA device \"" + name + "\" cannot play " + formatText + ": " +
+                        snd_strerror(err));
     }
+    if (error) error->clear();
     pcm = opened;
     return PcmResult::ok;
 }

@@ -144,10 +144,11 @@ TEST(KavSim, RendersEachDeviceAndRefusesBadArguments) {
     ASSERT_EQ(r.status, 0) << r.out;
     // 20 s of 44100 Hz stereo on the first zone pair, less the block the device was still
     // playing at the end.
-    const auto bytes = int64_t(fs::file_size(render / "device0.wav"));
+    const auto bytes = int64_t(fs::file_size(render / "device1.wav"));
     EXPECT_GE(bytes, 46 + (20 * 44100 - 4410) * 4);
     EXPECT_LE(bytes, 46 + 20 * 44100 * 4);
-    EXPECT_FALSE(fs::exists(render / "device1.wav"));
+    EXPECT_FALSE(fs::exists(render / "device0.wav"));
+    EXPECT_FALSE(fs::exists(render / "device2.wav"));
 
     for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"--start", "2026-03-02 10:00:00", "--duration", "5"},

@@ -1,6 +1,6 @@
 // Accuracy of the MP3 decoder against a reference floating-point decoder (mpg123) on
-// files made by lame and on hand-made streams, by the ISO 11172-4 criterion: RMS of the
-// difference below 2^-15/sqrt(12) of full scale, no sample off by 2^-14 or more.
+// files made by lame and on hand-made streams.
+#include "Mp3Reference.h"
 #include "Mp3TestStream.h"
 
 #include "audio/mp3/Mp3Cpu.h"
@@ -22,33 +22,6 @@ namespace {
 
 using namespace kav::test;
 
-bool haveTool(const char* probe) {
-    return std::system(probe) == 0;
-}
-bool haveReference() {
-    return haveTool("mpg123 --version >/dev/null 2>&1");
-}
-bool haveEncoder() {
-    return haveTool("lame --version >/dev/null 2>&1");
-}
-
-std::string quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
-// The reference decode: 32-bit float, no gapless trimming, so it starts at the first
-// audio frame.
-std::vector<float> referenceDecode(const TempDir& dir, const std::string& mp3) {
-    std::string out = dir.file("reference.f32");
-    std::string cmd =
-        "mpg123 --no-gapless -q -e f32 -s " + quote(mp3) + " > " + quote(out) + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return {};
-    Bytes b = readFile(out);
-    std::vector<float> v(b.size() / 4);
-    std::memcpy(v.data(), b.data(), v.size() * 4);
-    return v;
-}
-
 // Our decode: through kav-tool decode where it has been built, else the source directly.
 std::vector<Sample> ourDecode(const TempDir& dir, const std::string& mp3) {
     const std::string tool = std::string(KAV_BINARY_DIR) + "/app/kav-tool";
@@ -64,43 +37,6 @@ std::vector<Sample> ourDecode(const TempDir& dir, const std::string& mp3) {
     }
     SourceRef s = openMp3(mp3);
     return readToEnd(*s);
-}
-
-struct Accuracy {
-    double rms = 1e9;
-    double peak = 1e9;
-    int64_t offset = 0; // our leading frames the reference does not have
-    size_t compared = 0;
-};
-
-// Compares against the reference at each allowed start offset (in frames) and keeps the
-// best; our decoder plays an unrecognised information frame as one frame of audio.
-Accuracy compare(const std::vector<Sample>& ours, const std::vector<float>& ref, int channels,
-                 std::initializer_list<int64_t> offsets) {
-    Accuracy best;
-    for (int64_t off : offsets) {
-        const size_t skip = size_t(off) * size_t(channels);
-        if (skip >= ours.size()) continue;
-        const size_t n = std::min(ours.size() - skip, ref.size());
-        double sum = 0, peak = 0;
-        for (size_t i = 0; i < n; ++i) {
-            double d = double(ours[skip + i]) / kFullScale - double(ref[i]);
-            sum += d * d;
-            peak = std::max(peak, std::fabs(d));
-        }
-        double rms = n ? std::sqrt(sum / double(n)) : 1e9;
-        if (rms < best.rms) best = {rms, peak, off, n};
-    }
-    return best;
-}
-
-const double kRmsLimit = std::pow(2.0, -15) / std::sqrt(12.0);
-const double kPeakLimit = std::pow(2.0, -14);
-
-void expectFullAccuracy(const Accuracy& a, const std::string& what) {
-    EXPECT_LT(a.rms, kRmsLimit) << what;
-    EXPECT_LT(a.peak, kPeakLimit) << what;
-    EXPECT_GT(a.compared, 1000u) << what;
 }
 
 // Counts granules by block type in a stream (to show a case exercises what it claims).
@@ -213,9 +149,7 @@ TEST_P(Mp3LameAccuracy, MatchesReferenceAndDuration) {
     const LameCase& c = GetParam();
     TempDir dir("mp3acc");
     const std::string wavPath = input(c.clicks), mp3 = dir.file("in.mp3");
-    std::string cmd = std::string("lame --quiet ") + c.args + " " + quote(wavPath) + " " +
-                      quote(mp3) + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_TRUE(lameEncode(c.args, wavPath, mp3)) << c.args;
     if (c.clicks) {
         EXPECT_GT(countBlocks(readFile(mp3)).shortBlocks, 0) << "no short blocks";
     }
@@ -229,31 +163,38 @@ TEST_P(Mp3LameAccuracy, MatchesReferenceAndDuration) {
     std::vector<Sample> ours = ourDecode(dir, mp3);
     std::vector<float> ref = referenceDecode(dir, mp3);
     ASSERT_FALSE(ref.empty());
-    Accuracy a = compare(ours, ref, channels, {0, spf});
-    expectFullAccuracy(a, c.name);
+    expectFullAccuracy(compare(ours, ref), c.name);
 
     // Durations. Reading on past the estimate reaches the end, and the length becomes the
-    // exact count: one frame more than the reference where we play an "Info" frame.
+    // exact count.
     const int64_t refFrames = int64_t(ref.size()) / channels;
     std::vector<Sample> block(4096 * size_t(channels));
     while (source->position() < source->length() + 4096) source->read(block);
-    EXPECT_EQ(source->length(), refFrames + a.offset) << c.name;
-    // A reader that stops at the estimate (kav-tool) gets all of it, except that the last
-    // 128 bytes (where an ID3v1 tag would be) count for nothing in the estimate: at very
-    // low bitrates a frame or two there can fall after the estimated end.
-    const int64_t frames = int64_t(ours.size()) / channels;
+    EXPECT_EQ(source->length(), refFrames) << c.name;
     auto* mp3Source = dynamic_cast<Mp3Source*>(source.get());
     ASSERT_NE(mp3Source, nullptr);
-    const int64_t mayLose = mp3Source->averageFrameBytes() * 0.9 >= 128 ? 0 : 2;
-    EXPECT_LE(frames, refFrames + a.offset) << c.name;
-    EXPECT_GE(frames + mayLose * spf, refFrames + a.offset) << c.name;
-    // A frame count from a Xing header is exact from the start; an estimate is within a
-    // couple of frames of the truth.
-    if (a.offset == 0 && std::string(c.args).find("-V") != std::string::npos) {
+    const bool counted = mp3Source->frameCount() > 0;
+    // lame heads its files with an information frame ("Xing", or "Info" at a constant
+    // bitrate) unless told not to or the frames are too small for it; its count is exact
+    // from the start.
+    const Bytes bytes = readFile(mp3);
+    const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(64, bytes.size()));
+    const bool tagged =
+        head.find("Xing") != std::string::npos || head.find("Info") != std::string::npos;
+    EXPECT_EQ(counted, tagged) << c.name;
+    const int64_t frames = int64_t(ours.size()) / channels;
+    if (counted) {
         EXPECT_EQ(lengthAtOpen, refFrames) << c.name;
+        EXPECT_EQ(frames, refFrames) << c.name;
     } else {
-        EXPECT_NEAR(double(lengthAtOpen), double(refFrames + a.offset), 2.0 * double(spf))
-            << c.name;
+        // A reader that stops at the estimate (kav-tool) gets all of it, except that the
+        // last 128 bytes (where an ID3v1 tag would be) count for nothing in the estimate:
+        // at very low bitrates a frame or two there can fall after the estimated end.
+        const int64_t mayLose = mp3Source->averageFrameBytes() * 0.9 >= 128 ? 0 : 2;
+        EXPECT_LE(frames, refFrames) << c.name;
+        EXPECT_GE(frames + mayLose * spf, refFrames) << c.name;
+        // An estimate is within a couple of frames of the truth.
+        EXPECT_NEAR(double(lengthAtOpen), double(refFrames), 2.0 * double(spf)) << c.name;
     }
 }
 
@@ -307,7 +248,7 @@ protected:
         ASSERT_TRUE(s->ok()) << what;
         std::vector<Sample> ours = readToEnd(*s);
         ASSERT_EQ(ours.size(), ref.size()) << what;
-        expectFullAccuracy(compare(ours, ref, s->channels(), {0}), what);
+        expectFullAccuracy(compare(ours, ref), what);
     }
 };
 

@@ -1,10 +1,12 @@
 // The MP3 source around the decoder: header search, information frames, duration
 // estimate and refinement, foreign frames, the bit reservoir, pre-roll and seeking.
+#include "Mp3Reference.h"
 #include "Mp3TestStream.h"
 
 #include "audio/mp3/Mp3Source.h"
 #include "audio/mp3/OpenMp3.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -162,6 +164,7 @@ TEST(Mp3Source, InformationFramesGiveTheFrameCount) {
         int64_t expected; // length at open
     };
     for (const Case& c : {Case{"Xing", 1, 3, 50 * 1152}, Case{"Xing", 15, 2, 50 * 576},
+                          Case{"Info", 1, 3, 50 * 1152}, Case{"Info", 15, 0, 50 * 576},
                           Case{"VBRI", 0, 3, 50 * 1152}}) {
         const int bitrate = c.version == 3 ? 9 : 8;
         Bytes b = infoFrame(contentFrame(0, c.version, 0, bitrate), c.tag, c.flags, 50);
@@ -185,13 +188,15 @@ TEST(Mp3Source, InformationFramesGiveTheFrameCount) {
     EXPECT_GT(none.length(), 45 * 1152);
     EXPECT_EQ(int64_t(readToEnd(none).size()) / 2, 51 * 1152);
 
-    // A Xing frame without the frames flag is an ordinary (silent) frame.
-    Bytes noFlag = infoFrame(contentFrame(0), "Xing", 0, 50);
-    append(noFlag, stream(50));
-    writeFile(path, noFlag);
-    Mp3Source plain(path);
-    EXPECT_EQ(plain.frameCount(), 0);
-    EXPECT_EQ(int64_t(readToEnd(plain).size()) / 2, 51 * 1152);
+    // A Xing or Info frame without the frames flag is an ordinary (silent) frame.
+    for (const char* tag : {"Xing", "Info"}) {
+        Bytes noFlag = infoFrame(contentFrame(0), tag, 0, 50);
+        append(noFlag, stream(50));
+        writeFile(path, noFlag);
+        Mp3Source plain(path);
+        EXPECT_EQ(plain.frameCount(), 0) << tag;
+        EXPECT_EQ(int64_t(readToEnd(plain).size()) / 2, 51 * 1152) << tag;
+    }
 
     // A count larger than the frames there are: the length shrinks to what was decoded.
     Bytes overstated = infoFrame(contentFrame(0), "Xing", 1, 80);
@@ -201,6 +206,53 @@ TEST(Mp3Source, InformationFramesGiveTheFrameCount) {
     EXPECT_EQ(over.length(), 80 * 1152);
     EXPECT_EQ(int64_t(readToEnd(over).size()) / 2, 30 * 1152);
     EXPECT_EQ(over.length(), 30 * 1152);
+}
+
+// lame heads every constant-bitrate file with an "Info" frame: its count is the length from
+// the start, and the first frame played is the first audio frame, as in the reference.
+TEST(Mp3Source, LameConstantBitrateFilesStartAtTheirFirstAudioFrame) {
+    if (!haveEncoder() || !haveReference()) GTEST_SKIP() << "needs lame and mpg123";
+    TempDir dir("mp3cbr");
+    // 0.8 s of a stereo tone whose channels differ, loud from the first sample.
+    const int rate = 44100, frames = rate * 4 / 5;
+    std::vector<int16_t> pcm(size_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) {
+        pcm[size_t(2 * i)] = int16_t(12000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+        pcm[size_t(2 * i + 1)] = int16_t(9000 * std::sin(2 * 3.14159265 * 660 * i / rate));
+    }
+    Fmt f;
+    f.channels = 2;
+    f.rate = rate;
+    const std::string wavPath = dir.file("tone.wav");
+    writeFile(wavPath, wav(f, pcm16(pcm)));
+    struct Case {
+        const char* args;
+        int samplesPerFrame;
+    };
+    // (lame leaves the tag out where it does not fit in a frame: not at 32 kbit/s.)
+    for (const Case& c : {Case{"-b 128", 1152}, Case{"-b 320 -m s", 1152}, Case{"-p -b 160", 1152},
+                          Case{"-m m -b 64", 1152}, Case{"--resample 22.05 -b 64", 576},
+                          Case{"--resample 8 -m m -b 32", 576}}) {
+        const std::string mp3 = dir.file("cbr.mp3");
+        ASSERT_TRUE(lameEncode(c.args, wavPath, mp3)) << c.args;
+        const Bytes bytes = readFile(mp3);
+        const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(64, bytes.size()));
+        ASSERT_NE(head.find("Info"), std::string::npos) << c.args << ": no Info frame";
+        const std::vector<float> ref = referenceDecode(dir, mp3);
+        Mp3Source s(mp3);
+        ASSERT_TRUE(s.ok()) << c.args;
+        const int64_t refFrames = int64_t(ref.size()) / s.channels();
+        ASSERT_EQ(refFrames % c.samplesPerFrame, 0) << c.args;
+        EXPECT_EQ(s.samplesPerFrame(), c.samplesPerFrame) << c.args;
+        EXPECT_EQ(s.frameCount() * c.samplesPerFrame, refFrames) << c.args;
+        EXPECT_EQ(s.length(), refFrames) << c.args;
+        const std::vector<Sample> ours = readToEnd(s);
+        EXPECT_EQ(int64_t(ours.size()) / s.channels(), refFrames) << c.args;
+        EXPECT_EQ(s.length(), refFrames) << c.args;
+        // Sample for sample from the first frame on: a silent frame in front would shift
+        // all of it by one frame.
+        expectFullAccuracy(compare(ours, ref), c.args);
+    }
 }
 
 TEST(Mp3Source, HeaderSearchSlidesOverTagsAndDamage) {

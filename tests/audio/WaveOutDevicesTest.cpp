@@ -1,13 +1,21 @@
+#include "audio/WaveOutPlayer.h"
 #include "audio/output/DeviceVolumes.h"
 #include "audio/output/MixerLines.h"
 #include "audio/output/OutputDevices.h"
+#include "core/ManualDispatcher.h"
 #include "platform/NullPcmDeviceBackend.h"
 #include "platform/VirtualPcmDeviceBackend.h"
+#include "platform/alsa/AlsaPcmDeviceBackend.h"
+#include "tests/audio/WaveOutTestSupport.h"
+#include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace kav {
 namespace {
@@ -25,6 +33,66 @@ TEST(WaveOutDevicesTest, EntryZeroIsTheDefaultDevice) {
     EXPECT_EQ(outputDeviceName(backend, 3), "Virtual Output 3");
     EXPECT_EQ(outputDeviceName(backend, 4), "");
     EXPECT_EQ(preferredOutputDevice(backend), 0);
+}
+
+// A back end that lists no devices plays on its default device: entry 0 is all the list
+// has, and it is the preferred one.
+TEST(WaveOutDevicesTest, AnEmptyListPrefersTheDefaultDevice) {
+    platform::VirtualPcmDeviceBackend none(0);
+    EXPECT_EQ(outputDeviceCount(none), 1);
+    EXPECT_EQ(outputDeviceName(none, 0), "[Default Sound Out]");
+    EXPECT_EQ(outputDeviceName(none, 1), "");
+    EXPECT_EQ(preferredOutputDevice(none) + 1, 0);
+    EXPECT_EQ(preferredInputDevice(none, 0), -1);
+    EXPECT_EQ(preferredInputDevice(none, 2), 1);
+}
+
+// The same through ALSA with only a "default" PCM configured (a ~/.asoundrc on a machine
+// whose configuration gives no hints): the preferred output opens and plays.
+TEST(WaveOutDevicesTest, AlsaWithOnlyADefaultDevicePlaysOnIt) {
+    test::TempFolder dir("alsadefault");
+    const std::string raw = dir.file("out.raw"), conf = dir.file("asound.conf");
+    {
+        std::ofstream out(conf);
+        out << "pcm.!default { type file\n slave.pcm { type null }\n file \"" << raw
+            << "\"\n format raw }\n";
+    }
+    const char* saved = std::getenv("ALSA_CONFIG_PATH");
+    const std::string keep = saved ? saved : "";
+    ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+    platform::alsaReloadConfiguration();
+    {
+        platform::AlsaPcmDeviceBackend backend;
+        EXPECT_EQ(outputDeviceCount(backend), 1);
+        EXPECT_EQ(outputDeviceName(backend, 0), "[Default Sound Out]");
+        const int preferred = preferredOutputDevice(backend) + 1;
+        EXPECT_EQ(preferred, 0);
+        EXPECT_EQ(preferredInputDevice(backend, 0), -1);
+
+        VirtualClock clock;
+        ManualDispatcher dispatcher(clock);
+        WaveOutPlayer player(backend, dispatcher);
+        player.setDevice(1);
+        EXPECT_FALSE(player.play(SourceRef::make<test::RampSource>(44100, 2, 4410)));
+        EXPECT_EQ(player.lastOpenError(), "no such ALSA device");
+
+        player.setDevice(preferred);
+        ASSERT_TRUE(player.play(SourceRef::make<test::RampSource>(44100, 2, 4410)))
+            << player.lastOpenError();
+        EXPECT_EQ(player.lastOpenError(), "");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::error_code ec;
+        while (std::filesystem::file_size(raw, ec) < 4410u * 4 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        player.stop();
+        EXPECT_EQ(std::filesystem::file_size(raw, ec), 4410u * 4);
+    }
+    if (saved)
+        ::setenv("ALSA_CONFIG_PATH", keep.c_str(), 1);
+    else
+        ::unsetenv("ALSA_CONFIG_PATH");
+    platform::alsaReloadConfiguration();
 }
 
 TEST(WaveOutDevicesTest, OutputLinesOrNoChannelsFound) {

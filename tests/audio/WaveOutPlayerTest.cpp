@@ -120,8 +120,14 @@ TEST_F(WaveOutPlayerTest, RefusedFormatLeavesPlayerIdleAndOthersPlay) {
     EXPECT_FALSE(refused->play(SourceRef::make<RampSource>(44100, 2, 44100)));
     EXPECT_FALSE(refused->isOpen());
     EXPECT_EQ(refused->lastOpenResult(), PcmResult::badFormat);
+    // A device without words of its own gets the text of its answer.
+    EXPECT_EQ(refused->lastOpenError(), "the device refuses the format");
     EXPECT_EQ(refused->source()->status(), SourceStatus::placeholder);
     EXPECT_TRUE(fine->play(SourceRef::make<RampSource>(44100, 2, 44100)));
+    EXPECT_EQ(fine->lastOpenError(), "");
+    auto missing = makePlayer(20);
+    EXPECT_FALSE(missing->play(SourceRef::make<RampSource>(44100, 2, 44100)));
+    EXPECT_EQ(missing->lastOpenError(), "no such device");
     run(*fine, 200);
     EXPECT_FALSE(backend.device(0)->played().empty());
 }
@@ -137,6 +143,7 @@ TEST_F(WaveOutPlayerTest, RefusesSourceThatIsNotOk) {
     auto p = makePlayer();
     EXPECT_FALSE(p->play(silence(SourceStatus::notOpened)));
     EXPECT_FALSE(p->isOpen());
+    EXPECT_EQ(p->lastOpenError(), "nothing to play");
     EXPECT_EQ(backend.device(0), nullptr) << "no device was opened";
 }
 

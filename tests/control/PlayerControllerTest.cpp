@@ -155,6 +155,22 @@ TEST_F(PlayerControllerTest, StartingWithATimedEntryAtTheHeadWaitsForItsMoment) 
     EXPECT_EQ(line->first, 10 * 3600 + 20);
 }
 
+// An output that does not open is named in the System Log with the reason; the others play.
+TEST_F(PlayerControllerTest, AnOutputThatCannotOpenIsLoggedWithItsReason) {
+    iniSetInt(settings(), "zones", "count", 4);
+    iniSetInt(settings(), "zones", "sounddevice2", 1);
+    iniSetInt(settings(), "zones", "sounddevice4", 12);
+    const std::string a = music("A", 2.0, 1600);
+    SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, a, 0));
+    sim.settle();
+    sim.runFor(500);
+    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_FALSE(player().player(1).isOpen());
+    EXPECT_TRUE(hasLine("2026-03-02",
+                        "ERROR: Sound output 2 (device 12) could not be opened: no such device"));
+}
+
 TEST_F(PlayerControllerTest, PlayerRestartCommandReopensTheOutputs) {
     const std::string a = music("A", 2.0, 1600);
     const std::string b = music("B", 2.0, 3200);

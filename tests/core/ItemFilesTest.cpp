@@ -200,6 +200,53 @@ TEST_F(ItemFilesTest, ScanYieldsRecordsInFileSystemOrder) {
     EXPECT_EQ(LibraryScan(file("missing")).begin(), LibraryScan::iterator());
 }
 
+// Records made on other systems ("Name.RAF") are items like any other; of two spellings of
+// one name only the one every path built from the name finds is listed.
+TEST_F(ItemFilesTest, RecordsOfAnyCaseAreItems) {
+    for (const char* n : {"Upper.RAF", "Mixed.Raf", "Both.raf", "Both.RAF", "Two.rAf", "Two.RAF",
+                          "plain.raf", "No.RAFT", "No.wav"})
+        writeText(file(n), "");
+    std::vector<std::string> seen;
+    for (const std::string& r : LibraryScan(folder_)) seen.push_back(fs::path(r).filename());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Both.raf", "Mixed.Raf", "Two.RAF", "Upper.RAF",
+                                              "plain.raf"}));
+    struct Case {
+        const char* name;
+        const char* record;
+    };
+    for (const Case& c : {Case{"Upper", "Upper.RAF"}, Case{"Both", "Both.raf"},
+                          Case{"Two", "Two.RAF"}, Case{"New", "New.raf"}}) {
+        EXPECT_EQ(itemRecordPath(folder_, c.name), file(c.record)) << c.name;
+        EXPECT_EQ(isItemNameFree(folder_, c.name), std::string(c.name) == "New") << c.name;
+    }
+    EXPECT_EQ(makeUniqueItem(folder_, "Upper", 9), file("Upper 2.raf"));
+}
+
+// The trio of such an item moves, copies and goes as a whole.
+TEST_F(ItemFilesTest, TrioOperationsOnUpperCaseFiles) {
+    writeText(file("Caps.RAF"), "[raf]\r\naudiotype=0\r\n");
+    writeText(file("Caps.WAV"), "caps audio");
+    std::string record = itemRecordPath(folder_, "Caps");
+    ASSERT_EQ(record, file("Caps.RAF"));
+    ASSERT_TRUE(duplicateItem(record, file("Copy.raf")));
+    EXPECT_EQ(readText(file("Copy.wav")), "caps audio");
+    ASSERT_TRUE(renameItem(record, "Moved"));
+    EXPECT_EQ(record, file("Moved.raf"));
+    EXPECT_EQ(readText(file("Moved.wav")), "caps audio");
+    EXPECT_FALSE(exists("Caps.WAV"));
+    // A new audio file replaces the old one whatever its spelling.
+    writeText(file("Other.raf"), "[raf]\r\naudiotype=1\r\n");
+    writeText(file("Other.MP3"), "old");
+    writeText(file("src.wav"), "new");
+    ASSERT_TRUE(importItemAudio(file("Other.raf"), file("src.wav"), kAudioWav, 9));
+    EXPECT_FALSE(exists("Other.MP3"));
+    EXPECT_EQ(readText(file("Other.wav")), "new");
+    ASSERT_TRUE(deleteItem(record));
+    EXPECT_EQ(fileNames(), (std::vector<std::string>{"Copy.raf", "Copy.wav", "Other.raf",
+                                                     "Other.wav", "src.wav"}));
+}
+
 // The definition, literally: rescan the earlier records after each clash.
 std::map<std::string, int> renumberedByDefinition(const std::vector<std::string>& records,
                                                   std::map<std::string, int> orders) {

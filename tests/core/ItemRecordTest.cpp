@@ -329,6 +329,47 @@ TEST_F(ItemRecordTest, TrioPaths) {
     EXPECT_EQ(itemAudioPath(record_), dir_.file("Item.mp3"));
 }
 
+// Audio made on other systems arrives as "Name.WAV": the extension matches in any case, the
+// exact spelling first, then all upper case, then the other mixes.
+TEST_F(ItemRecordTest, AudioPathsMatchTheExtensionInAnyCase) {
+    const std::string r = dir_.file("Caps.raf");
+    struct Case {
+        std::vector<const char*> files; // present beside the record
+        int type;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, kAudioWav, "Caps.wav"},
+        {{"Caps.WAV"}, kAudioWav, "Caps.WAV"},
+        {{"Caps.Mp3"}, kAudioMp3, "Caps.Mp3"},
+        {{"Caps.NAC"}, kAudioNac, "Caps.NAC"},
+        {{"Caps.WAV", "Caps.wav"}, kAudioWav, "Caps.wav"},
+        {{"Caps.wAv", "Caps.WAV"}, kAudioWav, "Caps.WAV"},
+        {{"Caps.WAV"}, kAudioMp3, "Caps.mp3"},
+        {{"caps.wav"}, kAudioWav, "Caps.wav"}, // the name itself keeps its case
+    };
+    for (const Case& c : cases) {
+        for (const char* f : c.files) test::writeText(dir_.file(f), "x");
+        EXPECT_EQ(itemAudioPath(r, c.type), dir_.file(c.expected)) << c.expected;
+        for (const char* f : c.files) std::filesystem::remove(dir_.file(f));
+    }
+    EXPECT_EQ(pathWithExtension(dir_.file("Caps"), ""), dir_.file("Caps"));
+
+    // What looks for the audio by audiotype finds it: the in-use guard and the length.
+    test::writeText(r, "[raf]\naudiotype=0\n");
+    test::writeText(dir_.file("Caps.WAV"), "RIFF");
+    {
+        auto f = platform::File::open(dir_.file("Caps.WAV"), platform::File::Mode::read,
+                                      platform::File::Share::shared);
+        EXPECT_TRUE(itemAudioInUse(r));
+    }
+    setItemAudioLengthProvider([](std::string_view path, int) {
+        return path.ends_with("Caps.WAV") ? AudioLength{44100, 44100} : AudioLength{};
+    });
+    EXPECT_EQ(itemLengthMs(r), 1000);
+    setItemAudioLengthProvider(nullptr);
+}
+
 AudioLength fakeLength(std::string_view path, int type) {
     if (path.ends_with("Item.mp3") && type == kAudioMp3) return {44100 * 3 + 22050, 44100};
     return {};

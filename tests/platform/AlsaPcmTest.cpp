@@ -4,9 +4,11 @@
 #include "platform/alsa/AlsaPcmDevice.h"
 #include "platform/alsa/AlsaPcmDeviceBackend.h"
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -73,14 +75,26 @@ TEST_F(AlsaPcmTest, ListsConfiguredDevicesWithTheirDescriptions) {
     EXPECT_EQ(alsaMixerCardOf("pulse"), "default");
 }
 
+// A refused open says why in ALSA's words: the device's name and ALSA's error text.
 TEST_F(AlsaPcmTest, MissingDevicesAreRefused) {
     AlsaPcmDevice unknown("kav-no-such-device");
     EXPECT_NE(unknown.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
+    EXPECT_EQ(unknown.lastOpenError(),
+              std::string("ALSA device \"kav-no-such-device\": ") + snd_strerror(-ENOENT));
     AlsaPcmDevice noCard("kavfixed");
     EXPECT_NE(noCard.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
+    EXPECT_EQ(noCard.lastOpenError().rfind("ALSA device \"kavfixed\": ", 0), 0u)
+        << noCard.lastOpenError();
     AlsaPcmDevice empty("");
     EXPECT_EQ(empty.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::noDevice);
+    EXPECT_EQ(empty.lastOpenError(), "no such ALSA device");
     EXPECT_FALSE(empty.isOpen());
+    // A later open that works forgets the old error.
+    AlsaPcmDevice null("kavnull");
+    EXPECT_EQ(null.open({44100, 0}, PcmOpenMode::exact, nullptr), PcmResult::badFormat);
+    EXPECT_EQ(null.lastOpenError(), "cannot play 44100 Hz, 0 channels");
+    EXPECT_EQ(null.open({44100, 2}, PcmOpenMode::exact, nullptr), PcmResult::ok);
+    EXPECT_EQ(null.lastOpenError(), "");
 }
 
 TEST_F(AlsaPcmTest, FilePluginReceivesEverySampleWithGain) {
@@ -140,6 +154,59 @@ TEST_F(AlsaPcmTest, CaptureFromNullFillsBlocks) {
     EXPECT_GE(notified.load(), 1);
     d.reset();
     d.close();
+}
+
+// A machine whose configuration defines only "default" (a ~/.asoundrc, or one that gives no
+// hints): the list is empty, the preferred device is the default one, and it plays.
+class AlsaDefaultOnlyTest : public ::testing::Test {
+protected:
+    static inline std::filesystem::path dir;
+    static inline std::string rawFile;
+
+    static void SetUpTestSuite() {
+        dir = std::filesystem::temp_directory_path() /
+              ("kav-alsa-default-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        rawFile = (dir / "out.raw").string();
+        std::ofstream conf(dir / "asound.conf");
+        conf << "pcm.!default { type file\n slave.pcm { type null }\n file \"" << rawFile
+             << "\"\n format raw }\n";
+        conf.close();
+        ::setenv("ALSA_CONFIG_PATH", (dir / "asound.conf").c_str(), 1);
+        alsaReloadConfiguration();
+    }
+    static void TearDownTestSuite() {
+        ::unsetenv("ALSA_CONFIG_PATH");
+        alsaReloadConfiguration();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(AlsaDefaultOnlyTest, NoHintsAndTheDefaultDevicePlays) {
+    AlsaPcmDeviceBackend backend;
+    EXPECT_TRUE(alsaDeviceHints(false).empty());
+    EXPECT_EQ(backend.outputDeviceCount(), 0);
+    EXPECT_EQ(backend.outputDeviceName(0), "");
+    EXPECT_EQ(backend.preferredOutputDevice(), -1);
+    EXPECT_EQ(backend.inputDeviceCount(), 0);
+    EXPECT_EQ(backend.preferredInputDevice(), -1);
+    EXPECT_TRUE(alsaOutputAvailable());
+    EXPECT_EQ(backend.makeOutputDevice(0)->open({44100, 2}, PcmOpenMode::convert, nullptr),
+              PcmResult::noDevice);
+
+    std::filesystem::remove(rawFile);
+    Blocks blocks(4, 2 * 441);
+    for (size_t i = 0; i < blocks.memory.size(); ++i) blocks.memory[i] = int16_t(i % 3000);
+    {
+        auto d = backend.makeOutputDevice(-1);
+        ASSERT_EQ(d->open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok)
+            << d->lastOpenError();
+        for (auto& h : blocks.headers) ASSERT_TRUE(d->write(h));
+        while (!blocks.headers.back().done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        d->close();
+    }
+    EXPECT_EQ(std::filesystem::file_size(rawFile), blocks.memory.size() * 2);
 }
 
 } // namespace
