@@ -338,6 +338,16 @@ TEST_F(KavEntry, TheUpperCaseInstanceSwitchReachesTheDefaultPlayer) {
     EXPECT_TRUE(poll([&] { return ended(player); }));
 }
 
+TEST_F(KavEntry, AMissingBaseFolderIsMadeWithTheDataRoot) {
+    const fs::path base = root_.path() / "not" / "there" / "yet";
+    env_["KAV_COMMON_APPDATA"] = base.string();
+    const pid_t player = startPlayer({"-service"});
+    EXPECT_TRUE(fs::is_directory(base / "Orlenfeld" / "KAV" / "Music"));
+    EXPECT_TRUE(fs::exists(base / "Orlenfeld" / "KAV" / "run" / "KAV.sock"));
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); })) << test::readText(playerOutput(""));
+}
+
 TEST_F(KavEntry, ALongDataRootKeepsItsSocketsInItsOwnRunFolder) {
     // Too long for "<data root>/run/KAV.sock" to be a socket address, and no per-user
     // runtime folder: the sockets still lie in the data root, where no other user can
