@@ -338,6 +338,28 @@ TEST_F(KavEntry, TheUpperCaseInstanceSwitchReachesTheDefaultPlayer) {
     EXPECT_TRUE(poll([&] { return ended(player); }));
 }
 
+TEST_F(KavEntry, OneProcessServesAnInstanceInAnySpelling) {
+    const pid_t player = startPlayer({"-service", "-x", "Shop2"}, "Shop2");
+    // The player list spells it "Shop2"; other spellings reach the same process.
+    const Outcome stop = kav({"-x", "shop2", "-stop"});
+    EXPECT_EQ(stop.status, 0) << stop.out;
+    EXPECT_EQ(remote({"13", "--instance", "Shop2"}).out, "1\n");
+    // A start that would be the player itself hands over too, and ends.
+    const Outcome second = kav({"-service", "-x", "SHOP2", "-play"});
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(remote({"13", "--instance", "Shop2"}).out, "0\n");
+    std::vector<std::string> sockets;
+    for (const auto& f : fs::directory_iterator(dataFolder() + "/run"))
+        if (f.path().extension() == ".sock") sockets.push_back(f.path().filename().string());
+    EXPECT_EQ(sockets, std::vector<std::string>{"KAVShop2.sock"});
+    for (const char* spelling : {"shop2", "SHOP2"}) endDetached(socket(spelling));
+
+    EXPECT_EQ(kav({"-x", "SHOP2", "-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+    EXPECT_EQ(count(log("System Log", "Shop2"), "KAV Ambiora Exit"), 1u);
+    EXPECT_FALSE(fs::exists(dataFolder("shop2")));
+}
+
 TEST_F(KavEntry, AMissingBaseFolderIsMadeWithTheDataRoot) {
     const fs::path base = root_.path() / "not" / "there" / "yet";
     env_["KAV_COMMON_APPDATA"] = base.string();
@@ -365,6 +387,86 @@ TEST_F(KavEntry, ALongDataRootKeepsItsSocketsInItsOwnRunFolder) {
     EXPECT_EQ(kav({"-exit"}).status, 0);
     EXPECT_TRUE(poll([&] { return ended(player); })) << test::readText(playerOutput(""));
     EXPECT_FALSE(fs::exists(run / "KAV.sock"));
+}
+
+TEST_F(KavEntry, HelpVersionAndUnknownSwitchesStartNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // begins standard output
+        std::string err; // in standard error
+    };
+    for (const Case& c :
+         {Case{{"--help"}, 0, "Usage: kav ", ""}, Case{{"-h"}, 0, "Usage: kav ", ""},
+          Case{{"--version"}, 0, "kav (KAV Ambiora) ", ""},
+          Case{{"-x", "Shop2", "--frobnicate"}, 2, "", "kav: unknown switch '--frobnicate'"}}) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome r = kavApart(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        if (c.out.empty()) EXPECT_EQ(r.out, "");
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    // Nothing was started: not even the start lock's folder was made.
+    EXPECT_FALSE(fs::exists(dataFolder() + "/run"));
+    EXPECT_FALSE(fs::exists(dataFolder("Shop2")));
+}
+
+TEST_F(KavEntry, FilesThatFailAreToldToWhoeverNamedThem) {
+    // The first process is the player: it tells, and plays on.
+    const pid_t player = startPlayer({"-service", "-load", "gone.bpl"});
+    EXPECT_NE(test::readText(playerOutput("")).find("kav: the player could not load"),
+              std::string::npos)
+        << test::readText(playerOutput(""));
+
+    // A second copy gets the result of its command line back.
+    const std::string cwd = fs::current_path().string();
+    const Outcome missing = kavApart({"-load", "missing.bpl", "-play"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("could not load \"" + cwd + "/missing.bpl\""), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(remote({"13"}).out, "0\n"); // the rest of the line ran
+    const Outcome unknown = kavApart({"notes.txt"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("notes.txt\": it is no .kav, .ann or .bpl file"), std::string::npos)
+        << unknown.err;
+    const Outcome none = kavApart({"-skip", "-load"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("names no file"), std::string::npos) << none.err;
+    const std::string system = log("System Log");
+    EXPECT_NE(system.find("load file failed: \"" + cwd + "/missing.bpl\""), std::string::npos);
+    EXPECT_NE(system.find("Error: Unknown file type"), std::string::npos) << system;
+
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+}
+
+TEST_F(KavEntry, ASecondCopyNamingThePlayingInstanceSelectsItAgain) {
+    for (const char* name : {"Track One", "Track Two"}) musicTrack(name, "Cafe");
+    // Cafe starts on (autostart is on by default) with one "KAV Ambiora Run", although
+    // its own command line names it once more.
+    const pid_t player = startPlayer({"-service", "-x", "Cafe"}, "Cafe");
+    ASSERT_TRUE(poll([&] { return count(log("Music Log", "Cafe"), "Track ") >= 1; }));
+    EXPECT_EQ(count(log("System Log", "Cafe"), "KAV Ambiora Run"), 1u) << log("System Log", "Cafe");
+
+    // Named again, it starts again as when it was chosen, so a stopped Cafe plays.
+    EXPECT_EQ(kav({"-x", "Cafe", "-stop"}).status, 0);
+    EXPECT_EQ(remote({"13", "--instance", "Cafe"}).out, "1\n");
+    EXPECT_EQ(kav({"-x", "Cafe", "-skip"}).status, 0);
+    EXPECT_EQ(remote({"13", "--instance", "Cafe"}).out, "0\n");
+    // "-exit" after the name: the stopped player is turned on again before it ends.
+    EXPECT_EQ(kav({"-x", "Cafe", "-stop"}).status, 0);
+    EXPECT_EQ(kav({"-x", "Cafe", "-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+    const std::string system = log("System Log", "Cafe");
+    EXPECT_EQ(count(system, "KAV Ambiora Run"), 5u) << system;
+    const std::string last = system.substr(system.rfind("KAV Ambiora Run"));
+    const size_t on = last.find("Player \"Cafe\" is on.");
+    EXPECT_NE(on, std::string::npos) << last;
+    EXPECT_LT(on, last.find("KAV Ambiora Exit")) << last;
 }
 
 } // namespace

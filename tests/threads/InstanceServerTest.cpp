@@ -23,10 +23,11 @@ using kav::test::TempFolder;
 // Answers each command with code * 10 + the length of its name, and records what came.
 class FakeTarget final : public CommandTarget {
 public:
-    void onCommandLine(const std::vector<std::string>& argv) override {
+    int32_t onCommandLine(const std::vector<std::string>& argv) override {
         std::lock_guard lock(mutex);
         EXPECT_EQ(std::this_thread::get_id(), dispatcherThread);
         commandLines.push_back(argv);
+        return 1;
     }
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override {
         EXPECT_EQ(std::this_thread::get_id(), dispatcherThread);
