@@ -39,15 +39,14 @@ public:
     virtual ~CommandTarget() = default;
     // A command line: the process's own at start, then every one a second copy hands
     // over. argv[0] is the program path. Switches are compared without regard to case.
-    virtual void onCommandLine(const std::vector<std::string>& argv) = 0;
+    // Returns kCommandLineDone, kCommandLineRefused or the first file that failed
+    // (Handover.h).
+    virtual int32_t onCommandLine(const std::vector<std::string>& argv) = 0;
     // A command line handed over by a second copy (at most 128 arguments, each at most
     // 259 characters). The default runs onCommandLine; a target with a window overrides
     // it to show the window for a lone program path or re-add its tray icon for
-    // "-logon" first. The result goes back to the second copy (1 when handled).
-    virtual int32_t onHandover(const std::vector<std::string>& argv) {
-        onCommandLine(argv);
-        return 1;
-    }
+    // "-logon" first. The result goes back to the second copy.
+    virtual int32_t onHandover(const std::vector<std::string>& argv) { return onCommandLine(argv); }
     // A remote command (codes above). `name` is absent when the sender gave none; it is
     // at most kRemoteNameMaxChars long.
     virtual int32_t onRemoteCommand(int code, const std::optional<std::string>& name) = 0;

@@ -36,4 +36,15 @@ std::optional<std::vector<std::string>> decodeHandover(std::span<const std::byte
     return args;
 }
 
+int32_t fileProblemResult(FileProblem problem, size_t argIndex) {
+    return int32_t(problem) << 16 | int32_t(std::min<size_t>(argIndex, 0xFFFF));
+}
+
+std::optional<FileProblemAt> decodeFileProblem(int32_t result) {
+    const int32_t problem = result >> 16;
+    if (problem < int32_t(FileProblem::loadFailed) || problem > int32_t(FileProblem::missingName))
+        return std::nullopt;
+    return FileProblemAt{FileProblem(problem), size_t(result & 0xFFFF)};
+}
+
 } // namespace kav

@@ -39,8 +39,8 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop,
 
 HeadlessPlayer::~HeadlessPlayer() { controller_.reset(); }
 
-void HeadlessPlayer::onCommandLine(const std::vector<std::string>& argv) {
-    if (controller_) controller_->onCommandLine(argv);
+int32_t HeadlessPlayer::onCommandLine(const std::vector<std::string>& argv) {
+    return controller_ ? controller_->onCommandLine(argv) : 0;
 }
 
 int32_t HeadlessPlayer::onHandover(const std::vector<std::string>& argv) {

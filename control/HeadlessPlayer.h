@@ -27,7 +27,7 @@ public:
     const std::string& error() const { return error_; }
     PlayerController& controller() { return *controller_; }
 
-    void onCommandLine(const std::vector<std::string>& argv) override;
+    int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
 

@@ -5,7 +5,8 @@
 #include "control/RemoteCommand.h"
 #include "platform/UnixSocketPeer.h"
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -24,8 +25,9 @@ struct InstanceServer::Pending {
     int32_t result = 0;
 };
 
-InstanceServer::InstanceServer(Dispatcher& dispatcher, CommandTarget& target, LogSink* log)
-    : dispatcher_(dispatcher), log_(log), shared_(std::make_shared<Shared>()) {
+InstanceServer::InstanceServer(Dispatcher& dispatcher, CommandTarget& target, LogSink* log,
+                               const Clock& clock)
+    : dispatcher_(dispatcher), log_(log), clock_(clock), shared_(std::make_shared<Shared>()) {
     shared_->target = &target;
 }
 
@@ -34,7 +36,7 @@ InstanceServer::~InstanceServer() {
 }
 
 bool InstanceServer::start(std::string_view socketPath) {
-    if (thread_.joinable()) return true;
+    if (acceptThread_.joinable()) return true;
     if (!listener_.listen(socketPath)) {
         error_ = "cannot listen at " + std::string(socketPath) + ": " +
                  std::strerror(listener_.lastError());
@@ -42,7 +44,7 @@ bool InstanceServer::start(std::string_view socketPath) {
     }
     folder_ = std::filesystem::path(socketPath).parent_path().string();
     if (folder_.empty()) folder_ = ".";
-    thread_ = std::thread([this] { serve(); });
+    acceptThread_ = std::thread([this] { acceptLoop(); });
     return true;
 }
 
@@ -51,38 +53,85 @@ void InstanceServer::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        if (pending_) {
-            std::lock_guard p(pending_->mutex);
-            pending_->abandoned = true;
-            pending_->done.notify_all();
+        for (const auto& pending : pending_) {
+            std::lock_guard p(pending->mutex);
+            pending->abandoned = true;
+            pending->done.notify_all();
         }
+        // Wakes every connection that waits for its peer; one that waited for the
+        // dispatcher can still send its 0.
+        for (Connection& c : connections_) c.socket.stopReceiving();
+        connectionEnded_.notify_all();
     }
     listener_.wake();
-    if (thread_.joinable()) thread_.join();
+    if (acceptThread_.joinable()) acceptThread_.join();
+    std::list<Connection> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(connections_);
+    }
+    for (Connection& c : left)
+        if (c.thread.joinable()) c.thread.join();
     listener_.close();
 }
 
-void InstanceServer::serve() {
+void InstanceServer::reapLocked() {
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        if (!it->done) {
+            ++it;
+            continue;
+        }
+        // It has marked itself done as its last step under the lock: the join is short.
+        it->thread.join();
+        it = connections_.erase(it);
+    }
+}
+
+void InstanceServer::acceptLoop() {
     for (;;) {
         platform::UnixSocket socket = listener_.accept();
         if (!socket.isOpen()) return;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) return;
-        }
-        serveOne(socket);
+        std::unique_lock lock(mutex_);
+        connectionEnded_.wait(lock, [this] {
+            reapLocked();
+            return stopping_ || connections_.size() < kMaxConnections;
+        });
+        if (stopping_) return;
+        Connection& c = connections_.emplace_back();
+        c.socket = std::move(socket);
+        c.thread = std::thread([this, &c] {
+            serveOne(c.socket);
+            std::lock_guard done(mutex_);
+            c.socket.close(); // the peer sees the end now, not when the thread is reaped
+            c.done = true;
+            connectionEnded_.notify_all();
+        });
     }
+}
+
+void InstanceServer::refused(const std::optional<platform::PeerCredentials>& peer) {
+    if (!log_) return;
+    const uint32_t user = peer ? peer->uid : UINT32_MAX;
+    const int64_t now = clock_.tickMs();
+    {
+        std::lock_guard lock(mutex_);
+        auto [it, first] = lastRefusalLogged_.try_emplace(user, now);
+        if (!first) {
+            // A peer that keeps trying would fill the System Log.
+            if (now - it->second < kRefusalLogMs) return;
+            it->second = now;
+        }
+    }
+    log_->systemLog(peer ? "Refused a request of user " + std::to_string(peer->uid) +
+                               " on the player socket"
+                         : std::string("Refused a request of an unknown peer on the "
+                                       "player socket"));
 }
 
 void InstanceServer::serveOne(platform::UnixSocket& socket) {
     const auto peer = socket.peer();
     if (!peer || !platform::peerAllowedInFolder(*peer, folder_)) {
-        if (log_) {
-            log_->systemLog(peer ? "Refused a request of user " + std::to_string(peer->uid) +
-                                       " on the player socket"
-                                 : std::string("Refused a request of an unknown peer on the "
-                                               "player socket"));
-        }
+        refused(peer);
         return;
     }
     ReceivedMessage request = receiveInstanceMessage(socket, peerTimeoutMs_);
@@ -111,7 +160,7 @@ int32_t InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&)> w
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return 0;
-        pending_ = pending;
+        pending_.push_back(pending);
     }
     dispatcher_.post([shared = shared_, pending, work = std::move(work)] {
         int32_t result = 0;
@@ -134,7 +183,7 @@ int32_t InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&)> w
         result = pending->finished ? pending->result : 0;
     }
     std::lock_guard lock(mutex_);
-    pending_.reset();
+    std::erase(pending_, pending);
     return result;
 }
 

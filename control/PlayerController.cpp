@@ -3,6 +3,7 @@
 #include "audio/AudioServices.h"
 #include "audio/output/OutputDevices.h"
 #include "audio/output/OutputSet.h"
+#include "control/Handover.h"
 #include "control/PackFileLoader.h"
 #include "control/PasswordLock.h"
 #include "control/PlayerList.h"
@@ -13,6 +14,7 @@
 #include "core/Settings.h"
 #include "playback/DeviceChain.h"
 #include "playback/PlaylistEntry.h"
+#include "playback/PlaylistFile.h"
 #include "playback/PlaylistViewAdapter.h"
 #include "platform/FolderAccess.h"
 #include "platform/SystemRestart.h"
@@ -500,12 +502,20 @@ void PlayerController::systemLog(std::string_view text) {
 
 // --- command line, files, instances ----------------------------------------------------
 
-void PlayerController::onCommandLine(const std::vector<std::string>& argv) {
-    if (!started_ || ended_) return;
+int32_t PlayerController::onCommandLine(const std::vector<std::string>& argv) {
+    return runCommandLine(argv, false);
+}
+
+int32_t PlayerController::runCommandLine(const std::vector<std::string>& argv, bool handedOver) {
+    if (!started_ || ended_) return kCommandLineRefused;
     if (bannerDue_) {
         view_.showBanner();
         bannerDue_ = false;
     }
+    int32_t result = kCommandLineDone;
+    auto failed = [&result](FileProblem problem, size_t index) {
+        if (result == kCommandLineDone) result = fileProblemResult(problem, index);
+    };
     bool hidden = false;
     bool service = false;
     for (size_t i = 1; i < argv.size() && !ended_; ++i) {
@@ -517,7 +527,7 @@ void PlayerController::onCommandLine(const std::vector<std::string>& argv) {
             service = true;
             hidden = true;
         } else if (isSwitch(a, "-x")) {
-            if (i + 1 < argv.size()) selectInstance(argv[++i]);
+            if (i + 1 < argv.size()) selectInstance(argv[++i], handedOver);
         } else if (isSwitch(a, "-install") || isSwitch(a, "-block")) {
         } else if (isSwitch(a, "-play")) {
             startPlayer();
@@ -544,50 +554,64 @@ void PlayerController::onCommandLine(const std::vector<std::string>& argv) {
         } else if (isSwitch(a, "-load")) {
             if (i + 1 >= argv.size()) {
                 systemLog("ERROR: Could not parse filename in command line arguments");
+                failed(FileProblem::missingName, i);
                 break;
             }
-            loadFile(argv[++i]);
-        } else {
-            loadFile(a);
+            ++i;
+            if (auto problem = loadFile(argv[i])) failed(*problem, i);
+        } else if (auto problem = loadFile(a)) {
+            failed(*problem, i);
         }
     }
-    if (ended_) return;
+    if (ended_) return result;
     if (service) bannerDue_ = true;
     if (!hidden) view_.showWindow();
+    return result;
 }
 
 int32_t PlayerController::onHandover(const std::vector<std::string>& argv) {
-    if (ended_) return 0;
+    if (ended_) return kCommandLineRefused;
     if (argv.size() == 1) showMainWindow();
     else if (argv.size() == 2 && isSwitch(argv[1], "-logon")) view_.reAddTrayIcon();
-    onCommandLine(argv);
-    return 1;
+    return runCommandLine(argv, true);
 }
 
-void PlayerController::loadFile(std::string_view path) {
-    if (path.empty()) {
-        systemLog("Error: Empty file path - load file failed");
-        return;
-    }
-    auto missingLoader = [this, path](std::string_view kind) {
-        std::string line = "Error: No loader for ";
-        line.append(kind).append(" - load file failed: \"").append(path).append("\"");
+std::optional<FileProblem> PlayerController::loadFile(std::string_view path) {
+    auto loadFailed = [this, path](std::string_view why) {
+        std::string line = "Error: ";
+        line.append(why).append(" - load file failed: \"").append(path).append("\"");
         systemLog(line);
     };
+    if (path.empty()) {
+        systemLog("Error: Empty file path - load file failed");
+        return FileProblem::loadFailed;
+    }
+    bool loaded = false;
     if (path.find(".kav") != std::string_view::npos) {
-        if (loader_) loader_->loadKavFile(path);
-        else missingLoader("packed KAV files");
+        if (!loader_)
+            loadFailed("No loader for packed KAV files");
+        else
+            loaded = loader_->loadKavFile(path);
         view_.fillManualList();
     } else if (path.find(".ann") != std::string_view::npos) {
-        if (loader_) loader_->loadAnnFile(path);
-        else missingLoader("packed announcement files");
+        if (!loader_)
+            loadFailed("No loader for packed announcement files");
+        else
+            loaded = loader_->loadAnnFile(path);
         view_.fillManualList();
     } else if (path.find(".bpl") != std::string_view::npos) {
-        playlist().loadPlaylist(path);
+        // An empty playlist adds nothing and is no failure; an unreadable file is.
+        loaded = playlist().loadPlaylist(path) > 0 || readBplFile(path, 1).has_value();
+        if (!loaded) loadFailed("Cannot read the playlist");
+    } else {
+        loadFailed("Unknown file type");
+        return FileProblem::unknownKind;
     }
+    if (loaded) return std::nullopt;
+    return FileProblem::loadFailed;
 }
 
-void PlayerController::selectInstance(std::string_view name) {
+void PlayerController::selectInstance(std::string_view name, bool again) {
     std::string cut = cutInstanceName(name);
     if (!isValidInstanceName(cut)) {
         systemLog("ERROR: \"" + cut + "\" cannot be a player name");
@@ -602,6 +626,8 @@ void PlayerController::selectInstance(std::string_view name) {
     }
     if (cut != paths_.instanceName) {
         openInstance(cut);
+    } else if (!again) {
+        return; // it is the one selected: it is listed now, and nothing else changes
     } else if (setup_.publishInstance) {
         resolveInstancePaths(cut);
     }

@@ -8,6 +8,7 @@
 #include "audio/WaveOutPlayer.h"
 #include "control/CommandTarget.h"
 #include "control/ControllerView.h"
+#include "control/Handover.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
@@ -87,7 +88,7 @@ public:
 
     // CommandTarget: the own command line and hand-overs (switches in any case), and the
     // remote commands 0 to 15.
-    void onCommandLine(const std::vector<std::string>& argv) override;
+    int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
 
@@ -113,9 +114,13 @@ public:
     void micPageOff() { volume_.micPageOff(); }
     void applyVolumes() { volume_.applyVolumes(); }
     // Loads a file named on the command line by what its name holds: ".kav", ".ann", ".bpl".
-    void loadFile(std::string_view path);
-    // Chooses player instance `name` ("-x"): listed and given its folders when new.
-    void selectInstance(std::string_view name);
+    // What went wrong, if anything, is also written to the System Log.
+    std::optional<FileProblem> loadFile(std::string_view path);
+    // Chooses player instance `name` ("-x"): listed and given its folders when new. The
+    // instance already selected changes nothing, unless `again` (a hand-over names it):
+    // then it starts again as a newly chosen one does ("KAV Ambiora Run", the player
+    // state from `autostart`).
+    void selectInstance(std::string_view name, bool again = false);
 
     void showMainWindow();
     void hideMainWindow() { view_.hideWindow(); }
@@ -178,6 +183,7 @@ private:
     int32_t soundDevice(int pair) const;
     VolumeControl::Outputs volumeOutputs() const;
     int32_t remoteCommand(int code, const std::optional<std::string>& name);
+    int32_t runCommandLine(const std::vector<std::string>& argv, bool handedOver);
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
 

@@ -1,10 +1,16 @@
 #include "control/ProgramEntry.h"
 
+#include "control/Handover.h"
 #include "core/InstancePaths.h"
 #include "core/ItemRecord.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
+
+#ifndef KAV_VERSION
+#define KAV_VERSION "unknown"
+#endif
 
 namespace kav {
 namespace {
@@ -13,7 +19,82 @@ bool firstArgumentIs(std::span<const std::string> argv, std::string_view text) {
     return argv.size() > 1 && argv[1] == text;
 }
 
+// The switches of the running copy's command line.
+constexpr std::string_view kSwitches[] = {
+    "-x",    "-play", "-stop", "-restart", "-skip",  "-cmdstop", "-cmdrestart", "-clear",
+    "-exit", "-hide", "-show", "-load",    "-logon", "-service", "-install",    "-block"};
+
+bool isKnownSwitch(std::string_view arg) {
+    return std::any_of(std::begin(kSwitches), std::end(kSwitches),
+                       [arg](std::string_view s) { return equalsNoCase(arg, s); });
+}
+
 } // namespace
+
+EntryRequest entryRequest(std::span<const std::string> argv) {
+    for (size_t i = 1; i < argv.size(); ++i) {
+        const std::string& arg = argv[i];
+        if (arg == "-h" || arg == "--help") return {EntryRequest::Kind::usage, arg};
+        if (arg == "--version") return {EntryRequest::Kind::version, arg};
+        if (equalsNoCase(arg, "-x") || equalsNoCase(arg, "-load")) {
+            ++i; // its value, whatever it looks like
+        } else if (!arg.empty() && arg[0] == '-' && !isKnownSwitch(arg)) {
+            return {EntryRequest::Kind::unknownSwitch, arg};
+        }
+    }
+    return {};
+}
+
+std::string usageText() {
+    return "Usage: kav [-x NAME] [SWITCH]... [FILE]...\n"
+           "The KAV Ambiora player. When the player of the instance runs already, the\n"
+           "command line is handed to it and this copy ends.\n"
+           "\n"
+           "  -x NAME      the player instance NAME (else the default player)\n"
+           "  -play        start the player\n"
+           "  -stop        stop the player\n"
+           "  -restart     stop the player and start it again\n"
+           "  -skip        skip the item that plays\n"
+           "  -cmdstop     add a Player Stop command to the playlist\n"
+           "  -cmdrestart  add a Player Restart command to the playlist\n"
+           "  -clear       clear the playlist\n"
+           "  -exit        end the player\n"
+           "  -hide        hide the window\n"
+           "  -show        show the window\n"
+           "  -load FILE   load FILE, even one whose name begins with \"-\"\n"
+           "  FILE         load a packed KAV file (.kav), a packed announcement file (.ann)\n"
+           "               or a playlist (.bpl)\n"
+           "  -logon       start at log-on, after giving the service time to start\n"
+           "  -service     run as the service, without a window\n"
+           "  -install     taken by the installer; does nothing here\n"
+           "  -block       as the last argument: be the player here, not in a detached copy\n"
+           "  -h, --help   print this text\n"
+           "  --version    print the version\n"
+           "\n"
+           "Switches after the first are read in any case. The exit status is 0 when all\n"
+           "was done, 1 when the player could not be reached or a file failed, 2 for a bad\n"
+           "command line.\n";
+}
+
+std::string versionText() {
+    return "kav (KAV Ambiora) " KAV_VERSION "\n";
+}
+
+std::string fileProblemText(int32_t result, std::span<const std::string> argv) {
+    const std::optional<FileProblemAt> problem = decodeFileProblem(result);
+    if (!problem) return "";
+    const std::string name = problem->argIndex < argv.size() ? argv[problem->argIndex] : "";
+    switch (problem->problem) {
+    case FileProblem::loadFailed:
+        if (name.empty()) return "the player could not load a file with an empty name";
+        return "the player could not load \"" + name + "\" (its System Log tells why)";
+    case FileProblem::unknownKind:
+        return "the player does not load \"" + name + "\": it is no .kav, .ann or .bpl file";
+    case FileProblem::missingName:
+        return "\"" + name + "\" at the end of the command line names no file";
+    }
+    return "";
+}
 
 std::string entryInstanceName(std::span<const std::string> argv) {
     std::string name;
@@ -73,27 +154,51 @@ bool displayPresent() {
 }
 
 int runProgramEntry(const std::vector<std::string>& argv, EntryHost& host) {
-    const std::string instance = entryInstanceName(argv);
-    if (!isValidInstanceName(instance)) {
-        host.reportError("bad player name '" + instance + "' (no '/', '\\' or control characters)");
+    const EntryRequest request = entryRequest(argv);
+    switch (request.kind) {
+    case EntryRequest::Kind::usage:
+        host.print(usageText());
+        return 0;
+    case EntryRequest::Kind::version:
+        host.print(versionText());
+        return 0;
+    case EntryRequest::Kind::unknownSwitch:
+        host.reportError("unknown switch '" + request.argument + "' (kav --help lists them)");
+        return 2;
+    case EntryRequest::Kind::run:
+        break;
+    }
+    const std::string named = entryInstanceName(argv);
+    if (!isValidInstanceName(named)) {
+        host.reportError("bad player name '" + named + "' (no '/', '\\' or control characters)");
         return 2;
     }
     if (!host.takeGuard()) return 1;
 
+    // The instance as the player list spells it, looked up under the guard: a player
+    // lists a new name before it lets the next start look.
+    std::string instance;
     // Done when the running copy took the command line (or broke off while taking it);
     // false when no copy runs.
     int status = 0;
     auto handedOver = [&] {
+        instance = host.listedInstanceName(named);
+        if (!isValidInstanceName(instance)) instance = named;
         std::error_code ec;
-        const InstanceAnswer answer =
-            host.handOver(instance, handoverArguments(argv, std::filesystem::current_path(ec)));
+        const std::vector<std::string> handed =
+            handoverArguments(argv, std::filesystem::current_path(ec));
+        const InstanceAnswer answer = host.handOver(instance, handed);
         if (answer.status == InstanceAnswer::Status::noPlayer) return false;
         host.releaseGuard();
         if (answer.status == InstanceAnswer::Status::failed) {
             host.reportError(answer.error);
             status = 1;
-        } else if (answer.result == 0) {
+        } else if (answer.result == kCommandLineRefused) {
             host.reportError("the running player refused the command line");
+            status = 1;
+        } else if (const std::string problem = fileProblemText(answer.result, handed);
+                   !problem.empty()) {
+            host.reportError(problem);
             status = 1;
         }
         return true;

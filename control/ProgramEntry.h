@@ -5,6 +5,7 @@
 // the running player's own command-line handling ignores case.
 #include "control/InstanceClient.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -23,6 +24,29 @@ struct PlayerStart {
 // The instance named by "-x NAME" (exact case; the last one counts), cut to 32
 // characters; "" for the default player.
 std::string entryInstanceName(std::span<const std::string> argv);
+
+// What the command line asks of the entry before anything starts.
+struct EntryRequest {
+    enum class Kind {
+        run,           // start or hand over
+        usage,         // "-h" or "--help": print the usage
+        version,       // "--version": print the version
+        unknownSwitch, // an argument that begins with "-" and is no switch
+    };
+    Kind kind = Kind::run;
+    std::string argument; // the unknown switch
+};
+// The first of "-h", "--help", "--version" or an unknown switch decides. Switches are
+// matched in any case, as the running copy reads them; the values of "-x" and "-load"
+// are no switches, and an argument that does not begin with "-" is a file name.
+EntryRequest entryRequest(std::span<const std::string> argv);
+// The text "kav --help" prints, and the one "kav --version" prints.
+std::string usageText();
+std::string versionText();
+
+// The line that tells the user a file of the command line `argv` failed, from the result
+// of its handling (Handover.h); "" when the result names no file problem.
+std::string fileProblemText(int32_t result, std::span<const std::string> argv);
 // True when a process started with `argv` is to start itself again with "-block" added:
 // there are arguments, the last is not "-block" and the first is none of "-install",
 // "-logon", "-service".
@@ -49,6 +73,9 @@ public:
     // copy and the end of its first command line.
     virtual bool takeGuard() = 0;
     virtual void releaseGuard() = 0;
+    // The spelling of `name` in the player list, which compares without regard to case;
+    // `name` itself when it is not listed.
+    virtual std::string listedInstanceName(const std::string& name) = 0;
     // Hands the command line to the running copy of the instance, if there is one.
     virtual InstanceAnswer handOver(const std::string& instanceName,
                                     std::span<const std::string> argv) = 0;
@@ -58,13 +85,17 @@ public:
     virtual void waitBeforeLogonRetry() = 0;
     virtual bool displayPresent() = 0;
     // Runs the player until it ends and returns the exit status. It calls releaseGuard()
-    // once the player has handled its own command line.
+    // once the player has handled its own command line, and reports a file of it that
+    // failed (fileProblemText) without ending the player.
     virtual int runPlayer(const PlayerStart& start, const std::vector<std::string>& argv) = 0;
     // One line for the user who started the program (standard error).
     virtual void reportError(std::string_view line) = 0;
+    // Text the user asked for (standard output).
+    virtual void print(std::string_view text) = 0;
 };
 
-// The start sequence; returns the exit status of the process.
+// The start sequence; returns the exit status of the process: 0 done, 1 failed (a
+// hand-over that failed or whose command line failed in part), 2 a bad command line.
 int runProgramEntry(const std::vector<std::string>& argv, EntryHost& host);
 
 } // namespace kav

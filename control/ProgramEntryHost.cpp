@@ -3,6 +3,7 @@
 #include "control/InstanceChannel.h"
 #include "control/InstanceClient.h"
 #include "control/InstanceServer.h"
+#include "control/PlayerList.h"
 #include "core/Clock.h"
 #include "core/InstancePaths.h"
 #include "platform/ProcessEndSignals.h"
@@ -60,6 +61,10 @@ void ProgramEntryHost::releaseGuard() {
     guard_.release();
 }
 
+std::string ProgramEntryHost::listedInstanceName(const std::string& name) {
+    return listedPlayerName(playerListBranch(dataRoot_), name).value_or(name);
+}
+
 InstanceAnswer ProgramEntryHost::handOver(const std::string& instanceName,
                                           std::span<const std::string> argv) {
     return handOverCommandLine(instanceSocketPath(runtime_.path, instanceName), argv,
@@ -82,6 +87,11 @@ void ProgramEntryHost::reportError(std::string_view line) {
     std::fprintf(stderr, "kav: %.*s\n", int(line.size()), line.data());
 }
 
+void ProgramEntryHost::print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
 int ProgramEntryHost::runPlayer(const PlayerStart& start, const std::vector<std::string>& argv) {
     LoopDispatcher loop;
     std::string error;
@@ -101,8 +111,11 @@ int ProgramEntryHost::runPlayer(const PlayerStart& start, const std::vector<std:
     signals.start([&loop, target](int) {
         loop.post([target] { target->onRemoteCommand(kRemoteExit, std::nullopt); });
     });
-    player->onCommandLine(argv);
+    // A file that fails is told here as a second copy would tell it; the player plays on.
+    const int32_t result = player->onCommandLine(argv);
     releaseGuard();
+    if (const std::string problem = fileProblemText(result, argv); !problem.empty())
+        reportError(problem);
     loop.run();
     signals.stop();
     server.stop();

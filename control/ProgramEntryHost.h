@@ -28,6 +28,7 @@ public:
 
     bool takeGuard() override;
     void releaseGuard() override;
+    std::string listedInstanceName(const std::string& name) override;
     InstanceAnswer handOver(const std::string& instanceName,
                             std::span<const std::string> argv) override;
     bool relaunch(const std::vector<std::string>& argv) override;
@@ -35,6 +36,7 @@ public:
     bool displayPresent() override;
     int runPlayer(const PlayerStart& start, const std::vector<std::string>& argv) override;
     void reportError(std::string_view line) override;
+    void print(std::string_view text) override;
 
     // A running copy that takes the connection but not the command line within this time
     // is given up on (the guard would otherwise hold every later start).

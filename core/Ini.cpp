@@ -26,7 +26,8 @@ bool iniEdit(std::string_view file, Edit edit) {
     std::string before = ini.text();
     if (!edit(ini)) return false;
     if (ini.text() == before) return true;
-    return platform::replaceFile(target, ini.text());
+    // Settings and registry branches hold password hashes and server credentials.
+    return platform::replaceFile(target, ini.text(), platform::FileAccess::groupOnly);
 }
 
 bool iniSet(std::string_view file, std::string_view section, std::string_view key,

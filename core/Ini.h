@@ -2,7 +2,8 @@
 // INI accessors. Every call opens, reads or writes and closes the file: nothing is
 // cached, so a change made by another process or a text editor is seen by the next read.
 // Sections and keys are case-insensitive. Writes are atomic (the file is replaced whole),
-// so a reader or a power cut sees the old file or the new one.
+// so a reader or a power cut sees the old file or the new one. A written file is open to
+// its owner and group only (at most 0660).
 #include <cstdint>
 #include <optional>
 #include <string>

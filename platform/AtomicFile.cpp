@@ -69,7 +69,8 @@ ReadStatus readWholeFile(std::string_view path, std::string& out) {
 
 std::string replaceTempPath(std::string_view path) { return std::string(path) + ".kavtmp"; }
 
-bool replaceFile(std::string_view path, std::string_view contents) {
+bool replaceFile(std::string_view path, std::string_view contents, FileAccess access) {
+    const mode_t allowed = access == FileAccess::groupOnly ? 0660 : 0666;
     std::string target = followLink(path);
     std::string temp = replaceTempPath(target);
     struct stat old {};
@@ -82,7 +83,7 @@ bool replaceFile(std::string_view path, std::string_view contents) {
     ::unlink(temp.c_str());
     int fd;
     do {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, allowed);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     if (hadOld) {
@@ -90,7 +91,7 @@ bool replaceFile(std::string_view path, std::string_view contents) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Not the owner and not privileged: the writer's ownership stands.
         }
-        ::fchmod(fd, old.st_mode & 0777);
+        ::fchmod(fd, old.st_mode & 0777 & allowed);
     }
     bool ok = true;
     for (size_t done = 0; ok && done < contents.size();) {

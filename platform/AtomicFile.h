@@ -13,11 +13,18 @@ enum class ReadStatus { ok, missing, failed };
 // (out is then empty); `failed` for any other error (a folder, no permission, I/O error).
 ReadStatus readWholeFile(std::string_view path, std::string& out);
 
+// Who may read a file that replaceFile writes.
+enum class FileAccess {
+    shared,    // a new file is 0666 less the umask or the folder's default ACL
+    groupOnly, // 0660 at most: a new one so, and an existing one loses the others' rights
+};
+
 // Replaces the file with `contents`. The caller holds a FileWriteLock for `path`: the
 // temporary file has one fixed name per target, so a writer killed half way leaves one
 // stale temporary that the next writer reuses. A symbolic link is followed and its target
-// replaced; an existing file keeps its mode and, where allowed, its owner.
-bool replaceFile(std::string_view path, std::string_view contents);
+// replaced; an existing file keeps its mode (within `access`) and, where allowed, its owner.
+bool replaceFile(std::string_view path, std::string_view contents,
+                 FileAccess access = FileAccess::shared);
 
 // Makes an earlier replaceFile durable: syncs the file and its folder entry.
 bool syncFileAndFolder(std::string_view path);

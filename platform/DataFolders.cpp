@@ -1,6 +1,7 @@
 #include "platform/DataFolders.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,13 +21,22 @@ std::string homeFolder() {
     return "/tmp";
 }
 
-} // namespace
-
-std::string commonAppData() {
+std::string chosenAppData() {
     if (const char* v = std::getenv("KAV_COMMON_APPDATA"); v != nullptr && v[0] != '\0') return v;
     if (::access("/var/lib", W_OK) == 0) return "/var/lib";
     if (const char* v = absoluteEnv("XDG_DATA_HOME")) return v;
     return homeFolder() + "/.local/share";
+}
+
+} // namespace
+
+std::string commonAppData() {
+    std::string folder = chosenAppData();
+    // The folders below it are made one level at a time; a fresh account or a new
+    // mount point may lack the base itself.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) std::filesystem::create_directories(folder, ec);
+    return folder;
 }
 
 std::string userConfigHome() {

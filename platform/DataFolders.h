@@ -6,7 +6,8 @@ namespace kav::platform {
 
 // The machine-wide application data folder: $KAV_COMMON_APPDATA when set, else /var/lib
 // when this process may write there (the service), else $XDG_DATA_HOME, else
-// ~/.local/share.
+// ~/.local/share. Created, with its parents, when missing (failures are left to the
+// callers, which find no folder).
 std::string commonAppData();
 
 // The current user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.

@@ -37,6 +37,10 @@ UnixSocket& UnixSocket::operator=(UnixSocket&& other) noexcept {
     return *this;
 }
 
+void UnixSocket::stopReceiving() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RD);
+}
+
 void UnixSocket::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

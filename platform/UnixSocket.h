@@ -40,6 +40,10 @@ public:
     bool receiveAll(std::span<std::byte> out, int timeoutMs);
     // The peer's process, user and group.
     std::optional<PeerCredentials> peer() const;
+    // Ends the receiving side, keeping the descriptor: a receive waiting in another
+    // thread ends at once as at the end of the stream, and sends still reach the peer.
+    // Safe while another thread uses the socket.
+    void stopReceiving();
     void close();
 
 private:

@@ -3,6 +3,7 @@
 #include "audio/WavFileWriter.h"
 #include "control/InstanceChannel.h"
 #include "core/ItemRecord.h"
+#include "platform/RuntimeDir.h"
 #include "platform/UnixSocket.h"
 #include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
@@ -45,7 +46,8 @@ bool poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 2
 
 struct Outcome {
     int status = -1;
-    std::string out;
+    std::string out; // standard output, with standard error unless kept apart
+    std::string err; // standard error, when kept apart
 };
 
 class KavEntry : public ::testing::Test {
@@ -86,8 +88,9 @@ protected:
 
     // Thirty seconds of a quiet tone: longer than the output's read-ahead, so that the
     // next track starts only when this one is skipped.
-    void musicTrack(const std::string& name) {
-        const std::string record = music() + "/" + name + ".raf";
+    void musicTrack(const std::string& name, const std::string& instance = "") {
+        const std::string record = dataFolder(instance) + "/Music/" + name + ".raf";
+        fs::create_directories(dataFolder(instance) + "/Music");
         setItemAudioType(record, kAudioWav);
         WavFileWriter writer(itemAudioPath(record), 8000, 1, 0);
         std::vector<Sample> block(8000);
@@ -104,15 +107,17 @@ protected:
         }
         all.erase("DISPLAY");
         all.erase("WAYLAND_DISPLAY");
+        for (const std::string& k : unset_) all.erase(k);
         for (const auto& [k, v] : env_) all[k] = v;
         std::vector<std::string> out;
         for (const auto& [k, v] : all) out.push_back(k + "=" + v);
         return out;
     }
 
-    // Starts a program with its output in a file of the test; does not wait.
+    // Starts a program with its output in a file of the test (standard error in `errFile`
+    // when one is given); does not wait.
     pid_t spawn(const std::string& program, const std::vector<std::string>& args,
-                const std::string& outFile) {
+                const std::string& outFile, const std::string& errFile = "") {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> a;
@@ -126,7 +131,11 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (errFile.empty())
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
         const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, a.data(), e.data());
         posix_spawn_file_actions_destroy(&actions);
@@ -135,9 +144,12 @@ protected:
     }
 
     // Runs a program to its end (killed after 30 s) and returns its status and output.
-    Outcome run(const std::string& program, const std::vector<std::string>& args) {
-        const std::string out = temp_.file("run-" + std::to_string(runs_++) + ".txt");
-        const pid_t pid = spawn(program, args, out);
+    Outcome run(const std::string& program, const std::vector<std::string>& args,
+                bool errorsApart = false) {
+        const std::string name = "run-" + std::to_string(runs_++);
+        const std::string out = temp_.file(name + ".txt");
+        const std::string err = errorsApart ? temp_.file(name + ".err") : "";
+        const pid_t pid = spawn(program, args, out, err);
         Outcome r;
         if (pid < 0) return r;
         int status = 0;
@@ -149,10 +161,13 @@ protected:
         }
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.out = test::readText(out);
+        if (errorsApart) r.err = test::readText(err);
         return r;
     }
 
     Outcome kav(const std::vector<std::string>& args) { return run(kKav, args); }
+    // Standard output and standard error apart.
+    Outcome kavApart(const std::vector<std::string>& args) { return run(kKav, args, true); }
     Outcome remote(const std::vector<std::string>& args) {
         std::vector<std::string> a{"remote"};
         a.insert(a.end(), args.begin(), args.end());
@@ -161,10 +176,21 @@ protected:
 
     // A player that stays a child of the test, so the test can end it whatever happens.
     pid_t startPlayer(const std::vector<std::string>& args, const std::string& instance = "") {
-        const pid_t pid = spawn(kKav, args, temp_.file("player-" + instance + ".txt"));
+        const pid_t pid = spawn(kKav, args, playerOutput(instance));
         if (pid > 0) children_.push_back(pid);
         EXPECT_TRUE(poll([&] { return answers(instance); })) << "player " << instance;
         return pid;
+    }
+
+    std::string playerOutput(const std::string& instance) const {
+        return temp_.file("player-" + instance + ".txt");
+    }
+
+    // Ends a player that a start detached, found by the socket it listens on.
+    void endDetached(const std::string& socketPath) {
+        if (!fs::exists(socketPath)) return;
+        const auto peer = platform::UnixSocket::connect(socketPath).peer();
+        if (peer) ::kill(peer->pid, SIGKILL);
     }
 
     bool answers(const std::string& instance) {
@@ -208,6 +234,7 @@ protected:
     test::TempFolder wavs_{"kav-e2e-wav"};
     test::TempFolder temp_{"kav-e2e-out"};
     std::map<std::string, std::string> env_;
+    std::vector<std::string> unset_; // taken out of the environment
     std::vector<pid_t> children_;
     std::vector<pid_t> detached_;
     int runs_ = 0;
@@ -309,6 +336,137 @@ TEST_F(KavEntry, TheUpperCaseInstanceSwitchReachesTheDefaultPlayer) {
         [&] { return log("System Log", "Other").find("KAV Ambiora Run") != std::string::npos; }));
     EXPECT_EQ(kav({"-exit"}).status, 0);
     EXPECT_TRUE(poll([&] { return ended(player); }));
+}
+
+TEST_F(KavEntry, OneProcessServesAnInstanceInAnySpelling) {
+    const pid_t player = startPlayer({"-service", "-x", "Shop2"}, "Shop2");
+    // The player list spells it "Shop2"; other spellings reach the same process.
+    const Outcome stop = kav({"-x", "shop2", "-stop"});
+    EXPECT_EQ(stop.status, 0) << stop.out;
+    EXPECT_EQ(remote({"13", "--instance", "Shop2"}).out, "1\n");
+    // A start that would be the player itself hands over too, and ends.
+    const Outcome second = kav({"-service", "-x", "SHOP2", "-play"});
+    EXPECT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(remote({"13", "--instance", "Shop2"}).out, "0\n");
+    std::vector<std::string> sockets;
+    for (const auto& f : fs::directory_iterator(dataFolder() + "/run"))
+        if (f.path().extension() == ".sock") sockets.push_back(f.path().filename().string());
+    EXPECT_EQ(sockets, std::vector<std::string>{"KAVShop2.sock"});
+    for (const char* spelling : {"shop2", "SHOP2"}) endDetached(socket(spelling));
+
+    EXPECT_EQ(kav({"-x", "SHOP2", "-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+    EXPECT_EQ(count(log("System Log", "Shop2"), "KAV Ambiora Exit"), 1u);
+    EXPECT_FALSE(fs::exists(dataFolder("shop2")));
+}
+
+TEST_F(KavEntry, AMissingBaseFolderIsMadeWithTheDataRoot) {
+    const fs::path base = root_.path() / "not" / "there" / "yet";
+    env_["KAV_COMMON_APPDATA"] = base.string();
+    const pid_t player = startPlayer({"-service"});
+    EXPECT_TRUE(fs::is_directory(base / "Orlenfeld" / "KAV" / "Music"));
+    EXPECT_TRUE(fs::exists(base / "Orlenfeld" / "KAV" / "run" / "KAV.sock"));
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); })) << test::readText(playerOutput(""));
+}
+
+TEST_F(KavEntry, ALongDataRootKeepsItsSocketsInItsOwnRunFolder) {
+    // Too long for "<data root>/run/KAV.sock" to be a socket address, and no per-user
+    // runtime folder: the sockets still lie in the data root, where no other user can
+    // make the folder first.
+    const fs::path base = root_.path() / std::string(90, 'l');
+    fs::create_directories(base);
+    env_["KAV_COMMON_APPDATA"] = base.string();
+    unset_.push_back("XDG_RUNTIME_DIR");
+    const fs::path run = base / "Orlenfeld" / "KAV" / "run";
+    ASSERT_GT((run / "KAV.sock").string().size(), platform::kMaxSocketPathChars);
+    const pid_t player = startPlayer({"-service"});
+    EXPECT_TRUE(fs::is_socket(run / "KAV.sock"));
+    EXPECT_EQ(kav({"-play"}).status, 0);
+    EXPECT_EQ(remote({"13"}).out, "0\n");
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); })) << test::readText(playerOutput(""));
+    EXPECT_FALSE(fs::exists(run / "KAV.sock"));
+}
+
+TEST_F(KavEntry, HelpVersionAndUnknownSwitchesStartNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // begins standard output
+        std::string err; // in standard error
+    };
+    for (const Case& c :
+         {Case{{"--help"}, 0, "Usage: kav ", ""}, Case{{"-h"}, 0, "Usage: kav ", ""},
+          Case{{"--version"}, 0, "kav (KAV Ambiora) ", ""},
+          Case{{"-x", "Shop2", "--frobnicate"}, 2, "", "kav: unknown switch '--frobnicate'"}}) {
+        SCOPED_TRACE(c.args.back());
+        const Outcome r = kavApart(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+        if (c.out.empty()) EXPECT_EQ(r.out, "");
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    // Nothing was started: not even the start lock's folder was made.
+    EXPECT_FALSE(fs::exists(dataFolder() + "/run"));
+    EXPECT_FALSE(fs::exists(dataFolder("Shop2")));
+}
+
+TEST_F(KavEntry, FilesThatFailAreToldToWhoeverNamedThem) {
+    // The first process is the player: it tells, and plays on.
+    const pid_t player = startPlayer({"-service", "-load", "gone.bpl"});
+    EXPECT_NE(test::readText(playerOutput("")).find("kav: the player could not load"),
+              std::string::npos)
+        << test::readText(playerOutput(""));
+
+    // A second copy gets the result of its command line back.
+    const std::string cwd = fs::current_path().string();
+    const Outcome missing = kavApart({"-load", "missing.bpl", "-play"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("could not load \"" + cwd + "/missing.bpl\""), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(remote({"13"}).out, "0\n"); // the rest of the line ran
+    const Outcome unknown = kavApart({"notes.txt"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("notes.txt\": it is no .kav, .ann or .bpl file"), std::string::npos)
+        << unknown.err;
+    const Outcome none = kavApart({"-skip", "-load"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("names no file"), std::string::npos) << none.err;
+    const std::string system = log("System Log");
+    EXPECT_NE(system.find("load file failed: \"" + cwd + "/missing.bpl\""), std::string::npos);
+    EXPECT_NE(system.find("Error: Unknown file type"), std::string::npos) << system;
+
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+}
+
+TEST_F(KavEntry, ASecondCopyNamingThePlayingInstanceSelectsItAgain) {
+    for (const char* name : {"Track One", "Track Two"}) musicTrack(name, "Cafe");
+    // Cafe starts on (autostart is on by default) with one "KAV Ambiora Run", although
+    // its own command line names it once more.
+    const pid_t player = startPlayer({"-service", "-x", "Cafe"}, "Cafe");
+    ASSERT_TRUE(poll([&] { return count(log("Music Log", "Cafe"), "Track ") >= 1; }));
+    EXPECT_EQ(count(log("System Log", "Cafe"), "KAV Ambiora Run"), 1u) << log("System Log", "Cafe");
+
+    // Named again, it starts again as when it was chosen, so a stopped Cafe plays.
+    EXPECT_EQ(kav({"-x", "Cafe", "-stop"}).status, 0);
+    EXPECT_EQ(remote({"13", "--instance", "Cafe"}).out, "1\n");
+    EXPECT_EQ(kav({"-x", "Cafe", "-skip"}).status, 0);
+    EXPECT_EQ(remote({"13", "--instance", "Cafe"}).out, "0\n");
+    // "-exit" after the name: the stopped player is turned on again before it ends.
+    EXPECT_EQ(kav({"-x", "Cafe", "-stop"}).status, 0);
+    EXPECT_EQ(kav({"-x", "Cafe", "-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return ended(player); }));
+    const std::string system = log("System Log", "Cafe");
+    EXPECT_EQ(count(system, "KAV Ambiora Run"), 5u) << system;
+    const std::string last = system.substr(system.rfind("KAV Ambiora Run"));
+    const size_t on = last.find("Player \"Cafe\" is on.");
+    EXPECT_NE(on, std::string::npos) << last;
+    EXPECT_LT(on, last.find("KAV Ambiora Exit")) << last;
 }
 
 } // namespace

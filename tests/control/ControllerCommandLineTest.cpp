@@ -2,6 +2,7 @@
 // selection, file loading and the window's visibility.
 #include "control/PlayerController.h"
 
+#include "control/Handover.h"
 #include "control/PlayerList.h"
 #include "playback/PlaylistFile.h"
 #include "tests/control/ControllerTestSupport.h"
@@ -81,6 +82,83 @@ TEST_F(ControllerCommandLineTest, LoadsPlaylistsAndReportsWhatItCannotLoad) {
           "ERROR: Could not parse filename in command line arguments"}) {
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
     }
+}
+
+TEST_F(ControllerCommandLineTest, TheResultNamesTheFirstFileThatFailed) {
+    const std::string track = music("Track", 10.0);
+    const std::string bpl = root() + "/list.bpl";
+    const std::string empty = root() + "/empty.bpl";
+    ASSERT_TRUE(writeBplFile(bpl, std::vector{makeItemEntry(kCategoryMusic, track, 0)}));
+    ASSERT_TRUE(writeBplFile(empty, std::vector<PlaylistEntry>{}));
+    const std::string gone = root() + "/gone.bpl";
+    const struct {
+        Args argv;
+        int32_t result;
+    } cases[] = {
+        {{"kav", "-play"}, kCommandLineDone},
+        {{"kav", bpl, "-load", empty}, kCommandLineDone}, // a playlist without entries is fine
+        {{"kav", "-load", gone}, fileProblemResult(FileProblem::loadFailed, 2)},
+        {{"kav", "-x", "notes.txt", "notes.txt", gone},
+         fileProblemResult(FileProblem::unknownKind, 3)},
+        {{"kav", "pack.kav"}, fileProblemResult(FileProblem::loadFailed, 1)}, // no loader
+        {{"kav", "news.ann"}, fileProblemResult(FileProblem::loadFailed, 1)},
+        {{"kav", ""}, fileProblemResult(FileProblem::loadFailed, 1)},
+        {{"kav", "-skip", "-LOAD"}, fileProblemResult(FileProblem::missingName, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        startAt("2026-03-02 10:00:00");
+        EXPECT_EQ(player().onHandover(c.argv), c.result);
+        sim().finish();
+    }
+
+    // The rest of a command line still runs after a file failed, and both failures are
+    // in the System Log.
+    startAt("2026-03-02 10:00:00");
+    EXPECT_EQ(player().onHandover({"kav", gone, "notes.txt", "-play"}),
+              fileProblemResult(FileProblem::loadFailed, 1));
+    EXPECT_FALSE(player().playerStopped());
+    const auto log = systemLog("2026-03-02");
+    for (const std::string& line :
+         {"Error: Cannot read the playlist - load file failed: \"" + gone + "\"",
+          std::string("Error: Unknown file type - load file failed: \"notes.txt\"")})
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+}
+
+TEST_F(ControllerCommandLineTest, AHandOverSelectsTheInstanceItPlaysAgain) {
+    const std::string cafe = root() + "/Cafe";
+    auto count = [&](std::string_view line) {
+        const auto lines = test::logMessages(cafe + "/Logs/System Log 2026-03-02.txt");
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    SimulationOptions o;
+    o.dataRoot = root();
+    o.instanceName = "Cafe";
+    o.startMs = test::wallMs("2026-03-02 10:00:00");
+    o.view = &view_;
+    // The own command line names the instance the start chose: it is listed, and
+    // nothing else happens (the "-stop" before it stands).
+    SimulatedPlayer sim(o);
+    sim.start({"kav", "-stop", "-x", "Cafe"});
+    PlayerController& p = sim.controller();
+    EXPECT_EQ(count("KAV Ambiora Run"), 1);
+    EXPECT_TRUE(p.playerStopped());
+    EXPECT_EQ(playerName(playerListBranch(root()), 1), "Cafe");
+
+    // Handed over, the name selects the instance again: the player state comes from
+    // `autostart` (on by default), in any spelling of the name.
+    EXPECT_EQ(p.onHandover({"kav", "-x", "cafe", "-skip"}), kCommandLineDone);
+    EXPECT_EQ(count("KAV Ambiora Run"), 2);
+    EXPECT_FALSE(p.playerStopped());
+    EXPECT_EQ(p.paths().instanceName, "Cafe");
+    p.onHandover({"kav", "-x", "Cafe", "-stop"});
+    EXPECT_TRUE(p.playerStopped());
+    iniSetBool(p.settingsFile(), kSettingsSection, "autostart", false);
+    p.onHandover({"kav", "-play", "-x", "Cafe"});
+    EXPECT_EQ(count("KAV Ambiora Run"), 4);
+    EXPECT_TRUE(p.playerStopped());
+    EXPECT_EQ(playerCount(playerListBranch(root())), 1);
+    sim.finish();
 }
 
 TEST_F(ControllerCommandLineTest, HandOverShowsHidesAndKeepsTheTrayIcon) {

@@ -1,5 +1,8 @@
 #include "control/ProgramEntry.h"
 
+#include "control/Handover.h"
+#include "core/ItemRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -87,6 +90,9 @@ public:
     PlayerStart started;
     bool guardHeldWhenStarted = false;
     bool guardHeldWhenRelaunched = false;
+    std::vector<std::string> listed; // the player list
+    int lookupsOutsideTheGuard = 0;
+    std::string printed;
 
     bool takeGuard() override {
         log.push_back("take");
@@ -99,6 +105,12 @@ public:
         log.push_back("release");
         EXPECT_TRUE(guardHeld);
         guardHeld = false;
+    }
+    std::string listedInstanceName(const std::string& name) override {
+        if (!guardHeld) ++lookupsOutsideTheGuard;
+        for (const std::string& l : listed)
+            if (equalsNoCase(l, name)) return l;
+        return name;
     }
     InstanceAnswer handOver(const std::string& instance,
                             std::span<const std::string> argv) override {
@@ -132,6 +144,7 @@ public:
     void reportError(std::string_view line) override {
         log.push_back("error: " + std::string(line));
     }
+    void print(std::string_view text) override { printed += text; }
 };
 
 const InstanceAnswer kHandled{InstanceAnswer::Status::answered, 1, ""};
@@ -242,6 +255,135 @@ TEST(ProgramEntry, RefusesAnInstanceNameThatIsNoFolderName) {
         ASSERT_EQ(host.log.size(), 1u) << name;
         EXPECT_EQ(host.log[0].rfind("error: ", 0), 0u);
     }
+}
+
+TEST(ProgramEntry, HelpVersionAndUnknownSwitchesStartNothing) {
+    enum class Then { usage, version, refused, runs };
+    const struct {
+        Args argv;
+        Then then;
+    } cases[] = {
+        {{"kav", "--help"}, Then::usage},
+        {{"kav", "-h"}, Then::usage},
+        {{"kav", "-play", "--help"}, Then::usage},
+        {{"kav", "--version"}, Then::version},
+        {{"kav", "--bogus"}, Then::refused},
+        {{"kav", "-x", "Cafe", "-frob", "--help"}, Then::refused}, // the first one decides
+        {{"kav", "-H"}, Then::refused},
+        {{"kav", "-"}, Then::refused},
+        {{"kav", "-odd.bpl"}, Then::refused},
+        // Every switch of the running copy, in any case; the values of "-x" and "-load"
+        // and anything without a leading "-" are no switches.
+        {{"kav", "-x", "-h", "-PLAY", "-Stop", "-restart", "-skip", "-cmdstop", "-cmdrestart",
+          "-clear", "-hide", "-show", "-install", "-X", "--version"},
+         Then::runs},
+        {{"kav", "-load", "-odd.bpl", "list.bpl", "", "-exit", "-logon", "-service"}, Then::runs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        FakeHost host;
+        host.answers = {kHandled};
+        const int status = runProgramEntry(c.argv, host);
+        switch (c.then) {
+        case Then::usage:
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(host.printed, usageText());
+            EXPECT_NE(host.printed.find("-cmdrestart"), std::string::npos);
+            EXPECT_TRUE(host.log.empty());
+            break;
+        case Then::version:
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(host.printed, versionText());
+            EXPECT_TRUE(host.log.empty());
+            break;
+        case Then::refused:
+            EXPECT_EQ(status, 2);
+            EXPECT_TRUE(host.printed.empty());
+            ASSERT_EQ(host.log.size(), 1u);
+            EXPECT_EQ(host.log[0].rfind("error: unknown switch", 0), 0u) << host.log[0];
+            break;
+        case Then::runs:
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(host.printed.empty());
+            EXPECT_EQ(host.log, (Log{"take", "look", "release"}));
+            break;
+        }
+    }
+}
+
+TEST(ProgramEntry, TheInstanceIsTheOneOfTheListedSpelling) {
+    FakeHost running;
+    running.listed = {"Cafe", "Shop2"};
+    running.answers = {kHandled};
+    EXPECT_EQ(runProgramEntry({"kav", "-x", "shop2", "-skip"}, running), 0);
+    EXPECT_EQ(running.handedTo, "Shop2");
+    EXPECT_EQ(running.lookupsOutsideTheGuard, 0);
+
+    // The player a start becomes takes the listed spelling too; a new name stays as given.
+    for (const auto& [given, served] : {std::pair{"SHOP2", "Shop2"}, std::pair{"New", "New"}}) {
+        FakeHost alone;
+        alone.listed = {"Shop2"};
+        EXPECT_EQ(runProgramEntry({"kav", "-x", given, "-block"}, alone), 0);
+        EXPECT_EQ(alone.handedTo, served);
+        EXPECT_EQ(alone.started.instanceName, served);
+    }
+
+    // A list that names no folder is not followed.
+    FakeHost broken;
+    broken.listed = {"../cafe"};
+    broken.answers = {kHandled};
+    EXPECT_EQ(runProgramEntry({"kav", "-x", "cafe"}, broken), 0);
+    EXPECT_EQ(broken.handedTo, "cafe");
+}
+
+TEST(ProgramEntry, AFileTheRunningCopyCouldNotLoadIsToldByName) {
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        Args argv;
+        int32_t result;
+        std::string told; // "" for none
+    } cases[] = {
+        {{"kav", "-load", "gone.bpl"},
+         fileProblemResult(FileProblem::loadFailed, 2),
+         "the player could not load \"" + here + "/gone.bpl\""},
+        {{"kav", "-x", "Cafe", "notes.txt"},
+         fileProblemResult(FileProblem::unknownKind, 3),
+         "the player does not load \"" + here + "/notes.txt\": it is no .kav, .ann or .bpl file"},
+        {{"kav", "-play", "-load"},
+         fileProblemResult(FileProblem::missingName, 2),
+         "\"-load\" at the end of the command line names no file"},
+        {{"kav", ""}, fileProblemResult(FileProblem::loadFailed, 1), "an empty name"},
+        {{"kav", "-play"}, kCommandLineDone, ""},
+        {{"kav", "-play"}, 7, ""}, // no problem this version knows: done
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        FakeHost host;
+        host.answers = {{InstanceAnswer::Status::answered, c.result, ""}};
+        const int status = runProgramEntry(c.argv, host);
+        if (c.told.empty()) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(host.log, (Log{"take", "look", "release"}));
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(host.log.size(), 4u);
+        EXPECT_NE(host.log[3].find(c.told), std::string::npos) << host.log[3];
+    }
+}
+
+TEST(ProgramEntry, FileProblemsSurviveTheResultWord) {
+    for (FileProblem p :
+         {FileProblem::loadFailed, FileProblem::unknownKind, FileProblem::missingName}) {
+        for (size_t index : {size_t(1), size_t(127), size_t(4000)}) {
+            const auto decoded = decodeFileProblem(fileProblemResult(p, index));
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->problem, p);
+            EXPECT_EQ(decoded->argIndex, index);
+        }
+    }
+    for (int32_t plain : {kCommandLineRefused, kCommandLineDone, -1, 0x40000})
+        EXPECT_FALSE(decodeFileProblem(plain)) << plain;
 }
 
 TEST(ProgramEntry, EndsWhenTheGuardCannotBeTaken) {

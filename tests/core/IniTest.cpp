@@ -1,9 +1,12 @@
 #include "core/Ini.h"
 
 #include "TempFolder.h"
+#include "core/Registry.h"
+#include "platform/FolderAccess.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kav {
@@ -135,6 +138,37 @@ TEST(Ini, AFileThisProcessMayNotWriteStaysAsItIs) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     EXPECT_FALSE(iniSetInt(file, "s", "k", 2));
     EXPECT_EQ(iniGetInt(file, "s", "k", 0), 1);
+}
+
+TEST(Ini, WrittenFilesAreOpenToTheOwnerAndTheGroupOnly) {
+    // A shared data folder, as the data root is; the usual umask of group sharing.
+    test::TempFolder dir("ini");
+    platform::openAccessForAll(dir.path().string());
+    const mode_t oldMask = ::umask(002);
+    auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    const std::string created = dir.file("settings.ini");
+    ASSERT_TRUE(iniSetString(created, "security", "password", "hash"));
+    EXPECT_EQ(modeOf(created), 0660u);
+    // A file left readable by everyone is closed at its next write; other rights stay.
+    const std::string open = dir.file("old.ini");
+    writeAll(open, "[ftp]\r\nserver=x\r\n");
+    ::chmod(open.c_str(), 0664);
+    ASSERT_TRUE(iniSetString(open, "makepack", "ftppassword", "secret"));
+    EXPECT_EQ(modeOf(open), 0660u);
+    const std::string narrow = dir.file("narrow.ini");
+    writeAll(narrow, "[s]\r\n");
+    ::chmod(narrow.c_str(), 0640);
+    ASSERT_TRUE(iniSetInt(narrow, "s", "k", 1));
+    EXPECT_EQ(modeOf(narrow), 0640u);
+    // The registry branches are INI files too.
+    const RegistryBranch branch = machineBranch(dir.path().string(), "Shop2");
+    ASSERT_TRUE(regSetString(branch, "Settings", "VCheckDate", "1"));
+    EXPECT_EQ(modeOf(branch.file), 0660u);
+    ::umask(oldMask);
 }
 
 TEST(Ini, RejectsNamesAndValuesThatWouldChangeOtherLines) {

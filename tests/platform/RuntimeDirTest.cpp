@@ -1,5 +1,8 @@
 #include "platform/RuntimeDir.h"
+#include "platform/UnixSocket.h"
+#include "platform/UnixSocketListener.h"
 #include "tests/core/TempFolder.h"
+#include "tests/platform/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +16,11 @@
 namespace kav::platform {
 namespace {
 
+using kav::test::ScopedEnv;
 using kav::test::TempFolder;
 namespace fs = std::filesystem;
 
 constexpr size_t kLongest = 40; // "KAV" + 32 characters + ".sock"
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -49,8 +31,8 @@ mode_t modeOf(const std::string& path) {
 TEST(RuntimeDir, LiesInTheDataRootWhenTheSocketsFit) {
     TempFolder root{"rt"};
     const std::string expected = root.path().string() + "/run";
-    EXPECT_EQ(runtimeDirPath(root.path().string(), kLongest), expected);
-    EXPECT_EQ(runtimeDirPath(root.path().string() + "/", kLongest), expected);
+    EXPECT_EQ(runtimeDirPath(root.path().string()), expected);
+    EXPECT_EQ(runtimeDirPath(root.path().string() + "/"), expected);
 
     const RuntimeDir missing = findRuntimeDir(root.path().string(), kLongest);
     EXPECT_FALSE(missing.ok());
@@ -71,32 +53,38 @@ TEST(RuntimeDir, LiesInTheDataRootWhenTheSocketsFit) {
     EXPECT_EQ(modeOf(expected) & 0777, 0770u);
 }
 
-TEST(RuntimeDir, FallsBackToAShortPerUserFolderForALongDataRoot) {
-    TempFolder runtime{"xdg"};
-    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
-    const std::string longRoot = "/srv/" + std::string(90, 'r') + "/Orlenfeld/KAV";
-    const std::string otherRoot = "/srv/" + std::string(90, 's') + "/Orlenfeld/KAV";
-    const std::string path = runtimeDirPath(longRoot, kLongest);
-    EXPECT_EQ(path.rfind(runtime.path().string() + "/kav-", 0), 0u) << path;
-    EXPECT_LE(path.size() + 1 + kLongest, kMaxSocketPathChars);
-    EXPECT_EQ(runtimeDirPath(longRoot + "/", kLongest), path);
-    EXPECT_NE(runtimeDirPath(otherRoot, kLongest), path); // two data roots never meet
+TEST(RuntimeDir, ALongDataRootKeepsItsFolderAndReachesItThroughADescriptor) {
+    TempFolder base{"rt"};
+    const std::string longRoot = base.file(std::string(90, 'r'));
+    fs::create_directory(longRoot);
+    const std::string run = longRoot + "/run";
+    ASSERT_GT(run.size() + 1 + kLongest, kMaxSocketPathChars);
+    TempFolder xdg{"xdg"};
+    for (const char* runtime : {static_cast<const char*>(nullptr), xdg.path().c_str()}) {
+        SCOPED_TRACE(runtime ? "with XDG_RUNTIME_DIR" : "without XDG_RUNTIME_DIR");
+        // Nothing outside the data root is used, so nobody else can make it first.
+        ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(runtimeDirPath(longRoot), run);
+        RuntimeDir made = prepareRuntimeDir(longRoot, kLongest);
+        ASSERT_TRUE(made.ok()) << made.error;
+        EXPECT_EQ(made.path.rfind("/proc/self/fd/", 0), 0u) << made.path;
+        EXPECT_LE(made.path.size() + 1 + kLongest, kMaxSocketPathChars);
+        EXPECT_EQ(modeOf(run), 02770u);
+        EXPECT_TRUE(fs::is_empty(xdg.path()));
 
-    const RuntimeDir made = prepareRuntimeDir(longRoot, kLongest);
-    ASSERT_TRUE(made.ok()) << made.error;
-    EXPECT_EQ(made.path, path);
-    EXPECT_EQ(modeOf(path), 0700u);
-}
-
-TEST(RuntimeDir, WithoutARuntimeFolderUsesTmpWithTheUserInTheName) {
-    ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
-    TempFolder root{"rt"};
-    const std::string longRoot = root.path().string() + "/" + std::string(90, 'r');
-    const std::string path = runtimeDirPath(longRoot, kLongest);
-    EXPECT_EQ(path.rfind("/tmp/kav-" + std::to_string(::geteuid()) + "-", 0), 0u) << path;
-    const RuntimeDir made = prepareRuntimeDir(longRoot, kLongest);
-    EXPECT_TRUE(made.ok()) << made.error;
-    fs::remove(path);
+        // A socket named through it lies in the folder, and a client with a descriptor of
+        // its own reaches it; moved, the folder stays open.
+        RuntimeDir moved = std::move(made);
+        UnixSocketListener listener;
+        ASSERT_TRUE(listener.listen(moved.path + "/KAV" + std::string(32, 'n') + ".sock"));
+        EXPECT_TRUE(fs::is_socket(run + "/KAV" + std::string(32, 'n') + ".sock"));
+        const RuntimeDir client = findRuntimeDir(longRoot, kLongest);
+        ASSERT_TRUE(client.ok()) << client.error;
+        EXPECT_TRUE(
+            UnixSocket::connect(client.path + "/KAV" + std::string(32, 'n') + ".sock").isOpen());
+        listener.close();
+        EXPECT_TRUE(fs::is_empty(run));
+    }
 }
 
 TEST(RuntimeDir, RefusesWhatIsNoPlainFolder) {
@@ -121,15 +109,16 @@ TEST(RuntimeDir, RefusesFoldersOfOtherUsersThatAreNotClosed) {
     EXPECT_FALSE(open.ok());
     EXPECT_NE(open.error.find("open to every user"), std::string::npos) << open.error;
 
-    TempFolder runtime{"xdg"};
-    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
-    const std::string longRoot = "/srv/" + std::string(90, 'r');
-    const std::string own = runtimeDirPath(longRoot, kLongest);
-    ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
+    // The same for a data root too long for socket addresses.
+    const std::string longRoot = root.file(std::string(90, 'r'));
+    const std::string longRun = longRoot + "/run";
+    fs::create_directory(longRoot);
+    ASSERT_EQ(::mkdir(longRun.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(longRun.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(longRun.c_str(), nobody, nobody), 0);
     const RuntimeDir taken = prepareRuntimeDir(longRoot, kLongest);
     EXPECT_FALSE(taken.ok());
-    EXPECT_NE(taken.error.find("another user"), std::string::npos) << taken.error;
+    EXPECT_NE(taken.error.find("open to every user"), std::string::npos) << taken.error;
 }
 
 } // namespace

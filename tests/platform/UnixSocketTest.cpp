@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kav::platform {
@@ -92,6 +94,27 @@ TEST_F(UnixSocketTest, ReceiveEndsOnTimeoutAndOnAClosedPeer) {
     EXPECT_FALSE(server.receiveAll(two, 1000)); // one byte, then the end
     EXPECT_EQ(server.lastError(), 0);
     EXPECT_FALSE(server.sendAll(text("late"), 1000)); // no SIGPIPE either
+}
+
+TEST_F(UnixSocketTest, StopReceivingEndsAWaitingReceiveAndStillSends) {
+    UnixSocketListener listener;
+    ASSERT_TRUE(listener.listen(path));
+    UnixSocket client = UnixSocket::connect(path);
+    UnixSocket server = listener.accept();
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        std::byte one[1];
+        EXPECT_FALSE(server.receiveAll(one, 600000)); // the peer says nothing
+        EXPECT_EQ(server.lastError(), 0);
+        ended = true;
+    });
+    server.stopReceiving();
+    reader.join();
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(server.sendAll(text("0"), 1000));
+    char got[1];
+    EXPECT_TRUE(client.receiveAll(std::as_writable_bytes(std::span(got)), 1000));
+    EXPECT_EQ(got[0], '0');
 }
 
 TEST_F(UnixSocketTest, ListenerReplacesOnlyAStaleSocket) {

@@ -2,6 +2,7 @@
 #include "control/Handover.h"
 #include "control/InstanceChannel.h"
 #include "control/InstanceClient.h"
+#include "core/Clock.h"
 #include "core/LoopDispatcher.h"
 #include "tests/core/TempFolder.h"
 
@@ -23,10 +24,11 @@ using kav::test::TempFolder;
 // Answers each command with code * 10 + the length of its name, and records what came.
 class FakeTarget final : public CommandTarget {
 public:
-    void onCommandLine(const std::vector<std::string>& argv) override {
+    int32_t onCommandLine(const std::vector<std::string>& argv) override {
         std::lock_guard lock(mutex);
         EXPECT_EQ(std::this_thread::get_id(), dispatcherThread);
         commandLines.push_back(argv);
+        return 1;
     }
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override {
         EXPECT_EQ(std::this_thread::get_id(), dispatcherThread);
@@ -172,7 +174,7 @@ TEST_F(InstanceServerTest, ClosesOnGarbageAndOnPeersThatSayNothing) {
         ASSERT_TRUE(s.sendAll(std::as_bytes(std::span(junk)), 1000));
         EXPECT_EQ(receiveInstanceMessage(s, 5000).status, ReceivedMessage::Status::failed);
     }
-    // Connected and silent: others wait at most the peer time-out behind it.
+    // Connected and silent: the others do not wait behind it.
     platform::UnixSocket silent = platform::UnixSocket::connect(socketPath);
     ASSERT_TRUE(silent.isOpen());
     const InstanceAnswer a = sendRemoteCommand(socketPath, 1, std::nullopt, 15000);
@@ -221,6 +223,110 @@ TEST_F(InstanceServerTest, StopAnswersAWaitingRequestWithZero) {
     loop.post([this] { loop.quit(); });
     loopThread.join();
     EXPECT_TRUE(target.names.empty());
+}
+
+TEST_F(InstanceServerTest, SilentClientsHoldUpNoOther) {
+    runLoop();
+    // Peers that may take a minute each: served one after another, twelve silent ones
+    // would keep the next sender waiting for twelve minutes.
+    InstanceServer patient{counting, target};
+    patient.setPeerTimeoutMs(60000);
+    const std::string path = runDir + "/KAVPatient.sock";
+    ASSERT_TRUE(patient.start(path)) << patient.error();
+    std::vector<platform::UnixSocket> silent;
+    for (int i = 0; i < 12; ++i) {
+        silent.push_back(platform::UnixSocket::connect(path));
+        ASSERT_TRUE(silent.back().isOpen());
+    }
+    // Half a request is as silent as none.
+    const auto header = encodeInstanceHeader(2, 100);
+    ASSERT_TRUE(silent[0].sendAll(header, 1000));
+
+    const InstanceAnswer a = sendRemoteCommand(path, 6, "x", 20000);
+    EXPECT_EQ(a.status, InstanceAnswer::Status::answered) << a.error;
+    EXPECT_EQ(a.result, 61);
+
+    // With every connection slot held, the next sender gets in when one peer leaves.
+    while (silent.size() < InstanceServer::kMaxConnections)
+        silent.push_back(platform::UnixSocket::connect(path));
+    std::atomic<bool> answered{false};
+    std::thread late(
+        [&] { answered = sendRemoteCommand(path, 4, std::nullopt, 20000).result == 39; });
+    silent.back().close();
+    late.join();
+    EXPECT_TRUE(answered);
+    silent.pop_back();
+
+    // Stopping ends the held connections at once: each peer sees the end of the stream.
+    patient.stop();
+    for (platform::UnixSocket& s : silent) {
+        std::byte b[1];
+        EXPECT_FALSE(s.receiveAll(b, 20000));
+        EXPECT_EQ(s.lastError(), 0) << "still held after stop()";
+    }
+}
+
+// System Log lines, from any thread.
+class RecordingLog final : public LogSink {
+public:
+    void systemLog(std::string_view text) override {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(text);
+    }
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// Connects `times` times as user and group 65534 and returns how many were refused.
+int refusedAsNobody(const std::string& path, int times) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        int refused = 0;
+        for (int i = 0; i < times; ++i)
+            if (sendRemoteCommand(path, 4, std::nullopt, 5000).status ==
+                InstanceAnswer::Status::failed)
+                ++refused;
+        ::_exit(refused);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(InstanceServerTest, RefusedPeersAreLoggedOncePerUserAndMinute) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    runLoop();
+    RecordingLog log;
+    VirtualClock clock;
+    InstanceServer guarded{counting, target, &log, clock};
+    const std::string path = runDir + "/KAVGuarded.sock";
+    ASSERT_TRUE(guarded.start(path)) << guarded.error();
+    // Open the folder and socket to all, so that only the peer check stands in the way.
+    ASSERT_EQ(::chmod(runDir.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+
+    EXPECT_EQ(refusedAsNobody(path, 5), 5);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"Refused a request of user 65534 on the player socket"});
+    clock.advanceMs(InstanceServer::kRefusalLogMs - 1);
+    EXPECT_EQ(refusedAsNobody(path, 2), 2);
+    EXPECT_EQ(log.lines().size(), 1u);
+    clock.advanceMs(1);
+    EXPECT_EQ(refusedAsNobody(path, 3), 3);
+    EXPECT_EQ(log.lines().size(), 2u);
+    // The own user is served, and not logged.
+    EXPECT_EQ(sendRemoteCommand(path, 4, std::nullopt, 5000).result, 39);
+    EXPECT_EQ(log.lines().size(), 2u);
+    std::lock_guard lock(target.mutex);
+    EXPECT_EQ(target.names.size(), 1u);
 }
 
 TEST_F(InstanceServerTest, RefusesPeersOutsideTheUserAndGroup) {

@@ -20,9 +20,10 @@ using kav::test::TempFolder;
 class FakePlayer final : public CommandTarget {
 public:
     explicit FakePlayer(LoopDispatcher& loop) : loop_(loop) {}
-    void onCommandLine(const std::vector<std::string>& argv) override {
+    int32_t onCommandLine(const std::vector<std::string>& argv) override {
         std::lock_guard lock(mutex);
         commandLines.push_back(argv);
+        return 1;
     }
     int32_t onRemoteCommand(int code, const std::optional<std::string>&) override {
         if (code == kRemoteExit) loop_.post([this] { loop_.quit(); });
