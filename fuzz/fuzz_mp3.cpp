@@ -1,7 +1,7 @@
 // Any bytes open, decode and seek as an MP3 file without a crash, a hang or an access out
 // of bounds. The first bytes steer the reads and seeks; the whole input is the file.
-#include "fuzz/ScratchFile.h"
 #include "audio/mp3/OpenMp3.h"
+#include "fuzz/ScratchFile.h"
 
 #include <cstddef>
 #include <cstdint>

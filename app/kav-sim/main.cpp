@@ -4,20 +4,28 @@
 #include "control/SimulatedPlayer.h"
 #include "platform/LocalTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
+#ifndef KAV_VERSION
+#define KAV_VERSION "0"
+#endif
+
 constexpr const char* kUsage =
     "usage: kav-sim --data-root DIR [--instance NAME] --start \"YYYY-MM-DD HH:MM:SS\"\n"
     "               --duration SECONDS [--render DIR] [-- PLAYER ARGUMENTS]\n"
-    "  DIR is the data root (the default player's data folder). The arguments after --\n"
-    "  are the simulated player's own command line, e.g. -- -load list.bpl -stop.\n";
+    "       kav-sim --help | --version\n"
+    "  DIR is the data root (the default player's data folder); it must exist. The\n"
+    "  arguments after -- are the simulated player's own command line, e.g.\n"
+    "  -- -load list.bpl -stop.\n";
 
 int usage(const char* problem) {
     if (problem) std::fprintf(stderr, "kav-sim: %s\n", problem);
@@ -32,8 +40,12 @@ std::optional<int64_t> parseStart(const std::string& text) {
     if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &f.year, &f.month, &f.day, &f.hour,
                     &f.minute, &f.second, &tail) != 6)
         return std::nullopt;
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour < 0 || f.hour > 23 ||
-        f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
+    // A real calendar day: mktime would quietly make 30 February into 2 March.
+    const std::chrono::year_month_day day{std::chrono::year(f.year),
+                                          std::chrono::month(unsigned(std::max(f.month, 0))),
+                                          std::chrono::day(unsigned(std::max(f.day, 0)))};
+    if (!day.ok() || f.hour < 0 || f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 ||
+        f.second > 59)
         return std::nullopt;
     const std::optional<int64_t> moment = kav::platform::localMoment(f);
     if (!moment) return std::nullopt;
@@ -65,13 +77,19 @@ int main(int argc, char** argv) {
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--data-root" || a == "--instance" || a == "--start" ||
-                   a == "--duration" || a == "--render") {
+        } else if (a == "--version") {
+            std::puts("kav-sim " KAV_VERSION);
+            return 0;
+        } else if (a == "--data-root" || a == "--instance" || a == "--start" || a == "--duration" ||
+                   a == "--render") {
             const std::optional<std::string> v = value();
             if (!v) return usage((a + " needs a value").c_str());
-            if (a == "--data-root") options.dataRoot = *v;
-            else if (a == "--instance") options.instanceName = *v;
-            else if (a == "--render") options.renderFolder = *v;
+            if (a == "--data-root")
+                options.dataRoot = *v;
+            else if (a == "--instance")
+                options.instanceName = *v;
+            else if (a == "--render")
+                options.renderFolder = *v;
             else if (a == "--start") {
                 start = parseStart(*v);
                 if (!start) return usage("--start wants \"YYYY-MM-DD HH:MM:SS\" (local time)");
@@ -84,6 +102,14 @@ int main(int argc, char** argv) {
         }
     }
     if (options.dataRoot.empty()) return usage("--data-root is required");
+    // The data root is the library and settings the run is about: a mistyped one must not
+    // quietly become a new, empty player.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.dataRoot, ec)) {
+        std::fprintf(stderr, "kav-sim: no data root at %s (make it, or name an existing one)\n",
+                     options.dataRoot.c_str());
+        return 2;
+    }
     if (!start) return usage("--start is required");
     if (!duration) return usage("--duration is required");
     options.startMs = *start;

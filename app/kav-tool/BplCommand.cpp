@@ -11,9 +11,7 @@ namespace kav::tool {
 namespace {
 
 int runBpl(Args args) {
-    if (args.empty() || args[0] != "dump")
-        return badArgument("bpl needs a sub-command: bpl dump FILE");
-    if (args.size() != 2) return badArgument("bpl dump needs FILE");
+    if (args.size() != 2 || args[0] != "dump") return badUsage("bpl dump FILE");
     auto entries = readBplFile(args[1]);
     if (!entries) return badArgument("cannot read " + std::string(args[1]));
     for (const PlaylistEntry& e : *entries) {

@@ -1,4 +1,5 @@
 // kav-tool valid RECORD "YYYY-MM-DD HH:MM:SS" and kav-tool scan FOLDER.
+#include "DateTimeArgument.h"
 #include "ToolCommand.h"
 
 #include "core/Clock.h"
@@ -8,50 +9,79 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 namespace kav::tool {
 namespace {
 
-// Exactly "YYYY-MM-DD HH:MM:SS", read as local time.
-std::optional<Moment> parseLocalMoment(std::string_view text) {
-    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
-        text[13] != ':' || text[16] != ':')
-        return std::nullopt;
-    auto number = [&](size_t at, size_t len) -> int {
-        int v = 0;
-        for (size_t i = at; i < at + len; ++i) {
-            if (text[i] < '0' || text[i] > '9') return -1;
-            v = v * 10 + (text[i] - '0');
-        }
-        return v;
-    };
-    platform::LocalFields f;
-    f.year = number(0, 4);
-    f.month = number(5, 2);
-    f.day = number(8, 2);
-    f.hour = number(11, 2);
-    f.minute = number(14, 2);
-    f.second = number(17, 2);
-    if (f.year < 0 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour < 0 ||
-        f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
-        return std::nullopt;
-    return platform::localMoment(f);
-}
+constexpr std::string_view kValidUsage = "valid RECORD \"YYYY-MM-DD HH:MM:SS\"";
+// Records are a few hundred bytes; a file far larger is not one.
+constexpr std::uintmax_t kLargestRecordBytes = 1 << 20;
 
 bool isRegularFile(std::string_view path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
+// INI text as the record reader sees it: every line blank, a "[section]", a ";" comment
+// or a "key=value" line, and no zero byte. Any other file would read as all defaults and
+// so seem valid at every moment.
+bool isIniText(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos) {
+            line.remove_prefix(first);
+            if (line.front() != '[' && line.front() != ';' &&
+                line.find('=') == std::string_view::npos)
+                return false;
+        }
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+// An item record: a "<name>.raf" file of INI text.
+std::optional<std::string> notARecord(std::string_view path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!isRecordFileName(name)) return "not an item record (the name does not end in .raf): ";
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), ec);
+    if (ec) return "cannot read ";
+    if (size > kLargestRecordBytes) return "not an item record (far too large): ";
+    std::ifstream in{std::string(path), std::ios::binary};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return "cannot read ";
+    if (!isIniText(text)) return "not an item record (not INI text): ";
+    return std::nullopt;
+}
+
 int runValid(Args args) {
-    if (args.size() != 2) return badArgument("valid needs RECORD and \"YYYY-MM-DD HH:MM:SS\"");
+    if (args.size() != 2) return badUsage(kValidUsage);
     if (!isRegularFile(args[0])) return badArgument("no record at " + std::string(args[0]));
-    std::optional<Moment> when = parseLocalMoment(args[1]);
+    if (std::optional<std::string> why = notARecord(args[0]))
+        return badArgument(*why + std::string(args[0]));
+    const std::optional<DateTimeArgument> a = parseDateTimeArgument(args[1]);
+    std::optional<Moment> when;
+    if (a) {
+        platform::LocalFields f;
+        f.year = a->year;
+        f.month = a->month;
+        f.day = a->day;
+        f.hour = a->hour;
+        f.minute = a->minute;
+        f.second = a->second;
+        when = platform::localMoment(f);
+    }
     if (!when)
         return badArgument("bad time '" + std::string(args[1]) +
-                           "' (expected \"YYYY-MM-DD HH:MM:SS\")");
+                           "' (expected a real local \"YYYY-MM-DD HH:MM:SS\")");
     std::puts(isItemValidNow(args[0], *when) ? "valid" : "invalid");
     return 0;
 }
@@ -65,7 +95,7 @@ bool isAnnouncementsFolder(std::string_view folder) {
 }
 
 int runScan(Args args) {
-    if (args.size() != 1) return badArgument("scan needs FOLDER");
+    if (args.size() != 1) return badUsage("scan FOLDER");
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::path(args[0]), ec))
         return badArgument("no folder at " + std::string(args[0]));

@@ -64,7 +64,7 @@ int runDevices(Args args) {
     if (args.size() == 2 && args[0] == "--backend")
         backendName = args[1];
     else if (!args.empty())
-        return badArgument("usage: devices [--backend alsa|null|wav:DIR]");
+        return badUsage("devices [--backend alsa|null|wav:DIR]");
     StderrLog log;
     auto backend = openOutputBackend(backendName, &log);
     if (!backend) return badArgument("no such sound output");
@@ -108,8 +108,8 @@ int runTone(Args args) {
         else
             ok = false;
         if (!ok)
-            return badArgument("usage: tone [--devices N] [--seconds S] [--first K] [--hz F] "
-                               "[--volume DB] [--backend alsa|null|wav:DIR]");
+            return badUsage("tone [--devices N] [--seconds S] [--first K] [--hz F] "
+                            "[--volume DB] [--backend alsa|null|wav:DIR]");
     }
     StderrLog log;
     auto backend = openOutputBackend(backendName, &log);

@@ -16,6 +16,40 @@ namespace kav::tool {
 namespace {
 
 constexpr int kAnswerTimeoutMs = 30000;
+constexpr std::string_view kUsage = "remote CODE [NAME] [--instance NAME]";
+
+// What the player does with each code (PlayerController::remoteCommand) and what it
+// answers.
+constexpr std::string_view kCodes =
+    "The player answers every command with a whole number, which is printed.\n"
+    "NAME is an item's name without folder or extension (\"Big Sale\" for\n"
+    "Announcements/Big Sale.raf). A NAME that is empty or holds / or \\ is refused\n"
+    "(result 0); a NAME with no item is queued anyway and reported in the System Log\n"
+    "when its turn comes. A player that is starting or ending answers 0 to everything.\n"
+    "\n"
+    "code  what the player does                                 result\n"
+    " 0    nothing (is a player running?)                       1\n"
+    " 1    shows its window                                     1\n"
+    " 2    hides its window                                     1\n"
+    " 3    ends the program (after answering)                   1\n"
+    " 4    Start: switches the player on                        1\n"
+    " 5    Stop: switches the player off (asks for the          1\n"
+    "      password when the lock guards Stop Player)\n"
+    " 6    Skip: cuts off the item that plays                   1\n"
+    " 7    microphone page on                                   1\n"
+    " 8    microphone page off                                  1\n"
+    " 9    plays announcement NAME now, cutting off             1, 0 without a NAME\n"
+    "      what plays; a stopped player stops again after it\n"
+    "10    puts announcement NAME first in the playlist (next)  1, 0 without a NAME\n"
+    "11    adds announcement NAME at the end of the playlist    1, 0 without a NAME\n"
+    "12    adds music track NAME (Music/NAME.raf) at the end    1, 0 without a NAME\n"
+    "13    is the player stopped?                               1 stopped, 0 not\n"
+    "14    time left of the item that plays                     milliseconds\n"
+    "15    playing time of all entries in the playlist          milliseconds\n"
+    "other nothing                                              0\n"
+    "\n"
+    "Exit status: 0 answered, 1 no player runs for the data root (or it did not\n"
+    "answer), 2 bad arguments. --instance NAME talks to the extra player NAME.\n";
 
 int noPlayer(const std::string& line) {
     std::fprintf(stderr, "kav-tool: %s\n", line.c_str());
@@ -28,7 +62,7 @@ int runRemote(Args args) {
     std::string instance;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--instance") {
-            if (i + 1 >= args.size()) return badArgument("--instance needs a player name");
+            if (i + 1 >= args.size()) return badUsage(kUsage);
             instance = cutInstanceName(args[++i]);
             if (!isValidInstanceName(instance))
                 return badArgument("bad player name '" + instance + "'");
@@ -42,10 +76,10 @@ int runRemote(Args args) {
         } else if (!name) {
             name = std::string(args[i]);
         } else {
-            return badArgument("remote takes CODE and at most one NAME");
+            return badUsage(kUsage);
         }
     }
-    if (!code) return badArgument("remote needs a command code");
+    if (!code) return badUsage(kUsage);
 
     const std::string root = dataRoot();
     const platform::RuntimeDir runtime = platform::findRuntimeDir(root, kRuntimeLongestFileName);
@@ -59,9 +93,10 @@ int runRemote(Args args) {
 
 const ToolCommandRegistrar registrar{{
     "remote",
-    "remote CODE [NAME] [--instance NAME]   send a remote command to the running player, print "
-    "its result",
+    "remote CODE [NAME] [--instance NAME]   send a remote command (0-15) to the running player,\n"
+    "    print its result (kav-tool remote --help lists the codes)",
     runRemote,
+    kCodes,
 }};
 
 } // namespace

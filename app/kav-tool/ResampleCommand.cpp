@@ -47,7 +47,7 @@ bool writeWav(AudioSource& source, const std::string& path, int64_t& frames) {
 }
 
 int runResample(Args args) {
-    if (args.size() != 3) return badArgument("usage: resample IN RATE OUT.wav");
+    if (args.size() != 3) return badUsage("resample IN RATE OUT.wav");
     int32_t rate = 0;
     const std::string_view rateText = args[1];
     const auto [end, error] =

@@ -64,9 +64,7 @@ TEST(AudioCommand, InfoPrintsFormatLengthAndStatus) {
         {"c.AUD", "rate=22050 channels=1 length=10 status=ok\n"},
         {"item.raf", "rate=22050 channels=1 length=40 status=ok\n"},
         {"bad.wav", "rate=11025 channels=1 length=0 status=badFormat\n"},
-        {"missing.wav", "rate=11025 channels=1 length=0 status=notOpened\n"},
         {"gsm.wav", "rate=44100 channels=1 length=0 status=codecFailed\n"},
-        {"missing.nac", "rate=44100 channels=1 length=0 status=inputFailed\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -76,6 +74,18 @@ TEST(AudioCommand, InfoPrintsFormatLengthAndStatus) {
     }
     EXPECT_EQ(runTool({"info", dir.file("a.ogg")}).status, 2);
     EXPECT_EQ(runTool({"info"}).status, 2);
+}
+
+TEST(AudioCommand, InfoOfAMissingFileFailsOnStandardError) {
+    TempDir dir("toolinfo");
+    for (const char* name :
+         {"missing.wav", "missing.nac", "missing.mp3", "missing.aud", "missing.raf"}) {
+        SCOPED_TRACE(name);
+        ToolRun run = runTool({"info", dir.file(name)}, {.errorsApart = true});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "kav-tool: no file at " + dir.file(name) + "\n");
+    }
 }
 
 TEST(AudioCommand, DecodeReadsCompressedStreamsToTheirRealEnd) {
@@ -102,6 +112,45 @@ TEST(AudioCommand, DecodeReadsCompressedStreamsToTheirRealEnd) {
     ASSERT_EQ(back->status(), SourceStatus::ok);
     EXPECT_EQ(back->sampleRate(), 8000);
     EXPECT_EQ(readToEnd(*back), want); // 16-bit values come back exactly
+}
+
+// The name of OUT says what is written: OUT.wav in any case a WAV file, anything else
+// raw samples of the --format.
+TEST(AudioCommand, DecodeWritesAWavFileForAWavNameAndRawSamplesElse) {
+    TempDir dir("tooldecode");
+    Fmt pcm;
+    pcm.rate = 8000;
+    pcm.channels = 2;
+    const std::vector<int16_t> values = {1, -2, 300, -400, 32767, -32768};
+    writeFile(dir.file("a.wav"), wav(pcm, pcm16(values)));
+    Bytes le16;
+    for (int16_t v : values) le16.insert(le16.end(), {uint8_t(v), uint8_t(uint16_t(v) >> 8)});
+
+    for (const char* name : {"o.wav", "o.WAV", "o.Wav"}) {
+        SCOPED_TRACE(name);
+        ToolRun run = runTool({"decode", dir.file("a.wav"), dir.file(name)});
+        ASSERT_EQ(run.status, 0) << run.out;
+        SourceRef back = openWav(dir.file(name));
+        ASSERT_EQ(back->status(), SourceStatus::ok);
+        EXPECT_EQ(back->sampleRate(), 8000);
+        EXPECT_EQ(back->channels(), 2);
+        std::vector<Sample> want;
+        for (int16_t v : values) want.push_back(Sample(v) * 16);
+        EXPECT_EQ(readToEnd(*back), want);
+    }
+    ToolRun run = runTool({"decode", dir.file("a.wav"), dir.file("o.raw")});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readFile(dir.file("o.raw")), le16);
+    run = runTool({"decode", dir.file("a.wav"), dir.file("o.s16"), "--format", "s16"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readFile(dir.file("o.s16")), le16);
+    // A .wav file holds 16 bits: the internal 32-bit values go only to raw files.
+    run = runTool({"decode", dir.file("a.wav"), dir.file("x.WAV"), "--format", "s32"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.WAV")));
+    // Nothing is left beside OUT.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
 }
 
 TEST(AudioCommand, DecodeRefusesWhatItCannotDo) {

@@ -65,6 +65,45 @@ TEST(LibraryCommand, BadArgumentsExit2WithOneLine) {
     }
 }
 
+// A file that is not an item record would read as all defaults and so seem valid at every
+// moment; a date that is no day would be moved to another one.
+TEST(LibraryCommand, ValidRefusesWhatIsNoRecordAndDaysThatDoNotExist) {
+    test::TempFolder dir("tool-valid-bad");
+    const std::string record = dir.file("Ad.raf");
+    test::writeText(record, "; a comment\r\n[scheduling]\r\n\r\n  daysofweek = 2\r\n");
+    test::writeText(dir.file("Ad.wav"), std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    test::writeText(dir.file("notes.raf"), "Big sale on Saturday\r\n");
+    test::writeText(dir.file("binary.raf"), std::string("[raf]\r\n\0\x01=", 10));
+    test::writeText(dir.file("settings.ini"), "[settings]\r\nautostart=true\r\n");
+    struct Case {
+        std::string file;
+        const char* when;
+        const char* err; // the start of the one line on standard error
+    };
+    const Case cases[] = {
+        {dir.file("Ad.wav"), "2024-06-10 09:00:00", "kav-tool: not an item record"},
+        {dir.file("settings.ini"), "2024-06-10 09:00:00", "kav-tool: not an item record"},
+        {dir.file("notes.raf"), "2024-06-10 09:00:00", "kav-tool: not an item record"},
+        {dir.file("binary.raf"), "2024-06-10 09:00:00", "kav-tool: not an item record"},
+        {dir.path().string(), "2024-06-10 09:00:00", "kav-tool: no record at"},
+        {record, "2026-02-30 10:00:00", "kav-tool: bad time"},
+        {record, "2025-02-29 10:00:00", "kav-tool: bad time"},
+        {record, "2024-04-31 10:00:00", "kav-tool: bad time"},
+        {record, "2024-06-00 10:00:00", "kav-tool: bad time"},
+        {record, "2024-06-10 24:00:00", "kav-tool: bad time"},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = runInBerlin({"valid", c.file, c.when});
+        EXPECT_EQ(r.status, 2) << c.file << " " << c.when;
+        EXPECT_EQ(r.out, "") << c.file << " " << c.when;
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // The record itself, on a leap day (a Thursday) and a Monday.
+    EXPECT_EQ(runInBerlin({"valid", record, "2024-02-29 10:00:00"}).out, "invalid\n");
+    EXPECT_EQ(runInBerlin({"valid", record, "2024-02-26 10:00:00"}).out, "valid\n");
+}
+
 TEST(LibraryCommand, ScanListsRecordsInEnumerationOrder) {
     test::TempFolder dir("tool-scan");
     fs::path ann = dir.path() / "Announcements";
