@@ -10,14 +10,15 @@
 #include "control/PlayerTexts.h"
 #include "control/SteppedScheduler.h"
 #include "core/ItemDate.h"
+#include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
 #include "core/Settings.h"
+#include "platform/FolderAccess.h"
+#include "platform/SystemRestart.h"
 #include "playback/DeviceChain.h"
 #include "playback/PlaylistEntry.h"
 #include "playback/PlaylistFile.h"
 #include "playback/PlaylistViewAdapter.h"
-#include "platform/FolderAccess.h"
-#include "platform/SystemRestart.h"
 #include "schedule/AutoDelete.h"
 
 #include <algorithm>
@@ -32,10 +33,12 @@ constexpr std::string_view kZones = "zones";
 
 // The folders the start-up check makes in the data root.
 constexpr std::string_view kDataRootFolders[] = {
-    "Announcements", "Announcements_Samples", "Download", "ZAZuzizur",
-    "Logs",          "Music",                 "Music_Samples", "Output"};
+    "Announcements", "Announcements_Samples", "Download", "ZAZuzizur", "Logs",
+    "Music",         "Music_Samples",         "Output"};
 
-bool isSwitch(std::string_view arg, std::string_view name) { return equalsNoCase(arg, name); }
+bool isSwitch(std::string_view arg, std::string_view name) {
+    return equalsNoCase(arg, name);
+}
 
 // A remote command names an item of the library: a file name, never a path.
 bool isItemName(std::string_view name) {
@@ -51,11 +54,11 @@ PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
                                    ControllerView& view, platform::SystemRestart* restart)
     : setup_(std::move(setup)), clock_(clock), dispatcher_(dispatcher), backend_(backend),
       view_(view), restart_(restart),
-      playerList_(setup_.playerListFile.empty()
-                      ? playerListBranch(setup_.dataRoot)
-                      : RegistryBranch{setup_.playerListFile, true}),
-      volume_(dispatcher, backend, clock, [this] { return volumeOutputs(); },
-              [this](int64_t ms) { armVolumeTimer(ms); }),
+      playerList_(setup_.playerListFile.empty() ? playerListBranch(setup_.dataRoot)
+                                                : RegistryBranch{setup_.playerListFile, true}),
+      volume_(
+          dispatcher, backend, clock, [this] { return volumeOutputs(); },
+          [this](int64_t ms) { armVolumeTimer(ms); }),
       alive_(std::make_shared<PlayerController*>(this)) {
     for (int i = 0; i < kOutputPlayers; ++i) {
         platform::PcmDeviceBackend* own = setup_.playerBackends[size_t(i)];
@@ -131,8 +134,7 @@ bool PlayerController::openInstance(std::string_view name) {
     context_->observePlaylist(guarded(&PlayerController::onPlaylistChanged));
     view_.attachSystemLog(&context_->logs());
     view_.setWindowTitle(playerWindowTitle(paths_.instanceName));
-    if (setup_.steppedScheduler)
-    {
+    if (setup_.steppedScheduler) {
         stepped_ = std::make_unique<SteppedScheduler>(*context_);
         context_->engine().setPlaylistSupply(stepped_.get());
     } else
@@ -159,8 +161,8 @@ void PlayerController::shutdown() {
     ended_ = true;
     engine().flags().playerStopped = true;
     if (!stepped_) context_->scheduler().stop(5000);
-    for (int id : {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer,
-                   kExternalFadeTimer})
+    for (int id :
+         {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
         dispatcher_.killTimer(id);
     stopAllOutputs();
     playerOn_ = false;
@@ -188,9 +190,13 @@ void PlayerController::exitProgram(bool ask) {
         q.icon = Question::Icon::question;
         q.defaultAnswer = Question::Answer::yes;
         switch (view_.ask(q)) {
-        case Question::Answer::yes: hideMainWindow(); return;
-        case Question::Answer::no: break;
-        default: return;
+        case Question::Answer::yes:
+            hideMainWindow();
+            return;
+        case Question::Answer::no:
+            break;
+        default:
+            return;
         }
     }
     endProgram();
@@ -210,7 +216,9 @@ bool PlayerController::queryClose() {
     return true;
 }
 
-void PlayerController::showMainWindow() { view_.showWindow(); }
+void PlayerController::showMainWindow() {
+    view_.showWindow();
+}
 
 // --- player states ---------------------------------------------------------------------
 
@@ -218,7 +226,9 @@ bool PlayerController::playerStopped() const {
     return !context_ || context_->engine().flags().playerStopped;
 }
 
-bool PlayerController::outputsPlaying() const { return firstOpenOutput() >= 0; }
+bool PlayerController::outputsPlaying() const {
+    return firstOpenOutput() >= 0;
+}
 
 int PlayerController::firstOpenOutput() const {
     for (int i = 0; i < kOutputPlayers; ++i) {
@@ -307,7 +317,8 @@ void PlayerController::turnOutputsOn() {
     const int pairs = zonePairs();
     std::vector<OutputStart> outputs;
     for (int d = 0; d < pairs; ++d)
-        outputs.push_back({players_[size_t(d)].get(), soundDevice(d), buildDeviceChain(engine(), d)});
+        outputs.push_back(
+            {players_[size_t(d)].get(), soundDevice(d), buildDeviceChain(engine(), d)});
     startOutputs(outputs, [this] { volume_.applyVolumes(); });
     for (int d = 0; d < pairs; ++d) {
         if (!players_[size_t(d)]->isOpen())
@@ -459,8 +470,7 @@ void PlayerController::dailyCheck() {
                                   paths_.musicFolder,  clock_,
                                   playlistView,        nullptr};
         autoDelete(ctx, context_->logs());
-        if (iniGetBool(settingsFile(), kSettings, "restartcomputer", false) &&
-            local.weekday == 1) {
+        if (iniGetBool(settingsFile(), kSettings, "restartcomputer", false) && local.weekday == 1) {
             systemLog("Initiate Weekly Computer Restart");
             if (restart_) restart_->restartComputer();
         } else if (iniGetBool(settingsFile(), kSettings, "restartplayer", true) &&
@@ -539,7 +549,8 @@ int32_t PlayerController::runCommandLine(const std::vector<std::string>& argv, b
         } else if (isSwitch(a, "-skip")) {
             skipCurrent();
         } else if (isSwitch(a, "-cmdstop")) {
-            if (askPassword(kLockStopPlayer)) playlist().appendEntry(makeCommandEntry(kPlayerStopText));
+            if (askPassword(kLockStopPlayer))
+                playlist().appendEntry(makeCommandEntry(kPlayerStopText));
         } else if (isSwitch(a, "-cmdrestart")) {
             playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
         } else if (isSwitch(a, "-clear")) {
@@ -571,8 +582,10 @@ int32_t PlayerController::runCommandLine(const std::vector<std::string>& argv, b
 
 int32_t PlayerController::onHandover(const std::vector<std::string>& argv) {
     if (ended_) return kCommandLineRefused;
-    if (argv.size() == 1) showMainWindow();
-    else if (argv.size() == 2 && isSwitch(argv[1], "-logon")) view_.reAddTrayIcon();
+    if (argv.size() == 1)
+        showMainWindow();
+    else if (argv.size() == 2 && isSwitch(argv[1], "-logon"))
+        view_.reAddTrayIcon();
     return runCommandLine(argv, true);
 }
 
@@ -635,8 +648,10 @@ void PlayerController::selectInstance(std::string_view name, bool again) {
     engine().flags().playerStopped = !iniGetBool(settingsFile(), kSettings, "autostart", true);
     view_.setWindowTitle(playerWindowTitle(paths_.instanceName));
     // A new instance starts with closed outputs; they open as the player state says.
-    if (!playerStopped()) turnOutputsOn();
-    else showPlayerState();
+    if (!playerStopped())
+        turnOutputsOn();
+    else
+        showPlayerState();
 }
 
 // --- remote commands -------------------------------------------------------------------
@@ -649,22 +664,37 @@ int32_t PlayerController::onRemoteCommand(int code, const std::optional<std::str
 int32_t PlayerController::remoteCommand(int code, const std::optional<std::string>& name) {
     auto record = [&](bool music) {
         const std::string& folder = music ? paths_.musicFolder : paths_.announcementsFolder;
-        return folder + "/" + name->substr(0, kRemoteNameMaxChars) + ".raf";
+        return itemRecordPath(folder, name->substr(0, kRemoteNameMaxChars));
     };
     const bool named = name && isItemName(name->substr(0, kRemoteNameMaxChars));
     switch (code) {
-    case kRemotePresence: return 1;
-    case kRemoteShowWindow: showMainWindow(); return 1;
-    case kRemoteHideWindow: hideMainWindow(); return 1;
+    case kRemotePresence:
+        return 1;
+    case kRemoteShowWindow:
+        showMainWindow();
+        return 1;
+    case kRemoteHideWindow:
+        hideMainWindow();
+        return 1;
     case kRemoteExit:
         // Posted: the sender gets its answer before the program ends.
         dispatcher_.post(guarded(&PlayerController::endProgram));
         return 1;
-    case kRemoteStart: startPlayer(); return 1;
-    case kRemoteStop: stopPlayer(); return 1;
-    case kRemoteSkip: skipCurrent(); return 1;
-    case kRemoteMicPageOn: micPageOn(); return 1;
-    case kRemoteMicPageOff: micPageOff(); return 1;
+    case kRemoteStart:
+        startPlayer();
+        return 1;
+    case kRemoteStop:
+        stopPlayer();
+        return 1;
+    case kRemoteSkip:
+        skipCurrent();
+        return 1;
+    case kRemoteMicPageOn:
+        micPageOn();
+        return 1;
+    case kRemoteMicPageOff:
+        micPageOff();
+        return 1;
     case kRemotePlayNow:
         if (!named) return 0;
         playNow(record(false));
@@ -681,11 +711,14 @@ int32_t PlayerController::remoteCommand(int code, const std::optional<std::strin
         if (!named) return 0;
         playlist().appendEntry(makeItemEntry(kCategoryMusic, record(true), 0));
         return 1;
-    case kRemoteIsStopped: return playerStopped() ? 1 : 0;
-    case kRemoteRemainingMs: return engine().remainingMs();
+    case kRemoteIsStopped:
+        return playerStopped() ? 1 : 0;
+    case kRemoteRemainingMs:
+        return engine().remainingMs();
     case kRemoteTotalMs:
         return int32_t(std::clamp<int64_t>(playlist().totalQueuedMs(), INT32_MIN, INT32_MAX));
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

@@ -14,9 +14,9 @@
 #include "core/Dispatcher.h"
 #include "core/InstancePaths.h"
 #include "core/Registry.h"
+#include "platform/PcmDeviceBackend.h"
 #include "playback/EngineControl.h"
 #include "playback/PlayerContext.h"
-#include "platform/PcmDeviceBackend.h"
 
 #include <array>
 #include <cstdint>

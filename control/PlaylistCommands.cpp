@@ -2,6 +2,7 @@
 
 #include "control/PasswordLock.h"
 #include "control/PlayerController.h"
+#include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
 #include "core/Settings.h"
 #include "playback/PlaylistEntry.h"
@@ -14,7 +15,7 @@ namespace kav {
 namespace {
 
 std::string announcementRecord(PlayerController& player, std::string_view name) {
-    return player.paths().announcementsFolder + "/" + std::string(name) + ".raf";
+    return itemRecordPath(player.paths().announcementsFolder, name);
 }
 
 PlaylistEntry announcementEntry(PlayerController& player, std::string_view name) {
@@ -41,7 +42,7 @@ std::optional<PlaylistEntry> rebuiltEntry(PlayerController& player, const Playli
     if (row.category() == kCategoryAnnouncement)
         return makeItemEntry(kCategoryAnnouncement, announcementRecord(player, name), 0);
     if (row.category() == kCategoryMusic)
-        return makeItemEntry(kCategoryMusic, player.paths().musicFolder + "/" + name + ".raf", 0);
+        return makeItemEntry(kCategoryMusic, itemRecordPath(player.paths().musicFolder, name), 0);
     return std::nullopt;
 }
 
@@ -75,11 +76,13 @@ void playAnnouncementNow(PlayerController& player, std::string_view name) {
 }
 
 void playAnnouncementNext(PlayerController& player, std::string_view name) {
-    if (checkManualPlay(player, name)) player.playlist().insertEntry(announcementEntry(player, name), 0);
+    if (checkManualPlay(player, name))
+        player.playlist().insertEntry(announcementEntry(player, name), 0);
 }
 
 void playAnnouncementAtEnd(PlayerController& player, std::string_view name) {
-    if (checkManualPlay(player, name)) player.playlist().appendEntry(announcementEntry(player, name));
+    if (checkManualPlay(player, name))
+        player.playlist().appendEntry(announcementEntry(player, name));
 }
 
 void addAnnouncementsAtTop(PlayerController& player, std::span<const std::string> names) {
@@ -96,10 +99,10 @@ void removeFromPlaylist(PlayerController& player, std::span<const std::string> r
 
 void clearPlaylist(PlayerController& player, bool confirm) {
     if (player.playlist().count() == 0) return;
-    if (confirm && ask(player, "Confirm Playlist Clear",
-                       "Are you sure you want to remove all files in the playlist?",
-                       Question::Buttons::okCancel,
-                       Question::Icon::question) != Question::Answer::ok)
+    if (confirm &&
+        ask(player, "Confirm Playlist Clear",
+            "Are you sure you want to remove all files in the playlist?",
+            Question::Buttons::okCancel, Question::Icon::question) != Question::Answer::ok)
         return;
     player.playlist().clear();
 }

@@ -3,10 +3,15 @@
 namespace kav {
 
 SteppedScheduler::SteppedScheduler(PlayerContext& player)
-    : clock_(player.clock()), playlist_(player.playlist()), engine_(player.engine()),
-      context_{player.paths().settingsFile, player.paths().announcementsFolder,
-               player.paths().musicFolder, player.clock(), playlist_, nullptr, &player.logs(),
-               &player.failedItems()},
+    : clock_(player.clock()), playlist_(player.playlist()),
+      engine_(player.engine()), context_{player.paths().settingsFile,
+                                         player.paths().announcementsFolder,
+                                         player.paths().musicFolder,
+                                         player.clock(),
+                                         playlist_,
+                                         nullptr,
+                                         &player.logs(),
+                                         &player.failedItems()},
       loop_(context_, engine_), deadlineMs_(clock_.tickMs() + loop_.waitMs()) {}
 
 bool SteppedScheduler::runIfDue() {

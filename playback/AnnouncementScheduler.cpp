@@ -8,9 +8,13 @@ AnnouncementScheduler::AnnouncementScheduler(const ScheduleContext& ctx, const P
     : WorkerThread("kav-scheduler"), loop_(ctx, player) {}
 
 // run() uses wake_ and loop_: the thread must be gone before they are.
-AnnouncementScheduler::~AnnouncementScheduler() { shutdown(7000); }
+AnnouncementScheduler::~AnnouncementScheduler() {
+    shutdown(7000);
+}
 
-void AnnouncementScheduler::start() { WorkerThread::start(ThreadPriority::lowest); }
+void AnnouncementScheduler::start() {
+    WorkerThread::start(ThreadPriority::lowest);
+}
 
 void AnnouncementScheduler::awaitSupply(int64_t limitMs) {
     if (!running()) return;

@@ -11,9 +11,13 @@
 namespace kav {
 namespace {
 
-bool usable(const SourceRef& s) { return s->ok(); }
+bool usable(const SourceRef& s) {
+    return s->ok();
+}
 
-int64_t framesOf(std::span<const Sample> s) { return int64_t(s.size() / DeviceMixes::kChannels); }
+int64_t framesOf(std::span<const Sample> s) {
+    return int64_t(s.size() / DeviceMixes::kChannels);
+}
 
 std::span<Sample> frameSpan(std::span<Sample> s, int64_t from, int64_t to) {
     return s.subspan(size_t(from * DeviceMixes::kChannels),
@@ -22,8 +26,10 @@ std::span<Sample> frameSpan(std::span<Sample> s, int64_t from, int64_t to) {
 
 void readOrZero(const SourceRef& s, std::span<Sample> out) {
     if (out.empty()) return;
-    if (usable(s)) s->read(out);
-    else std::fill(out.begin(), out.end(), 0);
+    if (usable(s))
+        s->read(out);
+    else
+        std::fill(out.begin(), out.end(), 0);
 }
 
 // No scaling and no clipping: the limiter at the end of the chain deals with the peaks.
@@ -31,7 +37,9 @@ void addInto(std::span<Sample> out, std::span<const Sample> in) {
     for (size_t i = 0; i < out.size(); ++i) out[i] = wrap::add(out[i], in[i]);
 }
 
-bool validDevice(int device) { return device >= 0 && device < DeviceMixes::kMaxDevices; }
+bool validDevice(int device) {
+    return device >= 0 && device < DeviceMixes::kMaxDevices;
+}
 
 } // namespace
 
@@ -83,8 +91,10 @@ int64_t DeviceMixes::cueOutFrames() const {
 
 void DeviceMixes::queueNextLocked(int device, SourceRef stream) {
     Device& dev = devices_[size_t(device)];
-    if (device == leader_) dev.next = std::move(stream);
-    else dev.pending.push(stepFrame_, stream.shared());
+    if (device == leader_)
+        dev.next = std::move(stream);
+    else
+        dev.pending.push(stepFrame_, stream.shared());
 }
 
 void DeviceMixes::read(int device, std::span<Sample> out) {

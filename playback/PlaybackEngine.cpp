@@ -11,15 +11,13 @@
 #include "playback/LogWriter.h"
 #include "playback/Playlist.h"
 #include "playback/PlaylistEntry.h"
+#include "playback/PlaylistSupply.h"
 #include "playback/ScreenFlash.h"
 #include "playback/ScriptPluginRunner.h"
-#include "playback/PlaylistSupply.h"
 #include "playback/StatusDisplay.h"
 #include "schedule/FailedItems.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <filesystem>
 
@@ -84,10 +82,17 @@ void PlaybackEngine::engineStep() {
         return;
     }
     switch (entry.kind()) {
-    case kEntryCommand: runCommand(entry.pathText()); break;
-    case kEntryTemporary: startTemporary(entry); break;
-    case kEntryFile: startFile(entry); break;
-    default: break; // only a .bpl file can hold other kinds: the entry is dropped
+    case kEntryCommand:
+        runCommand(entry.pathText());
+        break;
+    case kEntryTemporary:
+        startTemporary(entry);
+        break;
+    case kEntryFile:
+        startFile(entry);
+        break;
+    default:
+        break; // only a .bpl file can hold other kinds: the entry is dropped
     }
 }
 
@@ -201,8 +206,10 @@ void PlaybackEngine::reportUnplayable(const std::string& path, const std::string
                                       const std::string& name) {
     logs_.systemLog(quoted("ERROR: Load File Error: ", path));
     const std::string line = quoted("ERROR: Unable to play file: ", name);
-    if (record.find("Announcements") != std::string::npos) logs_.announcements(line);
-    else if (record.find("Music") != std::string::npos) logs_.music(line);
+    if (record.find("Announcements") != std::string::npos)
+        logs_.announcements(line);
+    else if (record.find("Music") != std::string::npos)
+        logs_.music(line);
 }
 
 void PlaybackEngine::runScript(const std::string& record) {
@@ -211,8 +218,10 @@ void PlaybackEngine::runScript(const std::string& record) {
     const size_t exec = script->find(kExecMarker);
     if (exec != std::string::npos) {
         const std::string_view command = std::string_view(*script).substr(exec);
-        if (ScriptPluginRunner* runner = plugins_) runner->runScriptPlugin(command);
-        else logs_.system("Unable to run plugin: ", command);
+        if (ScriptPluginRunner* runner = plugins_)
+            runner->runScriptPlugin(command);
+        else
+            logs_.system("Unable to run plugin: ", command);
         script->resize(exec);
     }
     ScreenFlash* flash = flash_;
@@ -287,12 +296,13 @@ void PlaybackEngine::checkExactTime(EngineControl& control) {
     const Moment at = playlist_.headPlayAt();
     if (at == 0) return;
     const int64_t wait = at - clock_.now();
-    if (getenv("KAV_TRACE")) fprintf(stderr, "%lld check head=%lld wait=%lld count=%d\n", (long long)clock_.nowMs(), (long long)at, (long long)wait, playlist_.count());
     if (wait <= 0) {
         // The outputs may have taken the head meanwhile: then there is nothing to cut for,
         // and the new head is looked at instead.
-        if (claimCut()) control.turnOutputsOff();
-        else if (playlist_.headPlayAt() != at) checkExactTime(control);
+        if (claimCut())
+            control.turnOutputsOff();
+        else if (playlist_.headPlayAt() != at)
+            checkExactTime(control);
         return;
     }
     dispatcher.startTimer(kExactTimeTimer, wait * 1000 - 700,

@@ -136,9 +136,9 @@ private:
     DeviceMixes mixes_;
 
     // Mix lock.
-    Moment heldPlayAt_ = 0;     // the moment of the timed head seen waiting, or 0
-    bool cutPending_ = false;   // the exact-time cut has been decided
-    bool stoppedDry_ = false;   // the engine stopped because the playlist ran dry
+    Moment heldPlayAt_ = 0;              // the moment of the timed head seen waiting, or 0
+    bool cutPending_ = false;            // the exact-time cut has been decided
+    bool stoppedDry_ = false;            // the engine stopped because the playlist ran dry
     uint64_t suppliedAt_ = ~uint64_t(0); // playlist change the scheduler was last waited for
     uint64_t cueInFor_ = ~uint64_t(0);   // playlist change the cached cue-in belongs to
     Moment cueInAt_ = 0;

@@ -3,12 +3,17 @@
 namespace kav {
 
 PlayerContext::PlayerContext(InstancePaths paths, const Clock& clock, Dispatcher& dispatcher)
-    : paths_(std::move(paths)), clock_(clock), dispatcher_(dispatcher),
-      playlistPosts_(dispatcher), logs_(paths_.logsFolder, clock),
+    : paths_(std::move(paths)), clock_(clock), dispatcher_(dispatcher), playlistPosts_(dispatcher),
+      logs_(paths_.logsFolder, clock),
       engine_(playlist_, status_, logs_, clock_, paths_.settingsFile), playlistView_(playlist_),
-      playerView_(engine_),
-      scheduleContext_{paths_.settingsFile, paths_.announcementsFolder,
-                       paths_.musicFolder, clock_, playlistView_, nullptr, &logs_, &failed_},
+      playerView_(engine_), scheduleContext_{paths_.settingsFile,
+                                             paths_.announcementsFolder,
+                                             paths_.musicFolder,
+                                             clock_,
+                                             playlistView_,
+                                             nullptr,
+                                             &logs_,
+                                             &failed_},
       scheduler_(scheduleContext_, playerView_) {
     engine_.setPlaylistSupply(&scheduler_);
     engine_.setFailedItems(&failed_);

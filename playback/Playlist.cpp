@@ -156,7 +156,9 @@ bool Playlist::popHead(PlaylistEntry& out) {
 
 namespace {
 
-bool dueAt(const PlaylistEntry& e, Moment now) { return e.playAt == 0 || e.playAt <= now; }
+bool dueAt(const PlaylistEntry& e, Moment now) {
+    return e.playAt == 0 || e.playAt <= now;
+}
 
 } // namespace
 

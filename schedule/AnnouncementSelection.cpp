@@ -46,8 +46,8 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
 
     // A projection that went back (the item playing was cut, the clock was set back a
     // little) finds its times handled already: nothing is handled twice.
-    const bool behind = timeOfDay != state.handledTo &&
-                        secondsAfter(timeOfDay, state.handledTo) <= kCatchUpLimit;
+    const bool behind =
+        timeOfDay != state.handledTo && secondsAfter(timeOfDay, state.handledTo) <= kCatchUpLimit;
     // Exact times missed by more than half an hour are dropped, not played in a burst.
     if (!behind && secondsAfter(state.handledTo, timeOfDay) > kCatchUpLimit)
         state.handledTo = timeOfDay;
@@ -89,14 +89,15 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
 
         if (timeCount > 0) {
             if (autoplayTimeInWindow(record, state.previousHandledTo, state.handledTo)) {
-                const Moment occurred = autoplayOccurrence(record, handledAt,
-                                                           state.previousHandledTo, state.handledTo);
+                const Moment occurred =
+                    autoplayOccurrence(record, handledAt, state.previousHandledTo, state.handledTo);
                 const bool afterLast =
                     order > state.lastTimedOrder ||
                     (order == state.lastTimedOrder && !state.lastTimedRecord.empty() &&
                      (occurred > state.lastTimedAt ||
                       (occurred == state.lastTimedAt && afterLastTimed)));
-                if (afterLast && (pick.kind != PickKind::catchUp || pick.ranksAfter(order, occurred))) {
+                if (afterLast &&
+                    (pick.kind != PickKind::catchUp || pick.ranksAfter(order, occurred))) {
                     // A time caught up that comes later than the last one keeps its moment;
                     // one at the same moment follows it.
                     const Moment at =
@@ -109,8 +110,8 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
                 autoplayTimeInWindow(record, state.handledTo, timeOfDay)) {
                 const Moment occurred = autoplayOccurrence(record, now, state.handledTo, timeOfDay);
                 if (pick.kind != PickKind::timed || pick.ranksAfter(order, occurred)) {
-                    pick.take(record, PickKind::timed, order,
-                              annExactTime(record) ? occurred : 0, occurred);
+                    pick.take(record, PickKind::timed, order, annExactTime(record) ? occurred : 0,
+                              occurred);
                     sequenceDue = false;
                 }
             }

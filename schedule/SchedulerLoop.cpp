@@ -4,8 +4,6 @@
 #include "core/Settings.h"
 #include "schedule/AnnouncementSelection.h"
 #include "schedule/MusicSelection.h"
-#include <cstdio>
-#include <cstdlib>
 
 namespace kav {
 namespace {
@@ -46,7 +44,6 @@ int64_t SchedulerLoop::iterate() {
         selectMusic(ctx_, state_, projected, local.secondsOfDay, dayBit, nextWake);
 
     // Nothing lowered it (or a bad record gave a time behind us): check again in 15 minutes.
-    if (getenv("KAV_TRACE")) fprintf(stderr, "%lld pass q=%lld ahead=%lld P=%lld T=%d handled=%d prev=%d count=%d\n", (long long)ctx_.clock.nowMs(), (long long)queued, (long long)ahead, (long long)projected, local.secondsOfDay, state_.handledTo, state_.previousHandledTo, ctx_.playlist.count());
     if (nextWake <= 0 || nextWake > kMaxWakeSeconds) nextWake = kMaxWakeSeconds;
     nextCheck_ = projected + nextWake;
     return waitMs();

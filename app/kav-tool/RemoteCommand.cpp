@@ -4,6 +4,7 @@
 
 #include "control/InstanceChannel.h"
 #include "control/InstanceClient.h"
+#include "control/PlayerList.h"
 #include "core/InstancePaths.h"
 #include "platform/RuntimeDir.h"
 
@@ -82,6 +83,9 @@ int runRemote(Args args) {
     if (!code) return badUsage(kUsage);
 
     const std::string root = dataRoot();
+    // The player of an instance answers on the socket of the listed spelling.
+    if (std::optional<std::string> listed = listedPlayerName(playerListBranch(root), instance))
+        instance = *listed;
     const platform::RuntimeDir runtime = platform::findRuntimeDir(root, kRuntimeLongestFileName);
     if (!runtime.ok()) return noPlayer("no player runs for " + root + " (" + runtime.error + ")");
     const InstanceAnswer answer = sendRemoteCommand(instanceSocketPath(runtime.path, instance),

@@ -38,7 +38,8 @@ void writeTone(const std::string& record, int seconds, int period) {
     setItemAudioType(record, kAudioWav);
     WavFileWriter writer(itemAudioPath(record), 8000, 1, 0);
     std::vector<Sample> block(8000);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = int(i % size_t(period)) < period / 2 ? 8192 : -8192;
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = int(i % size_t(period)) < period / 2 ? 8192 : -8192;
     for (int i = 0; i < seconds; ++i) writer.write(block);
 }
 
@@ -97,7 +98,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = root_.path().string() + "/kav.out";
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
         EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
@@ -131,7 +133,8 @@ TEST_F(LivePlayer, ExactTimesNearEachOtherAndTheRotationPlayOnceAtTheirSecond) {
     iniSetBool(settings, "settings", "sequence", true);
     iniSetBool(settings, "settings", "sequenceplaystart", true);
     iniSetInt(settings, "settings", "sequenceintervalrawsecs", 20);
-    for (int len : {13, 19, 29}) writeTone(data() + "/Music/Track " + std::to_string(len) + ".raf", len, 24);
+    for (int len : {13, 19, 29})
+        writeTone(data() + "/Music/Track " + std::to_string(len) + ".raf", len, 24);
     const std::string rotation = data() + "/Announcements/Rotation.raf";
     writeTone(rotation, 3, 12);
 

@@ -12,8 +12,8 @@
 #include "tests/playback/EngineTestSupport.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,8 +92,10 @@ public:
     }
     ~ControllerFixture() {
         sim_.reset();
-        if (hadZone_) ::setenv("TZ", oldZone_.c_str(), 1);
-        else ::unsetenv("TZ");
+        if (hadZone_)
+            ::setenv("TZ", oldZone_.c_str(), 1);
+        else
+            ::unsetenv("TZ");
     }
     ControllerFixture(const ControllerFixture&) = delete;
     ControllerFixture& operator=(const ControllerFixture&) = delete;
@@ -143,9 +145,8 @@ public:
     // How many lines of the day's System Log start with `prefix`.
     size_t systemLines(const char* date, std::string_view prefix) const {
         const auto lines = systemLog(date);
-        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.rfind(prefix, 0) == 0;
-        }));
+        return size_t(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
 
     RecordingView view_;

@@ -207,7 +207,8 @@ TEST_F(PlayerControllerTest, SuspendAndResumeAroundALibraryChange) {
     EXPECT_TRUE(player().suspended());
     EXPECT_TRUE(player().playerStopped());
     EXPECT_FALSE(player().player(0).isOpen());
-    EXPECT_EQ(view_.notices, (Lines{"Player \"Default\" is off.", "Player \"Default\" is suspended."}));
+    EXPECT_EQ(view_.notices,
+              (Lines{"Player \"Default\" is off.", "Player \"Default\" is suspended."}));
     player().playlist().removeAllByPath(gone);
     ASSERT_TRUE(deleteItem(gone));
 
@@ -312,8 +313,7 @@ TEST_F(PlayerControllerTest, RemoteCommandsAnswerAsTheirTableSays) {
         int32_t result;
         int playlistCount;
     };
-    for (const Case& c : {Case{kRemotePresence, std::nullopt, 1, 0},
-                          Case{99, std::nullopt, 0, 0},
+    for (const Case& c : {Case{kRemotePresence, std::nullopt, 1, 0}, Case{99, std::nullopt, 0, 0},
                           Case{kRemoteIsStopped, std::nullopt, 1, 0},
                           Case{kRemoteAddAnnouncement, std::nullopt, 0, 0},
                           Case{kRemoteAddAnnouncement, std::string("../Music/Track"), 0, 0},
@@ -352,16 +352,17 @@ TEST_F(PlayerControllerTest, ExitAsksWhetherToGoOnPlayingWhileThePlayerIsOn) {
         bool ended;
         int hidden;
     };
-    for (const Case& c : {Case{Question::Answer::yes, false, 1},
-                          Case{Question::Answer::cancel, false, 1},
-                          Case{Question::Answer::no, true, 1}}) {
+    for (const Case& c :
+         {Case{Question::Answer::yes, false, 1}, Case{Question::Answer::cancel, false, 1},
+          Case{Question::Answer::no, true, 1}}) {
         view_.answer = c.answer;
         player().exitProgram(true);
         EXPECT_EQ(player().ended(), c.ended);
         EXPECT_EQ(view_.hidden, c.hidden);
     }
     ASSERT_FALSE(view_.questions.empty());
-    EXPECT_EQ(view_.questions.back().text, "Do you want KAV to continue playing in the background?");
+    EXPECT_EQ(view_.questions.back().text,
+              "Do you want KAV to continue playing in the background?");
     EXPECT_FALSE(player().player(0).isOpen());
 }
 
@@ -377,7 +378,6 @@ TEST_F(PlayerControllerTest, TheScriptOfAPlugInHoldsTheOutputsUntilItIsDone) {
     EXPECT_TRUE(player().player(0).isOpen());
 }
 
-
 // The first zone pair's device will not open: the second pair plays the programme, and the
 // playlist's changes leave its output playing instead of reopening every output.
 TEST_F(PlayerControllerTest, TheOtherPairsPlayWhenTheFirstPairsDeviceWillNotOpen) {
@@ -387,8 +387,8 @@ TEST_F(PlayerControllerTest, TheOtherPairsPlayWhenTheFirstPairsDeviceWillNotOpen
     iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
     music("Track", 3.0, 1600);
     startAt("2026-03-02 10:00:00", {"kav"}, true, [](SimulatedPlayer& s) {
-        s.devices().setBehaviour(0, {platform::PcmResult::failed, platform::PcmResult::failed,
-                                     false, true});
+        s.devices().setBehaviour(
+            0, {platform::PcmResult::failed, platform::PcmResult::failed, false, true});
     });
     sim().runFor(20'000);
     EXPECT_EQ(systemLines("2026-03-02", "ERROR: Sound output 1 (device 1) could not be opened"),

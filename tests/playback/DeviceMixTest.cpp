@@ -223,7 +223,7 @@ TEST_F(DeviceMixTest, ZoneMaskSilencesTheChannelsOfOtherZones) {
         bool heard[2][2]; // [device][channel]
     };
     const Case cases[] = {
-        {5, {{true, false}, {true, false}}},      // zones 1 and 3
+        {5, {{true, false}, {true, false}}},     // zones 1 and 3
         {0xFFFB, {{true, true}, {false, true}}}, // zone 3 cleared
         {0, {{false, false}, {false, false}}},
     };
@@ -247,9 +247,9 @@ TEST_F(DeviceMixTest, ZoneMaskSilencesTheChannelsOfOtherZones) {
             }
         }
         for (int d = 0; d < 2; ++d) {
-            EXPECT_EQ(firstMismatch(out[d], {{0, 44'100, c.heard[d][0] ? 1600 : 0,
-                                              c.heard[d][1] ? 3200 : 0},
-                                             {44'100, 88'200, 800, 800}}),
+            EXPECT_EQ(firstMismatch(
+                          out[d], {{0, 44'100, c.heard[d][0] ? 1600 : 0, c.heard[d][1] ? 3200 : 0},
+                                   {44'100, 88'200, 800, 800}}),
                       -1)
                 << "device " << d;
         }
@@ -321,8 +321,7 @@ TEST_F(DeviceMixTest, NoStepIsTakenWhileAPluginRuns) {
     engine().flags().externalProgramRunning = true;
     const std::vector<Sample> held = pull(mix, 44'100);
     EXPECT_EQ(playlist().count(), 1); // B waits
-    EXPECT_EQ(firstMismatch(held, {{0, 44'100 - 8820, 16, 16}, {44'100 - 8820, 44'100, 0, 0}}),
-              -1);
+    EXPECT_EQ(firstMismatch(held, {{0, 44'100 - 8820, 16, 16}, {44'100 - 8820, 44'100, 0, 0}}), -1);
     engine().flags().externalProgramRunning = false;
     const std::vector<Sample> after = pull(mix, 4410);
     EXPECT_EQ(playlist().count(), 0);
@@ -436,13 +435,14 @@ TEST_F(DeviceMixOrderTest, WhicheverDeviceReadsFirstEveryDeviceSwitchesAtTheSame
         bool sameBlocks = true;
     };
     const Case cases[] = {
-        {"device 1 ahead by 20 blocks", {0, 1},
+        {"device 1 ahead by 20 blocks",
+         {0, 1},
          [](const MixReaders& r, int) {
-             return std::pair{r.framesRead(1) < r.framesRead(0) + 20 * kBlock ? size_t(1)
-                                                                               : size_t(0),
-                              kBlock};
+             return std::pair{
+                 r.framesRead(1) < r.framesRead(0) + 20 * kBlock ? size_t(1) : size_t(0), kBlock};
          }},
-        {"eight devices, the last first", {0, 1, 2, 3, 4, 5, 6, 7},
+        {"eight devices, the last first",
+         {0, 1, 2, 3, 4, 5, 6, 7},
          [](const MixReaders& r, int) {
              // Each device reads as long as it is not more than 8 blocks ahead of the one
              // below it, the highest first.
@@ -452,7 +452,8 @@ TEST_F(DeviceMixOrderTest, WhicheverDeviceReadsFirstEveryDeviceSwitchesAtTheSame
              }
              return std::pair{size_t(0), kBlock};
          }},
-        {"three devices in blocks of their own", {0, 3, 5},
+        {"three devices in blocks of their own",
+         {0, 3, 5},
          [](const MixReaders& r, int reads) {
              static const int64_t blocks[] = {kBlock, 1000, 8192};
              const size_t i = size_t((reads * 7) % 3);
@@ -467,12 +468,14 @@ TEST_F(DeviceMixOrderTest, WhicheverDeviceReadsFirstEveryDeviceSwitchesAtTheSame
         MixReaders readers(engine(), c.devices);
         for (int reads = 0;; ++reads) {
             bool done = true;
-            for (size_t i = 0; i < readers.size(); ++i) done = done && readers.framesRead(i) >= kFrames;
+            for (size_t i = 0; i < readers.size(); ++i)
+                done = done && readers.framesRead(i) >= kFrames;
             if (done) break;
             auto [i, n] = c.next(readers, reads);
             if (readers.framesRead(i) >= kFrames) {
                 // This one is done: the lowest that is not reads.
-                for (i = 0; readers.framesRead(i) >= kFrames; ++i) {}
+                for (i = 0; readers.framesRead(i) >= kFrames; ++i) {
+                }
             }
             readers.read(i, std::min(n, kFrames - readers.framesRead(i)));
         }

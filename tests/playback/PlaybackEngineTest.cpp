@@ -446,7 +446,8 @@ TEST_F(PlaybackEngineTest, UnplayableAudioIsReportedNotPlayed) {
     };
     const Case cases[] = {
         {"missing", [](const std::string& r) { std::filesystem::remove(itemAudioPath(r)); }},
-        {"not audio", [](const std::string& r) { test::writeText(itemAudioPath(r), "not a wave file"); }},
+        {"not audio",
+         [](const std::string& r) { test::writeText(itemAudioPath(r), "not a wave file"); }},
         {"empty", [](const std::string& r) { test::writeText(itemAudioPath(r), ""); }},
         {"unknown type", [](const std::string& r) { setItemAudioType(r, 7); }},
     };
@@ -469,8 +470,8 @@ TEST_F(PlaybackEngineTest, UnplayableAudioIsReportedNotPlayed) {
         EXPECT_EQ(system.back(), "Music start: B");
         EXPECT_EQ(logMessages(log(kMusicLog)).back(), "B");
         EXPECT_THAT(logMessages(log(kMusicLog)),
-                    ::testing::Contains("ERROR: Unable to play file: \"Bad " +
-                                        std::string(c.name) + "\" "));
+                    ::testing::Contains("ERROR: Unable to play file: \"Bad " + std::string(c.name) +
+                                        "\" "));
         EXPECT_TRUE(player_.failedItems().isFailed(bad));
         // Mended, it is an item like any other again.
         setItemAudioType(bad, kAudioWav);

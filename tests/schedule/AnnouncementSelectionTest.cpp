@@ -373,7 +373,6 @@ TEST_F(AnnouncementSelection, TimesAreTheKeysPresentWhateverTheCount) {
     }
 }
 
-
 // Exact times that share a pass's window, at equal orders (the default, -1) as well as in
 // rising ones: each is queued once, and one caught up keeps its own moment unless it is the
 // moment of the one before it (then it simply follows).
@@ -386,9 +385,13 @@ TEST_F(AnnouncementSelection, TimesSharingAWindowAreEachQueuedOnceAtTheirMoments
     };
     const Moment noon = localAt(1, 12);
     const Case cases[] = {
-        {"default orders", {-1, -1, -1}, {hms(12), hms(12, 0, 40), hms(12, 1, 30)},
+        {"default orders",
+         {-1, -1, -1},
+         {hms(12), hms(12, 0, 40), hms(12, 1, 30)},
          {noon, noon + 40, noon + 90}},
-        {"rising orders", {1, 2, 3}, {hms(12), hms(12, 0, 40), hms(12, 1, 30)},
+        {"rising orders",
+         {1, 2, 3},
+         {hms(12), hms(12, 0, 40), hms(12, 1, 30)},
          {noon, noon + 40, noon + 90}},
         {"one moment", {-1, -1, -1}, {hms(12), hms(12), hms(12)}, {noon, 0, 0}},
     };

@@ -24,8 +24,8 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
     iniSetBool(settings(), "settings", "sequence", false);
     iniSetBool(settings(), "settings", "autoselectmusic", true);
     for (int i = 0; i < 6; ++i) {
-        music("Track" + std::to_string(i), 88'200 + 441 * i,
-              constant(16 * (i + 1), -16 * (i + 1)), 50, 100);
+        music("Track" + std::to_string(i), 88'200 + 441 * i, constant(16 * (i + 1), -16 * (i + 1)),
+              50, 100);
     }
     for (int i = 0; i < 2; ++i) {
         queueMusic(paths_.musicFolder + "/Track" + std::to_string(i) + ".raf");
@@ -87,8 +87,8 @@ TEST_F(EngineThreadTest, FillersSchedulerAndControllerShareTheEngine) {
 TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
     queueMusic(music("Before", 22'050, constant(160, 160)));
     const Moment at = clock_.now() + 60;
-    playlist().appendEntry(makeItemEntry(
-        kCategoryAnnouncement, announcement("Timed", 22'050, constant(4800, 4800)), at));
+    playlist().appendEntry(makeItemEntry(kCategoryAnnouncement,
+                                         announcement("Timed", 22'050, constant(4800, 4800)), at));
     engine().engineReset();
     DeviceMixSource mix0(engine(), 0);
     DeviceMixSource mix1(engine(), 1);
@@ -134,7 +134,8 @@ TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
     EXPECT_EQ(playlist().count(), 0);
     const size_t n = std::min(heard[0].size(), heard[1].size());
     ASSERT_GT(n, 0u);
-    EXPECT_TRUE(std::equal(heard[0].begin(), heard[0].begin() + std::ptrdiff_t(n), heard[1].begin()));
+    EXPECT_TRUE(
+        std::equal(heard[0].begin(), heard[0].begin() + std::ptrdiff_t(n), heard[1].begin()));
     EXPECT_EQ(std::count(heard[1].begin(), heard[1].begin() + std::ptrdiff_t(n), 4800), 2 * 22'050);
 }
 
