@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,7 +59,11 @@ public:
     }
 
     void handOver(const std::vector<std::string>& argv) {
-        if (controller_->onHandover(argv) != 1) std::abort();
+        // Done, or done with a file that failed, named by its place on the command line.
+        const int32_t result = controller_->onHandover(argv);
+        const std::optional<FileProblemAt> failed = decodeFileProblem(result);
+        if (result != kCommandLineDone && (!failed || failed->argIndex >= argv.size()))
+            std::abort();
         settle();
         restore();
     }

@@ -9,6 +9,7 @@
 #include "core/ItemRecord.h"
 #include "core/ManualDispatcher.h"
 #include "fuzz/ScratchRoot.h"
+#include "playback/DeviceMixSource.h"
 #include "playback/PlayerContext.h"
 #include "playback/PlaylistEntry.h"
 #include "playback/ScreenFlash.h"
@@ -42,6 +43,7 @@ struct Engine {
     std::unique_ptr<PlayerContext> player;
     RecordingPlugins hooks;
     std::string record;
+    std::vector<Sample> block = std::vector<Sample>(2 * 4410);
     int steps = 0;
 
     Engine() {
@@ -70,7 +72,11 @@ struct Engine {
         PlaybackEngine& engine = player->engine();
         engine.engineReset();
         player->playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, record, 0));
-        engine.engineStep();
+        {
+            // The first read of an output takes the entry.
+            DeviceMixSource mix(engine, 0);
+            mix.read(block);
+        }
         engine.engineReset();
         dispatcher.runPending();
         // The logs grow by two lines a step; start them afresh now and then.

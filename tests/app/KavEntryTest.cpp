@@ -5,6 +5,7 @@
 #include "core/ItemRecord.h"
 #include "platform/RuntimeDir.h"
 #include "platform/UnixSocket.h"
+#include "tests/app/ProcessSupport.h"
 #include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
 
@@ -13,18 +14,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kav {
 namespace {
@@ -98,49 +95,15 @@ protected:
         for (int i = 0; i < 30; ++i) writer.write(block);
     }
 
-    std::vector<std::string> environment() const {
-        std::map<std::string, std::string> all;
-        for (char** e = environ; *e; ++e) {
-            const std::string kv = *e;
-            const size_t eq = kv.find('=');
-            if (eq != std::string::npos) all[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
-        all.erase("DISPLAY");
-        all.erase("WAYLAND_DISPLAY");
-        for (const std::string& k : unset_) all.erase(k);
-        for (const auto& [k, v] : env_) all[k] = v;
-        std::vector<std::string> out;
-        for (const auto& [k, v] : all) out.push_back(k + "=" + v);
-        return out;
-    }
+    std::vector<std::string> environment() const { return test::environmentWith(env_, unset_); }
 
     // Starts a program with its output in a file of the test (standard error in `errFile`
     // when one is given); does not wait.
     pid_t spawn(const std::string& program, const std::vector<std::string>& args,
                 const std::string& outFile, const std::string& errFile = "") {
-        std::vector<std::string> argv{program};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> a;
-        for (auto& s : argv) a.push_back(s.data());
-        a.push_back(nullptr);
-        std::vector<std::string> envStrings = environment();
-        std::vector<char*> e;
-        for (auto& s : envStrings) e.push_back(s.data());
-        e.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        if (errFile.empty())
-            posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        else
-            posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, a.data(), e.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0) << program;
-        return rc == 0 ? pid : -1;
+        const pid_t pid = test::spawnProgram(program, args, environment(), outFile, errFile);
+        EXPECT_GE(pid, 0) << program;
+        return pid;
     }
 
     // Runs a program to its end (killed after 30 s) and returns its status and output.

@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "core/ItemDate.h"
 #include "core/ItemRecord.h"
+#include "tests/app/ProcessSupport.h"
 #include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
 
@@ -12,17 +13,13 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kav {
 namespace {
@@ -77,33 +74,13 @@ protected:
     }
 
     pid_t startPlayer() {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string kv = *e;
-            const size_t eq = kv.find('=');
-            if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
-        env.erase("DISPLAY");
-        env.erase("WAYLAND_DISPLAY");
-        env["KAV_COMMON_APPDATA"] = root_.path().string();
-        env["KAV_AUDIO"] = "wav:" + wavs_.path().string();
-        env["TZ"] = "UTC0";
-        std::vector<std::string> pairs;
-        for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (std::string& p : pairs) envp.push_back(p.data());
-        envp.push_back(nullptr);
-        std::string program = KAV_BINARY_DIR "/app/kav";
-        char* argv[] = {program.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = root_.path().string() + "/kav.out";
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid =
+            test::spawnProgram(KAV_BINARY_DIR "/app/kav", {},
+                               test::environmentWith({{"KAV_COMMON_APPDATA", root_.path().string()},
+                                                      {"KAV_AUDIO", "wav:" + wavs_.path().string()},
+                                                      {"TZ", "UTC0"}}),
+                               root_.path().string() + "/kav.out");
+        EXPECT_GE(pid, 0);
         return pid;
     }
 

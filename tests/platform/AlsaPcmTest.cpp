@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <unistd.h>
@@ -21,20 +22,20 @@
 namespace kav::platform {
 namespace {
 
-class AlsaPcmTest : public ::testing::Test {
+// A suite with its own ALSA configuration in a temporary folder, taken back afterwards.
+class AlsaConfiguredTest : public ::testing::Test {
 protected:
     static inline std::filesystem::path dir;
     static inline std::string rawFile;
 
-    static void SetUpTestSuite() {
-        dir = std::filesystem::temp_directory_path() / ("kav-alsa-" + std::to_string(::getpid()));
+    // `configuration` gets the raw output file's name.
+    static void configure(const std::string& name,
+                          const std::function<std::string(const std::string&)>& configuration) {
+        dir = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         rawFile = (dir / "out.raw").string();
         std::ofstream conf(dir / "asound.conf");
-        conf << "pcm.kavnull { type null\n hint { show on description \"KAV Test Null\" } }\n"
-             << "pcm.kavfile { type file\n slave.pcm \"kavnull\"\n file \"" << rawFile
-             << "\"\n format raw\n hint { show on description \"KAV Test File\" } }\n"
-             << "pcm.kavfixed { type hw\n card 97 }\n";
+        conf << configuration(rawFile);
         conf.close();
         ::setenv("ALSA_CONFIG_PATH", (dir / "asound.conf").c_str(), 1);
         alsaReloadConfiguration();
@@ -43,6 +44,19 @@ protected:
         ::unsetenv("ALSA_CONFIG_PATH");
         alsaReloadConfiguration();
         std::filesystem::remove_all(dir);
+    }
+};
+
+class AlsaPcmTest : public AlsaConfiguredTest {
+protected:
+    static void SetUpTestSuite() {
+        configure("kav-alsa-", [](const std::string& raw) {
+            return "pcm.kavnull { type null\n hint { show on description \"KAV Test Null\" } }\n"
+                   "pcm.kavfile { type file\n slave.pcm \"kavnull\"\n file \"" +
+                   raw +
+                   "\"\n format raw\n hint { show on description \"KAV Test File\" } }\n"
+                   "pcm.kavfixed { type hw\n card 97 }\n";
+        });
     }
 };
 
@@ -158,27 +172,13 @@ TEST_F(AlsaPcmTest, CaptureFromNullFillsBlocks) {
 
 // A machine whose configuration defines only "default" (a ~/.asoundrc, or one that gives no
 // hints): the list is empty, the preferred device is the default one, and it plays.
-class AlsaDefaultOnlyTest : public ::testing::Test {
+class AlsaDefaultOnlyTest : public AlsaConfiguredTest {
 protected:
-    static inline std::filesystem::path dir;
-    static inline std::string rawFile;
-
     static void SetUpTestSuite() {
-        dir = std::filesystem::temp_directory_path() /
-              ("kav-alsa-default-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        rawFile = (dir / "out.raw").string();
-        std::ofstream conf(dir / "asound.conf");
-        conf << "pcm.!default { type file\n slave.pcm { type null }\n file \"" << rawFile
-             << "\"\n format raw }\n";
-        conf.close();
-        ::setenv("ALSA_CONFIG_PATH", (dir / "asound.conf").c_str(), 1);
-        alsaReloadConfiguration();
-    }
-    static void TearDownTestSuite() {
-        ::unsetenv("ALSA_CONFIG_PATH");
-        alsaReloadConfiguration();
-        std::filesystem::remove_all(dir);
+        configure("kav-alsa-default-", [](const std::string& raw) {
+            return "pcm.!default { type file\n slave.pcm { type null }\n file \"" + raw +
+                   "\"\n format raw }\n";
+        });
     }
 };
 

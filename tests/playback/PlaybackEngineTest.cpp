@@ -27,6 +27,26 @@ protected:
     // Items of 1 s and 0.5 s at distinct levels.
     std::string a_ = music("A", 44'100, constant(160, 320));
     std::string b_ = music("B", 22'050, constant(16, 32));
+
+    // `bad` queued before B cannot play: B follows from the first frame, the System Log
+    // names `errorPath` and the item's log says it could not be played.
+    void expectSkippedForB(uint32_t category, const std::string& bad, const std::string& errorPath,
+                           std::string_view itemLog) {
+        playlist().clear();
+        engine().engineReset();
+        queue(category, bad);
+        queueMusic(b_);
+        DeviceMixSource mix(engine(), 0);
+        const std::vector<Sample> out = pull(mix, 22'050);
+        EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
+        const Lines system = logMessages(log(kSystemLog));
+        ASSERT_GE(system.size(), 2u);
+        EXPECT_EQ(system[system.size() - 2], "ERROR: Load File Error: \"" + errorPath + "\" ");
+        EXPECT_EQ(system.back(), "Music start: B");
+        EXPECT_THAT(
+            logMessages(log(itemLog)),
+            ::testing::Contains("ERROR: Unable to play file: \"" + itemDisplayName(bad) + "\" "));
+    }
 };
 
 TEST_F(PlaybackEngineTest, PlayerStopCommandStopsWithRunOutAndPausesTheScheduler) {
@@ -68,27 +88,13 @@ TEST_F(PlaybackEngineTest, PlayerRestartEndsTheOutputWithTheItemAndTheNextStarts
 }
 
 TEST_F(PlaybackEngineTest, MissingRecordIsReportedAndTheNextEntryPlays) {
-    struct Case {
-        bool music;
-        std::string_view log;
-    };
-    for (const Case& c : {Case{true, kMusicLog}, Case{false, kAnnouncementsLog}}) {
-        SCOPED_TRACE(c.log);
-        std::string gone = item(c.music, "Gone", 4410, constant(48, 48));
+    for (const bool music : {true, false}) {
+        SCOPED_TRACE(music);
+        std::string gone = item(music, "Gone", 4410, constant(48, 48));
         const std::string record = gone;
         ASSERT_TRUE(deleteItem(gone));
-        engine().engineReset();
-        queue(c.music ? kCategoryMusic : kCategoryAnnouncement, record);
-        queueMusic(b_);
-        DeviceMixSource mix(engine(), 0);
-        const std::vector<Sample> out = pull(mix, 22'050);
-        // The failed step queues nothing; B follows in the same read.
-        EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
-        const Lines system = logMessages(log(kSystemLog));
-        ASSERT_GE(system.size(), 2u);
-        EXPECT_EQ(system[system.size() - 2], "ERROR: Load File Error: \"" + record + "\" ");
-        EXPECT_THAT(logMessages(log(c.log)),
-                    ::testing::Contains("ERROR: Unable to play file: \"Gone\" "));
+        expectSkippedForB(music ? kCategoryMusic : kCategoryAnnouncement, record, record,
+                          music ? kMusicLog : kAnnouncementsLog);
     }
 }
 
@@ -454,24 +460,9 @@ TEST_F(PlaybackEngineTest, UnplayableAudioIsReportedNotPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bad = music(std::string("Bad ") + c.name, 44'100, constant(800, 800));
-        const std::string audio = itemAudioPath(bad);
         c.spoil(bad);
-        playlist().clear();
-        engine().engineReset();
-        queueMusic(bad);
-        queueMusic(b_);
-        DeviceMixSource mix(engine(), 0);
-        const std::vector<Sample> out = pull(mix, 22'050);
-        EXPECT_EQ(firstMismatch(out, {{0, 22'050, 16, 32}}), -1);
-        const Lines system = logMessages(log(kSystemLog));
-        ASSERT_GE(system.size(), 2u);
-        EXPECT_EQ(system[system.size() - 2],
-                  "ERROR: Load File Error: \"" + itemAudioPath(bad) + "\" ");
-        EXPECT_EQ(system.back(), "Music start: B");
+        expectSkippedForB(kCategoryMusic, bad, itemAudioPath(bad), kMusicLog);
         EXPECT_EQ(logMessages(log(kMusicLog)).back(), "B");
-        EXPECT_THAT(logMessages(log(kMusicLog)),
-                    ::testing::Contains("ERROR: Unable to play file: \"Bad " + std::string(c.name) +
-                                        "\" "));
         EXPECT_TRUE(player_.failedItems().isFailed(bad));
         // Mended, it is an item like any other again.
         setItemAudioType(bad, kAudioWav);
