@@ -2,6 +2,7 @@
 
 #include "ScheduleFixture.h"
 #include "platform/AtomicFile.h"
+#include "schedule/AnnouncementSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,30 @@ TEST_F(MusicSelection, RotationGoesOnWhilePlayDatesCannotBeWritten) {
         EXPECT_EQ(state.playDates.keptCount(), 0u);
         for (const std::string& r : tracks) EXPECT_FALSE(std::filesystem::exists(r)) << r;
     }
+}
+
+// A track whose audio could not be played is passed over, however long it has waited,
+// until its files change; so is an announcement.
+TEST_F(MusicSelection, ItemsThatFailedArePassedOverUntilTheirFilesChange) {
+    const std::string oldest = lib.track("oldest", localAt(0, 6));
+    lib.track("newer", localAt(0, 9));
+    lib.failed.markFailed(oldest);
+    SchedulerState state;
+    ASSERT_TRUE(select(state, localAt(0, 12)));
+    EXPECT_EQ(chosenName(), "newer");
+    // The audio arrives: it is the oldest again.
+    writeText(itemAudioPath(oldest), "RIFF");
+    ASSERT_TRUE(select(state, localAt(0, 12) + 20));
+    EXPECT_EQ(chosenName(), "oldest");
+
+    const std::string timed = lib.announcement("timed", 1, {hms(12, 0, 10)});
+    lib.failed.markFailed(timed);
+    SchedulerState announcements = SchedulerState::atStart(localAt(0, 12));
+    int32_t wake = 900;
+    const Projected p = projected(localAt(0, 12, 0, 30));
+    iniSetBool(lib.settings, "settings", "sequence", false);
+    EXPECT_FALSE(
+        selectAnnouncement(lib.context(), announcements, p.now, p.timeOfDay, p.dayBit, wake));
 }
 
 } // namespace

@@ -114,7 +114,9 @@ public:
     ~TestLibrary() { setItemAudioLengthProvider(nullptr); }
 
     ScheduleContext context() {
-        return ScheduleContext{settings, announcements, music, clock, playlist, &counters};
+        ScheduleContext ctx{settings, announcements, music, clock, playlist, &counters};
+        ctx.failed = &failed;
+        return ctx;
     }
 
     // An announcement record with the given order and exact times.
@@ -161,6 +163,7 @@ public:
     std::string music;
     FakePlaylist playlist;
     PassCounters counters;
+    FailedItems failed;
 };
 
 } // namespace kav::test
