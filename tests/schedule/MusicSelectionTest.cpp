@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace kav::test {
@@ -333,7 +334,7 @@ TEST_F(MusicSelection, ItemsThatFailedArePassedOverUntilTheirFilesChange) {
     ASSERT_TRUE(select(state, localAt(0, 12)));
     EXPECT_EQ(chosenName(), "newer");
     // The audio arrives: it is the oldest again.
-    writeText(itemAudioPath(oldest), "RIFF");
+    std::ofstream(itemAudioPath(oldest), std::ios::binary) << "RIFF";
     ASSERT_TRUE(select(state, localAt(0, 12) + 20));
     EXPECT_EQ(chosenName(), "oldest");
 
