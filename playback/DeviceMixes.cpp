@@ -44,17 +44,28 @@ bool validDevice(int device) {
 } // namespace
 
 DeviceMixes::DeviceMixes(MixStepper& stepper, const EngineFlags& flags, StatusDisplay& status)
-    : stepper_(stepper), flags_(flags), status_(status),
-      scratch_(size_t(kMaxReadFrames) * kChannels) {}
+    : stepper_(stepper), flags_(flags), status_(status) {
+    for (Device& d : devices_) d.scratch.resize(size_t(kMaxReadFrames) * kChannels);
+}
 
-void DeviceMixes::resetLocked() {
-    for (Device& d : devices_) d = Device{};
+void DeviceMixes::reset(const std::function<void()>& alsoLocked) {
+    std::array<std::unique_lock<std::mutex>, kMaxDevices> reads;
+    for (int d = 0; d < kMaxDevices; ++d)
+        reads[size_t(d)] = std::unique_lock(devices_[size_t(d)].lock);
+    std::lock_guard lock(mutex_);
+    for (Device& d : devices_) {
+        d.current.reset();
+        d.next.reset();
+        d.framesRead = 0;
+        d.pending.clear();
+    }
     deviceCount_ = 1;
     cueOutFrames_ = 0;
     horizon_ = 0;
     leader_ = -1;
     stepFrame_ = 0;
     stallReads_ = 0;
+    if (alsoLocked) alsoLocked();
 }
 
 void DeviceMixes::attach(int device) {
@@ -90,11 +101,8 @@ int64_t DeviceMixes::cueOutFrames() const {
 }
 
 void DeviceMixes::queueNextLocked(int device, SourceRef stream) {
-    Device& dev = devices_[size_t(device)];
-    if (device == leader_)
-        dev.next = std::move(stream);
-    else
-        dev.pending.push(stepFrame_, stream.shared());
+    devices_[size_t(device)].pending.push(stepFrame_, stream.shared());
+    if (device == leader_) queuedForLeader_ = true;
 }
 
 void DeviceMixes::read(int device, std::span<Sample> out) {
@@ -102,67 +110,81 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
         std::fill(out.begin(), out.end(), 0);
         return;
     }
-    // Declared before the lock, so the playlist's change message of a step goes out after
-    // the lock is released.
+    // Declared first, so the posts of a step (the playlist's change message, the log lines)
+    // go out once every lock is released.
     HeldDispatcher::Hold hold;
-    std::lock_guard lock(mutex_);
     Device& dev = devices_[size_t(device)];
+    std::lock_guard own(dev.lock);
     const int64_t from = dev.framesRead;
-    const int64_t n = framesOf(out);
-    // Up to the horizon every step has been decided; beyond it this device decides.
-    const int64_t decided = std::clamp<int64_t>(horizon_ - from, 0, n);
-    playDecided(dev, frameSpan(out, 0, decided), from);
-    if (decided < n) {
-        leader_ = device;
-        lead(device, frameSpan(out, decided, n), from + decided);
-        leader_ = -1;
-        horizon_ = from + n;
+    const int64_t end = from + framesOf(out);
+    for (int64_t at = from; at < end;) {
+        // Under the mix lock: how far this device may play, and the item that begins there.
+        int64_t until;
+        std::shared_ptr<AudioSource> next;
+        {
+            std::unique_lock lock(mutex_);
+            if (at >= horizon_) {
+                // Another device may be deciding right now; then it may have moved on.
+                leaderDone_.wait(lock, [&] { return leader_ < 0; });
+                if (at >= horizon_) decide(device, at, end, lock);
+            }
+            until = std::min(horizon_, end);
+            if (!dev.pending.empty() && dev.pending.front().frame < until) {
+                until = std::max(dev.pending.front().frame, at);
+                next = dev.pending.pop();
+            }
+        }
+        play(dev, frameSpan(out, at - from, until - from));
+        at = until;
+        if (next) dev.next = SourceRef(std::move(next));
     }
-    dev.framesRead = from + n;
+    dev.framesRead = end;
 }
 
-void DeviceMixes::playDecided(Device& dev, std::span<Sample> out, int64_t from) {
-    const int64_t n = framesOf(out);
-    int64_t at = 0;
-    while (!dev.pending.empty() && dev.pending.front().frame < from + n) {
-        const int64_t k = std::clamp<int64_t>(dev.pending.front().frame - from, at, n);
-        play(dev, frameSpan(out, at, k));
-        dev.next = SourceRef(dev.pending.pop());
-        at = k;
-    }
-    play(dev, frameSpan(out, at, n));
-}
-
-int64_t DeviceMixes::framesBeforeNext(const Device& dev, int64_t cueIn) const {
+int64_t DeviceMixes::framesBeforeNext(const Device& dev, int64_t played, int64_t cueIn) const {
     if (!usable(dev.current)) return 0;
-    return dev.current->length() - dev.current->position() - cueOutFrames_ - cueIn;
+    return dev.current->length() - dev.current->position() - played - cueOutFrames_ - cueIn;
 }
 
-void DeviceMixes::lead(int device, std::span<Sample> out, int64_t from) {
+void DeviceMixes::decide(int device, int64_t at, int64_t end, std::unique_lock<std::mutex>& lock) {
     Device& dev = devices_[size_t(device)];
-    const int64_t n = framesOf(out);
-    int64_t done = 0;
+    leader_ = device;
+    auto unlocked = [&](auto&& work) {
+        lock.unlock();
+        work();
+        lock.lock();
+    };
+    // From what this device holds at the horizon (its streams are not read meanwhile).
+    int64_t played = 0;
+    bool overlapping = usable(dev.next);
     // Looked at every leading read, so that a timed entry is known to wait before its
     // moment passes.
     int64_t cueIn = stepper_.lookAhead();
     // A step that queues nothing (a command, a missing record) lets the next entry begin
-    // at once, in the same read.
-    for (int steps = 0; steps < kStepsPerRead && !usable(dev.next); ++steps) {
-        if (framesBeforeNext(dev, cueIn) >= n - done) break;
-        const std::optional<int64_t> plan = stepper_.mayStep();
+    // at once.
+    for (int steps = 0; steps < kStepsPerRead && !overlapping; ++steps) {
+        if (framesBeforeNext(dev, played, cueIn) >= end - at - played) break;
+        std::optional<int64_t> plan = stepper_.mayStep();
+        if (!plan && stepper_.wantsSupply()) {
+            unlocked([&] { stepper_.awaitSupply(); });
+            plan = stepper_.mayStep();
+        }
         if (!plan || !roomForStep()) break;
         cueIn = *plan;
-        const int64_t m = framesBeforeNext(dev, cueIn);
-        if (m >= n - done) break;
-        if (m > 0) {
-            play(dev, frameSpan(out, done, done + m));
-            done += m;
-        }
-        stepFrame_ = from + done;
-        stepper_.step();
+        const int64_t m = framesBeforeNext(dev, played, cueIn);
+        if (m >= end - at - played) break;
+        played += std::max<int64_t>(m, 0);
+        stepFrame_ = at + played;
+        queuedForLeader_ = false;
+        stepper_.beginStep();
+        unlocked([&] { stepper_.prepareStep(); });
+        stepper_.finishStep();
+        overlapping = queuedForLeader_;
         cueIn = stepper_.lookAhead();
     }
-    play(dev, frameSpan(out, done, n));
+    horizon_ = end;
+    leader_ = -1;
+    leaderDone_.notify_all();
 }
 
 bool DeviceMixes::roomForStep() {
@@ -191,8 +213,8 @@ void DeviceMixes::play(Device& dev, std::span<Sample> part) {
     } else {
         dev.current->read(part);
         for (size_t done = 0; done < part.size();) {
-            const size_t chunk = std::min(part.size() - done, scratch_.size());
-            const std::span<Sample> extra(scratch_.data(), chunk);
+            const size_t chunk = std::min(part.size() - done, dev.scratch.size());
+            const std::span<Sample> extra(dev.scratch.data(), chunk);
             dev.next->read(extra);
             addInto(part.subspan(done, chunk), extra);
             done += chunk;
@@ -207,9 +229,10 @@ void DeviceMixes::play(Device& dev, std::span<Sample> part) {
 
 int64_t DeviceMixes::position(int device) const {
     if (!validDevice(device)) return 0;
-    std::lock_guard lock(mutex_);
     const Device& dev = devices_[size_t(device)];
+    std::lock_guard own(dev.lock);
     const int64_t pos = (usable(dev.next) ? dev.next : dev.current)->position();
+    std::lock_guard lock(mutex_);
     if (device == firstMixLocked()) {
         status_.setPosition(int32_t(framesToMs(pos, kRate) - kQueuedMs));
     }
@@ -218,8 +241,9 @@ int64_t DeviceMixes::position(int device) const {
 
 int64_t DeviceMixes::length(int device) const {
     if (!validDevice(device)) return 0;
-    std::lock_guard lock(mutex_);
     const Device& dev = devices_[size_t(device)];
+    std::lock_guard own(dev.lock);
+    std::lock_guard lock(mutex_);
     // Items still to start on this device keep it running after the engine has stopped.
     if ((!flags_.engineStopped && !flags_.externalProgramRunning) || !dev.pending.empty()) {
         const SourceRef& playing = usable(dev.next) ? dev.next : dev.current;

@@ -1,18 +1,25 @@
 #pragma once
 // The sound of every output device: per device the current and the next stream, mixed
-// while they overlap, under one mix lock. All device mixes are read from frame 0 of one
-// start, which makes a common timeline. Whichever device reads furthest ahead decides
-// where the next item begins and asks the engine to step; the others keep the items of
-// those steps in order and start each at its frame of the timeline, so every device
-// switches at the same frame however their reads interleave.
+// while they overlap. All device mixes are read from frame 0 of one start, which makes a
+// common timeline. Whichever device reads furthest ahead (the leader) decides where the
+// next item begins and asks the engine to step; every device, the leader too, keeps the
+// items of those steps in order and starts each at its frame of the timeline, so every
+// device switches at the same frame however their reads interleave.
 //
-// Lock order: mix lock, then the engine's lock, then the playlist's.
+// Locks: each device's own lock, held by its reads (its streams are read and decoded under
+// no other lock, so devices decode side by side and a slow file holds up only its own
+// device); then the mix lock, held briefly for the decisions and the queues; then the
+// engine's lock, then the playlist's. A decision that reads files (the step opening the
+// next item, a wait for the scheduler) releases the mix lock while no other device may
+// decide.
 #include "audio/SourceRef.h"
 #include "playback/EngineFlags.h"
 #include "playback/SwitchQueue.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -46,12 +53,13 @@ public:
     DeviceMixes(const DeviceMixes&) = delete;
     DeviceMixes& operator=(const DeviceMixes&) = delete;
 
-    // The mix lock, for the engine's own state that steps read and write.
+    // The mix lock, for the engine's own state that the decisions read and write.
     std::mutex& mutex() const { return mutex_; }
 
-    // Mix lock held: every device silent with nothing queued, one device, cue-out 0, a new
-    // timeline. The attached mixes stay attached.
-    void resetLocked();
+    // Every device silent with nothing queued, one device, cue-out 0, a new timeline; the
+    // attached mixes stay attached. Waits for reads in progress; `alsoLocked` runs with the
+    // mix lock held (the engine's own reset).
+    void reset(const std::function<void()>& alsoLocked = {});
 
     // A device mix made for `device` (0-7): raises the device count to device + 1. A device
     // attached after others have read joins the timeline where they are.
@@ -72,11 +80,10 @@ public:
     // For the step, mix lock held.
     int deviceCountLocked() const { return deviceCount_; }
     bool hasMixLocked(int device) const { return mixes_[size_t(device)] > 0; }
-    // The step's stream for a device: the leading device's `next` at once, the others' at
-    // the step's frame. A device without a mix gets none.
+    // The step's stream for a device, started at the step's frame. A device without a mix
+    // gets none.
     void queueNextLocked(int device, SourceRef stream);
     void setCueOutFramesLocked(int64_t frames) { cueOutFrames_ = frames; }
-    int64_t cueOutFramesLocked() const { return cueOutFrames_; }
 
     // Locked reads for tests and the engine's callers.
     int deviceCount() const;
@@ -84,23 +91,25 @@ public:
 
 private:
     struct Device {
+        // Guards the streams; held by the device's reads.
+        mutable std::mutex lock;
         SourceRef current;
         SourceRef next;
-        // The items of steps this device has not reached yet.
-        SwitchQueue pending;
         // Frames read on the common timeline.
         int64_t framesRead = 0;
+        // Mix lock: the items of steps this device has not reached yet.
+        SwitchQueue pending;
+        std::vector<Sample> scratch;
     };
 
-    // Plays [0, decided) of `out` as the steps before the horizon decided it.
-    void playDecided(Device& dev, std::span<Sample> out, int64_t from);
-    // Plays `out`, which begins at the horizon, deciding the steps inside it.
-    void lead(int device, std::span<Sample> out, int64_t from);
+    // Mix lock held, this device at the horizon `at`: decides the steps up to frame `end`
+    // of the timeline from what the device holds, queues them, and moves the horizon.
+    void decide(int device, int64_t at, int64_t end, std::unique_lock<std::mutex>& lock);
+    // Frames of `current` alone, from `played` frames on, before an entry with this cue-in
+    // begins (0 when `current` is not usable).
+    int64_t framesBeforeNext(const Device& dev, int64_t played, int64_t cueIn) const;
     // What the device holds: `current` alone (zeros when not usable), or mixed with `next`.
-    void play(Device& dev, std::span<Sample> part);
-    // Frames of `current` alone before an entry with this cue-in begins (0 when `current`
-    // is not usable).
-    int64_t framesBeforeNext(const Device& dev, int64_t cueIn) const;
+    static void play(Device& dev, std::span<Sample> part);
     bool roomForStep();
     int firstMixLocked() const;
 
@@ -113,11 +122,12 @@ private:
     std::array<int, kMaxDevices> mixes_{}; // mixes alive per device; kept by resets
     int deviceCount_ = 1;
     int64_t cueOutFrames_ = 0;
-    int64_t horizon_ = 0;   // frames of the timeline every step has been decided for
-    int leader_ = -1;       // the device deciding the current read
-    int64_t stepFrame_ = 0; // the frame the step being taken begins at
+    int64_t horizon_ = 0; // frames of the timeline every step has been decided for
+    int leader_ = -1;     // the device deciding, or -1
+    std::condition_variable leaderDone_;
+    bool queuedForLeader_ = false; // the step being taken gave the leader an item
+    int64_t stepFrame_ = 0;        // the frame the step being taken begins at
     int stallReads_ = 0;
-    std::vector<Sample> scratch_;
 };
 
 } // namespace kav

@@ -30,8 +30,7 @@ std::string timeText(const platform::LocalFields& t) {
     return threeNumbers("%.2d:%.2d:%.2d", t.hour, t.minute, t.second);
 }
 
-std::string filePath(std::string_view logsFolder, std::string_view logName,
-                     std::string_view date) {
+std::string filePath(std::string_view logsFolder, std::string_view logName, std::string_view date) {
     std::string path(logsFolder);
     if (!path.empty() && path.back() != '/') path += '/';
     path.append(logName).append(" ").append(date).append(".txt");
@@ -40,9 +39,13 @@ std::string filePath(std::string_view logsFolder, std::string_view logName,
 
 } // namespace
 
-std::string logDateText(Moment when) { return dateText(fieldsOf(when)); }
+std::string logDateText(Moment when) {
+    return dateText(fieldsOf(when));
+}
 
-std::string logTimeText(Moment when) { return timeText(fieldsOf(when)); }
+std::string logTimeText(Moment when) {
+    return timeText(fieldsOf(when));
+}
 
 std::string logFilePath(std::string_view logsFolder, std::string_view logName, Moment when) {
     return filePath(logsFolder, logName, logDateText(when));
@@ -52,7 +55,12 @@ bool writeLog(std::string_view logsFolder, const Clock& clock, std::string_view 
               std::string_view text) {
     // One reading of the clock for the file name and the line, so a line written across
     // midnight names the day it is filed under.
-    const platform::LocalFields t = fieldsOf(clock.now());
+    return writeLogAt(logsFolder, clock.now(), logName, text);
+}
+
+bool writeLogAt(std::string_view logsFolder, Moment when, std::string_view logName,
+                std::string_view text) {
+    const platform::LocalFields t = fieldsOf(when);
     const std::string date = dateText(t);
     const std::string path = filePath(logsFolder, logName, date);
     std::string bytes;

@@ -28,6 +28,10 @@ std::string logFilePath(std::string_view logsFolder, std::string_view logName, M
 // created (the line is dropped, playback goes on).
 bool writeLog(std::string_view logsFolder, const Clock& clock, std::string_view logName,
               std::string_view text);
+// The same for a line stamped with the moment `when` (a line written some time after what
+// it tells of).
+bool writeLogAt(std::string_view logsFolder, Moment when, std::string_view logName,
+                std::string_view text);
 // writeLog to the System Log of prefix + text, the joined text cut at 259 characters.
 bool writeSystemLog(std::string_view logsFolder, const Clock& clock, std::string_view prefix,
                     std::string_view text);

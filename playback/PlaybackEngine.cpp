@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "playback/EngineControl.h"
 #include "playback/LogWriter.h"
+#include "playback/Logs.h"
 #include "playback/Playlist.h"
 #include "playback/PlaylistEntry.h"
 #include "playback/PlaylistSupply.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 
 namespace kav {
 namespace {
@@ -47,17 +49,17 @@ PlaybackEngine::PlaybackEngine(Playlist& playlist, StatusDisplay& status, LogWri
       settingsFile_(std::move(settingsFile)), mixes_(*this, flags_, status) {}
 
 void PlaybackEngine::engineReset() {
-    std::lock_guard mix(mixes_.mutex());
-    std::lock_guard engine(engineLock_);
-    mixes_.resetLocked();
-    heldPlayAt_ = 0;
-    cutPending_ = false;
-    stoppedDry_ = false;
-    suppliedAt_ = ~uint64_t(0);
-    cueInFor_ = ~uint64_t(0);
-    flags_.engineStopped = false;
-    flags_.runOut = false;
-    status_.reset();
+    mixes_.reset([this] {
+        std::lock_guard engine(engineLock_);
+        step_ = Step{};
+        heldPlayAt_ = 0;
+        cutPending_ = false;
+        stoppedDry_ = false;
+        suppliedAt_ = ~uint64_t(0);
+        flags_.engineStopped = false;
+        flags_.runOut = false;
+        status_.reset();
+    });
 }
 
 int32_t PlaybackEngine::remainingMs() const {
@@ -70,31 +72,7 @@ int64_t PlaybackEngine::aheadMs() const {
     return playlist_.totalQueuedMs() + std::max<int32_t>(status_.remainingMs(), 0);
 }
 
-void PlaybackEngine::engineStep() {
-    std::lock_guard engine(engineLock_);
-    PlaylistEntry entry;
-    if (!playlist_.popFirstDue(clock_.now(), entry)) {
-        // Entries timed for later wait for their moment; only an empty playlist stops.
-        if (playlist_.count() > 0) return;
-        flags_.engineStopped = true;
-        flags_.runOut = true;
-        stoppedDry_ = true;
-        return;
-    }
-    switch (entry.kind()) {
-    case kEntryCommand:
-        runCommand(entry.pathText());
-        break;
-    case kEntryTemporary:
-        startTemporary(entry);
-        break;
-    case kEntryFile:
-        startFile(entry);
-        break;
-    default:
-        break; // only a .bpl file can hold other kinds: the entry is dropped
-    }
-}
+// --- when the next item may begin (mix lock) -------------------------------------------
 
 bool PlaybackEngine::timedHeadWaits(Moment now) {
     const Moment at = playlist_.headPlayAt();
@@ -114,23 +92,18 @@ bool PlaybackEngine::timedHeadWaits(Moment now) {
     return heldPlayAt_ != 0 && now < heldPlayAt_ + kCutWaitSeconds;
 }
 
-std::optional<int64_t> PlaybackEngine::dueCueInFrames(Moment now) {
-    const uint64_t change = playlist_.changeCount();
-    if (change == cueInFor_ && now == cueInAt_) return cueIn_;
-    std::optional<Playlist::Due> due = playlist_.firstDue(now);
-    if (!due) {
-        cueIn_.reset();
-    } else {
-        // The head's cue-in is kept by the playlist; one behind a timed head is read here.
-        const PlaylistEntry& e = due->entry;
-        const int32_t ms = !e.isFile()       ? 0
-                           : due->index == 0 ? playlist_.headCueInMs()
-                                             : itemCueIn(e.pathText());
-        cueIn_ = msToFrames(ms, kRate);
-    }
-    cueInFor_ = change;
-    cueInAt_ = now;
-    return cueIn_;
+std::optional<int64_t> PlaybackEngine::dueCueInFrames(Moment now) const {
+    const std::optional<Playlist::Due> due = playlist_.firstDue(now);
+    if (!due) return std::nullopt;
+    // The playlist keeps the cue-ins of the head and of the first entry that is not timed
+    // behind a timed head, so nothing is read here.
+    const PlaylistEntry& e = due->entry;
+    int32_t ms = 0;
+    if (e.isFile() && due->index == 0)
+        ms = playlist_.headCueInMs();
+    else if (e.isFile() && due->index == playlist_.untimedIndex())
+        ms = playlist_.untimedCueInMs();
+    return msToFrames(ms, kRate);
 }
 
 int64_t PlaybackEngine::lookAhead() {
@@ -148,24 +121,30 @@ int64_t PlaybackEngine::lookAhead() {
 
 std::optional<int64_t> PlaybackEngine::mayStep() {
     if (flags_.engineStopped || flags_.externalProgramRunning || cutPending_) return std::nullopt;
-    Moment now = clock_.now();
+    const Moment now = clock_.now();
     if (timedHeadWaits(now)) return std::nullopt;
-    std::optional<int64_t> cueIn = dueCueInFrames(now);
-    // Dry while the player runs: the scheduler may not have heard of the last change yet
-    // (the outputs read ahead faster than real time). Waited for once per change.
-    PlaylistSupply* supply = supply_;
-    if (!cueIn && supply && !flags_.playerStopped && playlist_.changeCount() != suppliedAt_) {
-        suppliedAt_ = playlist_.changeCount();
-        supply->awaitSupply(kSupplyWaitMs);
-        if (flags_.engineStopped || flags_.externalProgramRunning) return std::nullopt;
-        now = clock_.now();
-        if (timedHeadWaits(now)) return std::nullopt;
-        cueIn = dueCueInFrames(now);
-    }
-    if (cueIn) return cueIn;
-    // An empty playlist is the step's to stop on; entries timed for later are waited for.
-    if (playlist_.count() == 0) return 0;
+    if (std::optional<int64_t> cueIn = dueCueInFrames(now)) return cueIn;
+    // An empty playlist is the step's to stop on (once the scheduler has had its say);
+    // entries timed for later are waited for.
+    if (playlist_.count() == 0 && !wantsSupplyNow()) return 0;
     return std::nullopt;
+}
+
+bool PlaybackEngine::wantsSupplyNow() const {
+    return supply_.load() && !flags_.playerStopped && playlist_.changeCount() != suppliedAt_;
+}
+
+bool PlaybackEngine::wantsSupply() {
+    // Dry while the player runs: the scheduler may not have heard of the last change yet
+    // (the outputs read ahead faster than real time). Asked once per change.
+    if (!wantsSupplyNow() || flags_.engineStopped || flags_.externalProgramRunning || cutPending_)
+        return false;
+    suppliedAt_ = playlist_.changeCount();
+    return true;
+}
+
+void PlaybackEngine::awaitSupply() {
+    if (PlaylistSupply* supply = supply_) supply->awaitSupply(kSupplyWaitMs);
 }
 
 bool PlaybackEngine::claimCut() {
@@ -176,14 +155,72 @@ bool PlaybackEngine::claimCut() {
     return true;
 }
 
+// --- the step --------------------------------------------------------------------------
+
+void PlaybackEngine::beginStep() {
+    step_ = Step{};
+    step_.at = clock_.now();
+    for (int d = 0; d < mixes_.deviceCountLocked(); ++d)
+        step_.devices[size_t(d)] = mixes_.hasMixLocked(d);
+    step_.taken = playlist_.takeFirstDue(step_.at, step_.entry);
+    if (step_.taken || playlist_.count() > 0) return;
+    flags_.engineStopped = true;
+    flags_.runOut = true;
+    stoppedDry_ = true;
+}
+
+void PlaybackEngine::prepareStep() {
+    std::lock_guard engine(engineLock_);
+    if (!step_.taken) return;
+    switch (step_.entry.kind()) {
+    case kEntryCommand:
+        runCommand(step_.entry.pathText());
+        break;
+    case kEntryTemporary:
+        startTemporary(step_.entry);
+        break;
+    case kEntryFile:
+        startFile(step_.entry);
+        break;
+    default:
+        break; // only a .bpl file can hold other kinds: the entry is dropped
+    }
+    // After the step's own writes are posted, so that whoever hears of the change (the
+    // scheduler) finds them done.
+    playlist_.finishTake();
+}
+
+void PlaybackEngine::finishStep() {
+    if (step_.cueOutFrames) mixes_.setCueOutFramesLocked(*step_.cueOutFrames);
+    for (int d = 0; d < kMaxDevices; ++d) {
+        SourceRef& stream = step_.streams[size_t(d)];
+        if (stream.get() && stream->ok() && mixes_.hasMixLocked(d))
+            mixes_.queueNextLocked(d, std::move(stream));
+    }
+    step_ = Step{};
+}
+
+void PlaybackEngine::afterStep(std::function<void()> write) {
+    if (writes_)
+        writes_->post(std::move(write));
+    else
+        write();
+}
+
+void PlaybackEngine::log(std::string_view name, std::string text) {
+    afterStep([folder = logs_.folder(), at = step_.at, name, text = std::move(text)] {
+        writeLogAt(folder, at, name, text);
+    });
+}
+
 void PlaybackEngine::runCommand(std::string_view text) {
     if (text == kPlayerStopText) {
-        logs_.systemLog("Playlist -- Stop");
+        log(kSystemLog, "Playlist -- Stop");
         flags_.engineStopped = true;
         flags_.runOut = true;
         flags_.playerStopped = true;
     } else if (text == kPlayerRestartText) {
-        logs_.systemLog("Playlist -- Restart");
+        log(kSystemLog, "Playlist -- Restart");
         flags_.engineStopped = true;
         flags_.runOut = false;
     }
@@ -191,25 +228,25 @@ void PlaybackEngine::runCommand(std::string_view text) {
 
 void PlaybackEngine::startTemporary(const PlaylistEntry& entry) {
     status_.setStatus(StatusDisplay::kAnnouncement, "ZAZuzizur", 0);
-    mixes_.setCueOutFramesLocked(0);
-    logs_.systemLog("ZAZuzizur Announcement");
+    step_.cueOutFrames = 0;
+    log(kSystemLog, "ZAZuzizur Announcement");
     const std::string path(entry.pathText());
-    for (int d = 0; d < mixes_.deviceCountLocked(); ++d) {
-        if (!mixes_.hasMixLocked(d)) continue;
+    for (int d = 0; d < kMaxDevices; ++d) {
+        if (!step_.devices[size_t(d)]) continue;
         const Db left = zoneVolume(settingsFile_, false, 2 * d);
         const Db right = zoneVolume(settingsFile_, false, 2 * d + 1);
-        mixes_.queueNextLocked(d, resampleTo(makeTempStream(path, left, right), kRate));
+        step_.streams[size_t(d)] = resampleTo(makeTempStream(path, left, right), kRate);
     }
 }
 
 void PlaybackEngine::reportUnplayable(const std::string& path, const std::string& record,
                                       const std::string& name) {
-    logs_.systemLog(quoted("ERROR: Load File Error: ", path));
+    log(kSystemLog, quoted("ERROR: Load File Error: ", path));
     const std::string line = quoted("ERROR: Unable to play file: ", name);
     if (record.find("Announcements") != std::string::npos)
-        logs_.announcements(line);
+        log(kAnnouncementsLog, line);
     else if (record.find("Music") != std::string::npos)
-        logs_.music(line);
+        log(kMusicLog, line);
 }
 
 void PlaybackEngine::runScript(const std::string& record) {
@@ -221,7 +258,7 @@ void PlaybackEngine::runScript(const std::string& record) {
         if (ScriptPluginRunner* runner = plugins_)
             runner->runScriptPlugin(command);
         else
-            logs_.system("Unable to run plugin: ", command);
+            log(kSystemLog, "Unable to run plugin: " + std::string(command));
         script->resize(exec);
     }
     ScreenFlash* flash = flash_;
@@ -243,18 +280,19 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
     const int zones = music ? kEveryZone : annZones(record);
     // Opened before anything is logged: an item without playable audio is reported as
     // such, not as played.
-    std::array<SourceRef, kMaxDevices> streams;
     bool playable = false;
-    for (int d = 0; d < mixes_.deviceCountLocked(); ++d) {
-        if (!mixes_.hasMixLocked(d)) continue;
+    for (int d = 0; d < kMaxDevices; ++d) {
+        if (!step_.devices[size_t(d)]) continue;
         const ZoneGains gains =
             zoneGains(level, zoneVolume(settingsFile_, music, 2 * d),
                       zoneVolume(settingsFile_, music, 2 * d + 1), !music, zones, d);
-        streams[size_t(d)] = resampleTo(makeItemStream(record, gains.left, gains.right), kRate);
-        playable = streams[size_t(d)]->ok() && streams[size_t(d)]->length() > 0;
+        SourceRef& stream = step_.streams[size_t(d)];
+        stream = resampleTo(makeItemStream(record, gains.left, gains.right), kRate);
+        playable = stream->ok() && stream->length() > 0;
         if (!playable) break;
     }
     if (!playable) {
+        step_.streams = {};
         reportUnplayable(itemAudioPath(record), record, name);
         if (FailedItems* failed = failed_) failed->markFailed(record);
         return;
@@ -264,30 +302,23 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
     const int32_t lengthMs = itemLengthMs(record);
     status_.setStatus(music ? StatusDisplay::kMusic : StatusDisplay::kAnnouncement, name,
                       lengthMs - cueOut);
-    mixes_.setCueOutFramesLocked(msToFrames(cueOut, kRate));
+    step_.cueOutFrames = msToFrames(cueOut, kRate);
     if (music) {
         const std::string logText = musicLogText(record);
-        logs_.music(logText.empty() ? name : logText);
-        logs_.system("Music start: ", name);
+        log(kMusicLog, logText.empty() ? name : logText);
+        log(kSystemLog, "Music start: " + name);
     } else {
         runScript(record);
-        logs_.announcements(name);
-        logs_.system("Announcement: ", name);
-    }
-    for (int d = 0; d < mixes_.deviceCountLocked(); ++d) {
-        if (mixes_.hasMixLocked(d)) mixes_.queueNextLocked(d, std::move(streams[size_t(d)]));
+        log(kAnnouncementsLog, name);
+        log(kSystemLog, "Announcement: " + name);
     }
 
-    writeSequenceInterval(lengthMs);
+    int32_t interval = sequenceIntervalRawSecs(settingsFile_);
+    if (!sequencePlayFromStart(settingsFile_)) interval += lengthMs / 1000;
+    afterStep([file = settingsFile_, interval] { setSequenceIntervalSecs(file, interval); });
     if (playlistLoop(settingsFile_)) {
         playlist_.appendEntry(makeItemEntry(entry.category(), record, 0));
     }
-}
-
-void PlaybackEngine::writeSequenceInterval(int32_t itemLengthMs) {
-    int32_t interval = sequenceIntervalRawSecs(settingsFile_);
-    if (!sequencePlayFromStart(settingsFile_)) interval += itemLengthMs / 1000;
-    setSequenceIntervalSecs(settingsFile_, interval);
 }
 
 void PlaybackEngine::checkExactTime(EngineControl& control) {

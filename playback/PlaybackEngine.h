@@ -11,9 +11,12 @@
 #include "playback/DeviceMixes.h"
 #include "playback/EngineFlags.h"
 #include "playback/MixStepper.h"
+#include "playback/PlaylistEntry.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@
 
 namespace kav {
 
+class Dispatcher;
 class EngineControl;
 class FailedItems;
 class LogWriter;
@@ -29,7 +33,6 @@ class PlaylistSupply;
 class ScreenFlash;
 class ScriptPluginRunner;
 class StatusDisplay;
-struct PlaylistEntry;
 
 class PlaybackEngine final : private MixStepper {
 public:
@@ -60,15 +63,14 @@ public:
     void setPlaylistSupply(PlaylistSupply* supply) { supply_ = supply; }
     // Where items whose audio cannot be played are noted, so they are not picked again.
     void setFailedItems(FailedItems* failed) { failed_ = failed; }
+    // Where the step's file writes (log lines, the rotation interval) are posted: they run
+    // once the output threads have let go of their locks. Without one they run at once.
+    void setWriteDispatcher(Dispatcher* writes) { writes_ = writes; }
 
     // Every device back to silence with nothing queued, cue-out 0, one device, engine not
     // stopped and no run-out, no timed entry waited for; the status shows nothing. Called
     // when the player is switched on and off.
     void engineReset();
-    // Takes the next entry of the playlist and starts it on every device: the head, or,
-    // while the head is timed for later, the first entry due now. Called by the leading
-    // device mix, holding the mix lock.
-    void engineStep();
 
     // The exact-time watch (timer 7): cuts the output when the head entry's moment has
     // come, or arms the timer 700 ms before it. `control` must outlive the armed timer.
@@ -100,26 +102,47 @@ public:
     const std::string& settingsFile() const { return settingsFile_; }
 
 private:
-    // MixStepper, mix lock held.
+    // What one step takes and opens, from its beginning to its end. The step takes the next
+    // entry of the playlist (the head, or, while the head is timed for later, the first
+    // entry due now) and starts it on every device.
+    struct Step {
+        Moment at = 0;
+        bool taken = false;
+        PlaylistEntry entry;
+        std::array<bool, kMaxDevices> devices{}; // which devices have a mix
+        std::array<SourceRef, kMaxDevices> streams;
+        std::optional<int64_t> cueOutFrames;
+    };
+
+    // MixStepper.
     int64_t lookAhead() override;
     std::optional<int64_t> mayStep() override;
-    void step() override { engineStep(); }
+    bool wantsSupply() override;
+    void awaitSupply() override;
+    void beginStep() override;
+    void prepareStep() override;
+    void finishStep() override;
 
     // Whether the timed head makes the programme wait for the cut; notes it.
     bool timedHeadWaits(Moment now);
     // Cue-in frames of the entry the step would take now, if any.
-    std::optional<int64_t> dueCueInFrames(Moment now);
+    std::optional<int64_t> dueCueInFrames(Moment now) const;
+    bool wantsSupplyNow() const;
     // Mix lock held: whether a timed head the step has not taken is due to be cut for;
     // if so no step is taken until the outputs are reset.
     bool claimCut();
 
+    // The step's parts, engine lock held.
     void runCommand(std::string_view text);
     void startTemporary(const PlaylistEntry& entry);
     void startFile(const PlaylistEntry& entry);
     void reportUnplayable(const std::string& path, const std::string& record,
                           const std::string& name);
     void runScript(const std::string& record);
-    void writeSequenceInterval(int32_t itemLengthMs);
+    // A file write of the step, done once the output threads have let go of their locks.
+    void afterStep(std::function<void()> write);
+    // A log line, stamped with the moment of the step.
+    void log(std::string_view logName, std::string text);
 
     Playlist& playlist_;
     StatusDisplay& status_;
@@ -130,6 +153,7 @@ private:
     std::atomic<ScreenFlash*> flash_{nullptr};
     std::atomic<PlaylistSupply*> supply_{nullptr};
     std::atomic<FailedItems*> failed_{nullptr};
+    Dispatcher* writes_ = nullptr;
 
     mutable std::mutex engineLock_;
     EngineFlags flags_;
@@ -140,9 +164,9 @@ private:
     bool cutPending_ = false;            // the exact-time cut has been decided
     bool stoppedDry_ = false;            // the engine stopped because the playlist ran dry
     uint64_t suppliedAt_ = ~uint64_t(0); // playlist change the scheduler was last waited for
-    uint64_t cueInFor_ = ~uint64_t(0);   // playlist change the cached cue-in belongs to
-    Moment cueInAt_ = 0;
-    std::optional<int64_t> cueIn_;
+    // The step under way: begun with the mix lock, prepared under the engine lock while
+    // no other device may lead, finished with the mix lock.
+    Step step_;
 };
 
 } // namespace kav

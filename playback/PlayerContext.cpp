@@ -17,6 +17,7 @@ PlayerContext::PlayerContext(InstancePaths paths, const Clock& clock, Dispatcher
       scheduler_(scheduleContext_, playerView_) {
     engine_.setPlaylistSupply(&scheduler_);
     engine_.setFailedItems(&failed_);
+    engine_.setWriteDispatcher(&playlistPosts_);
 }
 
 // The scheduler thread goes first (its member is the last); then nothing posts any more.

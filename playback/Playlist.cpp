@@ -60,25 +60,46 @@ void Playlist::recomputeLocked() {
 }
 
 void Playlist::changed() {
-    // The head's record is read without the lock (file reads must not hold up the engine's
-    // popHead); the result is used only when nothing changed meanwhile, else the later
+    // The records are read without the lock (file reads must not hold up the engine's
+    // take); the results are used only when nothing changed meanwhile, else the later
     // change's own refresh stands.
     PlaylistEntry head;
+    PlaylistEntry untimed;
+    int untimedAt = -1;
     uint64_t generation;
     {
         std::lock_guard lock(mutex_);
         generation = generation_.load(std::memory_order_relaxed);
-        if (count_.load(std::memory_order_relaxed) > 0) head = entries_[0];
+        const int count = count_.load(std::memory_order_relaxed);
+        if (count > 0) head = entries_[0];
+        // Behind a timed head the first entry that is not timed is the one the engine takes.
+        for (int i = 1; i < count && head.playAt != 0 && untimedAt < 0; ++i) {
+            if (entries_[size_t(i)].playAt == 0) {
+                untimed = entries_[size_t(i)];
+                untimedAt = i;
+            }
+        }
     }
+    auto cueInOf = [](const PlaylistEntry& e) {
+        return e.isFile() && !e.pathText().empty() ? itemCueIn(e.pathText()) : 0;
+    };
+    const int32_t untimedCueIn = untimedAt > 0 ? cueInOf(untimed) : 0;
     if (head.isFile() && !head.pathText().empty()) {
-        std::string record(head.pathText());
-        int32_t duration = itemPlayLengthMs(record);
-        int32_t cueIn = itemCueIn(record);
+        const std::string record(head.pathText());
+        const int32_t duration = itemPlayLengthMs(record);
+        const int32_t cueIn = cueInOf(head);
         std::lock_guard lock(mutex_);
         if (generation_.load(std::memory_order_relaxed) == generation) {
             entries_[0].durationMs = duration;
             recomputeLocked();
             headCueInMs_.store(cueIn, std::memory_order_release);
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (generation_.load(std::memory_order_relaxed) == generation) {
+            untimedCueInMs_.store(untimedCueIn, std::memory_order_release);
+            untimedIndex_.store(untimedAt, std::memory_order_release);
         }
     }
     Dispatcher* dispatcher;
@@ -171,20 +192,19 @@ std::optional<Playlist::Due> Playlist::firstDue(Moment now) const {
     return std::nullopt;
 }
 
-bool Playlist::popFirstDue(Moment now, PlaylistEntry& out) {
-    {
-        std::lock_guard lock(mutex_);
-        const int count = count_.load(std::memory_order_relaxed);
-        int found = -1;
-        for (int i = 0; i < count && found < 0; ++i)
-            if (dueAt(entries_[size_t(i)], now)) found = i;
-        if (found < 0) {
-            out = PlaylistEntry{};
-            return false;
-        }
-        out = removeLocked(found);
+bool Playlist::takeFirstDue(Moment now, PlaylistEntry& out) {
+    std::lock_guard lock(mutex_);
+    const int count = count_.load(std::memory_order_relaxed);
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i)
+        if (dueAt(entries_[size_t(i)], now)) found = i;
+    if (found < 0) {
+        out = PlaylistEntry{};
+        return false;
     }
-    changed();
+    out = removeLocked(found);
+    // Until the refresh, the cached index no longer says which entry it was.
+    untimedIndex_.store(-1, std::memory_order_release);
     return true;
 }
 

@@ -51,8 +51,10 @@ public:
         PlaylistEntry entry;
     };
     std::optional<Due> firstDue(Moment now) const;
-    // Removes that entry into `out`; false when there is none.
-    bool popFirstDue(Moment now, PlaylistEntry& out);
+    // Removes that entry into `out`; false when there is none. Nothing is read from files
+    // and nobody is told yet: finishTake() does that, once the caller may wait for files.
+    bool takeFirstDue(Moment now, PlaylistEntry& out);
+    void finishTake() { changed(); }
     // Removes every entry (temporary files are deleted as by removeEntryAt).
     void clear();
 
@@ -68,6 +70,10 @@ public:
     int count() const { return count_.load(std::memory_order_acquire); }
     int64_t totalQueuedMs() const { return totalQueuedMs_.load(std::memory_order_acquire); }
     int32_t headCueInMs() const { return headCueInMs_.load(std::memory_order_acquire); }
+    // The cue-in of the first entry behind the head that is not timed (the one taken while
+    // the head waits for a later moment), and its index; -1 when there is none.
+    int32_t untimedCueInMs() const { return untimedCueInMs_.load(std::memory_order_acquire); }
+    int untimedIndex() const { return untimedIndex_.load(std::memory_order_acquire); }
     Moment headPlayAt() const { return headPlayAt_.load(std::memory_order_acquire); }
     // Grows with every change, so a reader can tell whether what it saw still holds.
     uint64_t changeCount() const { return generation_.load(std::memory_order_acquire); }
@@ -94,6 +100,8 @@ private:
     std::atomic<int> count_{0};
     std::atomic<int64_t> totalQueuedMs_{0};
     std::atomic<int32_t> headCueInMs_{0};
+    std::atomic<int32_t> untimedCueInMs_{0};
+    std::atomic<int> untimedIndex_{-1};
     std::atomic<Moment> headPlayAt_{0};
 
     std::mutex observerMutex_;

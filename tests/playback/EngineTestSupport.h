@@ -20,7 +20,7 @@
 
 namespace kav::test {
 
-inline constexpr int kBlockFrames = 4410; // what a filler reads at 44100 Hz
+inline constexpr int kBlockFrames = 4410;              // what a filler reads at 44100 Hz
 inline constexpr int64_t kStartMs = 1'167'019'200'000; // 2006-12-25 04:00:00 UTC
 
 // A stereo sample of a generated signal at a frame.
@@ -40,7 +40,8 @@ inline void writeWav(const std::string& path, int32_t rate, int channels, int64_
         const int64_t n = std::min<int64_t>(frames - done, 4096);
         block.resize(size_t(n * channels));
         for (int64_t f = 0; f < n; ++f) {
-            for (int c = 0; c < channels; ++c) block[size_t(f * channels + c)] = signal(done + f, c);
+            for (int c = 0; c < channels; ++c)
+                block[size_t(f * channels + c)] = signal(done + f, c);
         }
         writer.write(block);
         done += n;
@@ -119,7 +120,9 @@ public:
         return out;
     }
 
-    std::string log(std::string_view name) const {
+    // The log's path, once what the steps posted (their log lines) has been written.
+    std::string log(std::string_view name) {
+        dispatcher_.runPending();
         return paths_.logsFolder + "/" + std::string(name) + " 2006-12-25.txt";
     }
 

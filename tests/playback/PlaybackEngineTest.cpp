@@ -147,6 +147,7 @@ TEST_F(PlaybackEngineTest, EveryFileItemRewritesTheRotationInterval) {
         queueMusic(track);
         DeviceMixSource mix(engine(), 0);
         pull(mix, 4410);
+        dispatcher_.runPending(); // the step's writes are posted
         EXPECT_EQ(iniGetInt(settings(), "settings", "sequenceintervalsecs", -1), c.expected)
             << c.fromStart << " " << c.raw;
     }
@@ -383,17 +384,31 @@ TEST_F(PlaybackEngineTest, SkipCutsTheItemOrDropsTheHeadWhenStopped) {
     EXPECT_EQ(playlist().snapshot()[0].pathText(), b_);
 }
 
-TEST_F(PlaybackEngineTest, PlaylistChangesOfTheStepArePostedToTheObserver) {
+// The step's writes and its playlist change are posted, and go out in that order: whoever
+// hears of the change (the scheduler) finds the logs and the rotation interval written.
+TEST_F(PlaybackEngineTest, TheStepsWritesAndChangeArePostedInOrder) {
     int changes = 0;
-    player_.observePlaylist([&] { ++changes; });
+    Lines systemAtChange;
+    int32_t intervalAtChange = 0;
+    const std::string systemLog = paths_.logsFolder + "/System Log 2006-12-25.txt";
+    player_.observePlaylist([&] {
+        ++changes;
+        if (std::filesystem::exists(systemLog)) systemAtChange = logMessages(systemLog);
+        intervalAtChange = iniGetInt(settings(), "settings", "sequenceintervalsecs", -1);
+    });
+    iniSetInt(settings(), "settings", "sequenceintervalrawsecs", 77);
     queueMusic(a_);
     dispatcher_.runPending();
     EXPECT_EQ(changes, 1);
     engine().engineReset();
     DeviceMixSource mix(engine(), 0);
     pull(mix, 4410);
-    EXPECT_EQ(dispatcher_.runPending(), 1u); // the step's popHead
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(std::filesystem::exists(systemLog));
+    dispatcher_.runPending();
     EXPECT_EQ(changes, 2);
+    EXPECT_EQ(systemAtChange, (Lines{"Music start: A"}));
+    EXPECT_EQ(intervalAtChange, 77);
 }
 
 // A head timed far ahead, half an hour or decades, holds nothing up: the entries behind it

@@ -4,6 +4,7 @@
 #include "playback/DeviceMixSource.h"
 
 #include "core/ItemRecord.h"
+#include "platform/FileLock.h"
 #include "tests/playback/EngineTestSupport.h"
 
 #include <algorithm>
@@ -182,6 +183,68 @@ TEST_F(EngineThreadTest, ALaggingDevicePlaysWhatDevice0Played) {
 
     EXPECT_TRUE(heard[0] == heard[1]);
     EXPECT_GE(test::logMessages(log(kMusicLog)).size(), size_t(kBlocks / 2));
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+// A log file that cannot be written (a slow disk, another process holding its lock) holds
+// up the window thread that writes the step's lines, never the outputs: both fillers go on
+// through step after step while every log write waits.
+TEST_F(EngineThreadTest, ABlockedLogHoldsUpNoOutput) {
+    iniSetBool(settings(), "settings", "playlistloop", true);
+    for (int i = 0; i < 3; ++i) {
+        queueMusic(music("Short" + std::to_string(i), 22'050, constant(16 * (i + 1), 16)));
+    }
+    engine().engineReset();
+    DeviceMixSource mix0(engine(), 0);
+    DeviceMixSource mix1(engine(), 1);
+
+    constexpr int kBlocks = 100; // 10 s of audio, 20 items
+    std::atomic<int> blocks[2] = {0, 0};
+    std::vector<Sample> heard[2];
+    std::atomic<bool> stop{false};
+    auto filler = [&](DeviceMixSource& mix, int d) {
+        std::vector<Sample> block(2 * test::kBlockFrames);
+        while (blocks[d] < kBlocks) {
+            mix.read(block);
+            heard[d].insert(heard[d].end(), block.begin(), block.end());
+            ++blocks[d];
+        }
+    };
+    std::thread window;
+    std::thread device0, device1;
+    {
+        const platform::FileWriteLock held(paths_.logsFolder + "/Music Log 2006-12-25.txt");
+        ASSERT_TRUE(held.locked());
+        window = std::thread([&] {
+            while (!stop) {
+                dispatcher_.runPending();
+                std::this_thread::yield();
+            }
+        });
+        device0 = std::thread(filler, std::ref(mix0), 0);
+        device1 = std::thread(filler, std::ref(mix1), 1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((blocks[0] < kBlocks || blocks[1] < kBlocks) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(blocks[0], kBlocks);
+        EXPECT_EQ(blocks[1], kBlocks);
+    }
+    device0.join();
+    device1.join();
+    stop = true;
+    window.join();
+    dispatcher_.runPending();
+
+    EXPECT_TRUE(heard[0] == heard[1]);
+    EXPECT_EQ(std::count(heard[0].begin(), heard[0].end(), 0), 0);
+    EXPECT_GE(test::logMessages(log(kMusicLog)).size(), 19u);
 }
 
 } // namespace
