@@ -8,8 +8,7 @@
 
 namespace kav {
 
-HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop,
-                               std::string dataRoot)
+HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::string dataRoot)
     : loop_(loop) {
     const bool realRoot = dataRoot.empty();
     if (realRoot) dataRoot = kav::dataRoot();
@@ -20,8 +19,8 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop,
     }
     // The back end is chosen once per process, by the settings of the instance started.
     LogWriter log(paths.logsFolder, realClock());
-    backend_ = openOutputBackend(iniGetString(paths.settingsFile, kSettingsSection, "audiooutput", ""),
-                                 &log);
+    backend_ = openOutputBackend(
+        iniGetString(paths.settingsFile, kSettingsSection, "audiooutput", ""), &log);
     if (!backend_) {
         error_ = "no sound output back end";
         return;
@@ -37,7 +36,9 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop,
     controller_->start();
 }
 
-HeadlessPlayer::~HeadlessPlayer() { controller_.reset(); }
+HeadlessPlayer::~HeadlessPlayer() {
+    controller_.reset();
+}
 
 int32_t HeadlessPlayer::onCommandLine(const std::vector<std::string>& argv) {
     return controller_ ? controller_->onCommandLine(argv) : 0;
@@ -51,7 +52,7 @@ int32_t HeadlessPlayer::onRemoteCommand(int code, const std::optional<std::strin
     return controller_ ? controller_->onRemoteCommand(code, name) : 0;
 }
 
-std::unique_ptr<CommandTarget> makeHeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop,
+std::unique_ptr<CommandTarget> makeHeadlessPlayer(const PlayerStart& start, RunLoop& loop,
                                                   std::string& error) {
     auto player = std::make_unique<HeadlessPlayer>(start, loop);
     if (!player->ok()) {

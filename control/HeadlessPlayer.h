@@ -1,6 +1,6 @@
 #pragma once
 // The player of a real process without a window (the service, or no display): the real
-// clock, the dispatcher loop of the program entry, the sound back end named by $KAV_AUDIO
+// clock, the run loop of the program entry, the sound back end named by $KAV_AUDIO
 // or the `audiooutput` setting (ALSA by default), the headless view, and systemd for the
 // weekly computer restart. The program ends by quitting the loop once the controller's
 // end sequence has run.
@@ -8,7 +8,7 @@
 #include "control/HeadlessView.h"
 #include "control/PlayerController.h"
 #include "control/ProgramEntry.h"
-#include "core/LoopDispatcher.h"
+#include "core/RunLoop.h"
 #include "platform/SystemRestart.h"
 
 #include <memory>
@@ -20,7 +20,7 @@ class HeadlessPlayer final : public CommandTarget {
 public:
     // Builds the player and runs its start sequence; `dataRoot` empty means dataRoot().
     // Check ok() afterwards.
-    HeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop, std::string dataRoot = {});
+    HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::string dataRoot = {});
     ~HeadlessPlayer() override;
 
     bool ok() const { return controller_ != nullptr; }
@@ -32,7 +32,7 @@ public:
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
 
 private:
-    LoopDispatcher& loop_;
+    RunLoop& loop_;
     HeadlessView view_;
     platform::SystemdRestart restart_;
     std::unique_ptr<platform::PcmDeviceBackend> backend_;
@@ -41,7 +41,7 @@ private:
 };
 
 // A PlayerFactory for ProgramEntryHost: a HeadlessPlayer under the real data root.
-std::unique_ptr<CommandTarget> makeHeadlessPlayer(const PlayerStart& start, LoopDispatcher& loop,
+std::unique_ptr<CommandTarget> makeHeadlessPlayer(const PlayerStart& start, RunLoop& loop,
                                                   std::string& error);
 
 } // namespace kav

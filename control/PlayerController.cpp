@@ -3,26 +3,16 @@
 #include "audio/AudioServices.h"
 #include "audio/output/OutputDevices.h"
 #include "audio/output/OutputSet.h"
-#include "control/Handover.h"
-#include "control/PackFileLoader.h"
 #include "control/PasswordLock.h"
-#include "control/PlayerList.h"
 #include "control/PlayerTexts.h"
+#include "control/RemoteCommands.h"
 #include "control/SteppedScheduler.h"
-#include "core/ItemDate.h"
-#include "core/ItemFiles.h"
-#include "core/ItemRecord.h"
 #include "core/Settings.h"
 #include "platform/FolderAccess.h"
-#include "platform/SystemRestart.h"
 #include "playback/DeviceChain.h"
 #include "playback/PlaylistEntry.h"
-#include "playback/PlaylistFile.h"
-#include "playback/PlaylistViewAdapter.h"
-#include "schedule/AutoDelete.h"
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 
 namespace kav {
@@ -36,26 +26,14 @@ constexpr std::string_view kDataRootFolders[] = {
     "Announcements", "Announcements_Samples", "Download", "ZAZuzizur", "Logs",
     "Music",         "Music_Samples",         "Output"};
 
-bool isSwitch(std::string_view arg, std::string_view name) {
-    return equalsNoCase(arg, name);
-}
-
-// A remote command names an item of the library: a file name, never a path.
-bool isItemName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 } // namespace
 
 PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
                                    Dispatcher& dispatcher, platform::PcmDeviceBackend& backend,
                                    ControllerView& view, platform::SystemRestart* restart)
     : setup_(std::move(setup)), clock_(clock), dispatcher_(dispatcher), backend_(backend),
-      view_(view), restart_(restart),
-      playerList_(setup_.playerListFile.empty() ? playerListBranch(setup_.dataRoot)
-                                                : RegistryBranch{setup_.playerListFile, true}),
+      view_(view), instances_(setup_.dataRoot, setup_.playerListFile, setup_.publishInstance),
+      dailyCheck_(clock, restart),
       volume_(
           dispatcher, backend, clock, [this] { return volumeOutputs(); },
           [this](int64_t ms) { armVolumeTimer(ms); }),
@@ -66,7 +44,6 @@ PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
             std::make_unique<WaveOutPlayer>(own ? *own : backend_, dispatcher_, setup_.drive);
         players_[size_t(i)]->setEvents(this, i);
     }
-    lastDailySeconds_ = localDayTime(clock_.now()).secondsOfDay;
 }
 
 PlayerController::~PlayerController() {
@@ -89,10 +66,7 @@ void PlayerController::start() {
     started_ = true;
     installAudioServices();
     prepareDataRoot();
-    std::string name = cutInstanceName(setup_.instanceName);
-    if (!isValidInstanceName(name)) name.clear();
-    if (std::optional<std::string> listed = listedPlayerName(playerList_, name)) name = *listed;
-    openInstance(name);
+    openInstance(instances_.startName(setup_.instanceName));
     engine().flags().playerStopped = !iniGetBool(settingsFile(), kSettings, "autostart", true);
     showPlayerState();
     // Loop mode excludes random auto-play.
@@ -118,9 +92,7 @@ void PlayerController::prepareDataRoot() {
 
 bool PlayerController::openInstance(std::string_view name) {
     InstancePaths paths;
-    if (!resolveInstancePaths(name, setup_.dataRoot, paths)) return false;
-    if (!paths.instanceName.empty()) createInstanceFolders(paths.instanceName, setup_.dataRoot);
-    if (setup_.publishInstance) resolveInstancePaths(paths.instanceName);
+    if (!instances_.resolve(name, paths)) return false;
 
     std::vector<PlaylistEntry> carried;
     if (context_) {
@@ -136,16 +108,16 @@ bool PlayerController::openInstance(std::string_view name) {
     view_.setWindowTitle(playerWindowTitle(paths_.instanceName));
     if (setup_.steppedScheduler) {
         stepped_ = std::make_unique<SteppedScheduler>(*context_);
-        context_->engine().setPlaylistSupply(stepped_.get());
-    } else
-        context_->scheduler().start();
+        context_->setSchedulerDriver(stepped_.get());
+    }
+    context_->schedulerDriver().startScheduler();
     return true;
 }
 
 void PlayerController::closeInstance() {
     if (!context_) return;
-    if (!stepped_) context_->scheduler().stop(5000);
-    context_->engine().setPlaylistSupply(nullptr);
+    context_->schedulerDriver().stopScheduler(kSchedulerStopMs);
+    context_->setSchedulerDriver(nullptr);
     stepped_.reset();
     // Timer 7 and the players' chains refer to this engine.
     dispatcher_.killTimer(kExactTimeTimer);
@@ -160,7 +132,7 @@ void PlayerController::shutdown() {
     if (!started_ || ended_) return;
     ended_ = true;
     engine().flags().playerStopped = true;
-    if (!stepped_) context_->scheduler().stop(5000);
+    context_->schedulerDriver().stopScheduler(kSchedulerStopMs);
     for (int id :
          {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
         dispatcher_.killTimer(id);
@@ -175,6 +147,10 @@ void PlayerController::endProgram() {
     if (!started_ || ended_) return;
     shutdown();
     if (onEnd_) onEnd_();
+}
+
+void PlayerController::endProgramLater() {
+    dispatcher_.post(guarded(&PlayerController::endProgram));
 }
 
 void PlayerController::exitProgram(bool ask) {
@@ -228,6 +204,14 @@ bool PlayerController::playerStopped() const {
 
 bool PlayerController::outputsPlaying() const {
     return firstOpenOutput() >= 0;
+}
+
+StatusDisplay::Snapshot PlayerController::statusSnapshot() const {
+    return context_ ? context_->status().snapshot() : StatusDisplay::Snapshot{};
+}
+
+std::vector<PlaylistEntry> PlayerController::playlistSnapshot() const {
+    return context_ ? context_->playlist().snapshot() : std::vector<PlaylistEntry>{};
 }
 
 int PlayerController::firstOpenOutput() const {
@@ -413,10 +397,7 @@ void PlayerController::onPlaylistChanged() {
 }
 
 void PlayerController::wakeScheduler() {
-    if (stepped_)
-        stepped_->wake();
-    else if (context_)
-        context_->wakeScheduler();
+    if (context_) context_->wakeScheduler();
 }
 
 void PlayerController::evaluateExternalFade() {
@@ -457,30 +438,7 @@ void PlayerController::onVolumeTimer() {
     armVolumeTimer(kVolumeTimerMs);
     volume_.applyVolumes();
     if (uint32_t(securityCode(settingsFile())) & kLockForeground) showMainWindow();
-    dailyCheck();
-}
-
-void PlayerController::dailyCheck() {
-    const LocalDayTime local = localDayTime(clock_.now());
-    if (local.secondsOfDay >= kDailyCheckSeconds && lastDailySeconds_ < kDailyCheckSeconds) {
-        // Expired announcements leave the manual list when it is filled again.
-        view_.fillManualList();
-        PlaylistViewAdapter playlistView(playlist());
-        const ScheduleContext ctx{paths_.settingsFile, paths_.announcementsFolder,
-                                  paths_.musicFolder,  clock_,
-                                  playlistView,        nullptr};
-        autoDelete(ctx, context_->logs());
-        if (iniGetBool(settingsFile(), kSettings, "restartcomputer", false) && local.weekday == 1) {
-            systemLog("Initiate Weekly Computer Restart");
-            if (restart_) restart_->restartComputer();
-        } else if (iniGetBool(settingsFile(), kSettings, "restartplayer", true) &&
-                   !playerStopped()) {
-            systemLog("Initiate Daily Player Restart");
-            // The outputs' stop opens them again.
-            turnOutputsOff();
-        }
-    }
-    lastDailySeconds_ = local.secondsOfDay;
+    dailyCheck_.run(*this);
 }
 
 // --- password, notices, logs -----------------------------------------------------------
@@ -510,139 +468,30 @@ void PlayerController::systemLog(std::string_view text) {
     if (context_) context_->logs().systemLog(text);
 }
 
-// --- command line, files, instances ----------------------------------------------------
+// --- commands and instances ----------------------------------------------------------
 
 int32_t PlayerController::onCommandLine(const std::vector<std::string>& argv) {
-    return runCommandLine(argv, false);
-}
-
-int32_t PlayerController::runCommandLine(const std::vector<std::string>& argv, bool handedOver) {
-    if (!started_ || ended_) return kCommandLineRefused;
-    if (bannerDue_) {
-        view_.showBanner();
-        bannerDue_ = false;
-    }
-    int32_t result = kCommandLineDone;
-    auto failed = [&result](FileProblem problem, size_t index) {
-        if (result == kCommandLineDone) result = fileProblemResult(problem, index);
-    };
-    bool hidden = false;
-    bool service = false;
-    for (size_t i = 1; i < argv.size() && !ended_; ++i) {
-        const std::string& a = argv[i];
-        if (isSwitch(a, "-logon")) {
-            hideMainWindow();
-            hidden = true;
-        } else if (isSwitch(a, "-service")) {
-            service = true;
-            hidden = true;
-        } else if (isSwitch(a, "-x")) {
-            if (i + 1 < argv.size()) selectInstance(argv[++i], handedOver);
-        } else if (isSwitch(a, "-install") || isSwitch(a, "-block")) {
-        } else if (isSwitch(a, "-play")) {
-            startPlayer();
-        } else if (isSwitch(a, "-stop")) {
-            stopPlayer();
-        } else if (isSwitch(a, "-restart")) {
-            stopPlayer();
-            startPlayer();
-        } else if (isSwitch(a, "-skip")) {
-            skipCurrent();
-        } else if (isSwitch(a, "-cmdstop")) {
-            if (askPassword(kLockStopPlayer))
-                playlist().appendEntry(makeCommandEntry(kPlayerStopText));
-        } else if (isSwitch(a, "-cmdrestart")) {
-            playlist().appendEntry(makeCommandEntry(kPlayerRestartText));
-        } else if (isSwitch(a, "-clear")) {
-            playlist().clear();
-        } else if (isSwitch(a, "-exit")) {
-            exitProgram(false);
-        } else if (isSwitch(a, "-hide")) {
-            hideMainWindow();
-            hidden = true;
-        } else if (isSwitch(a, "-show")) {
-            showMainWindow();
-        } else if (isSwitch(a, "-load")) {
-            if (i + 1 >= argv.size()) {
-                systemLog("ERROR: Could not parse filename in command line arguments");
-                failed(FileProblem::missingName, i);
-                break;
-            }
-            ++i;
-            if (auto problem = loadFile(argv[i])) failed(*problem, i);
-        } else if (auto problem = loadFile(a)) {
-            failed(*problem, i);
-        }
-    }
-    if (ended_) return result;
-    if (service) bannerDue_ = true;
-    if (!hidden) view_.showWindow();
-    return result;
+    return commandLine_.run(argv);
 }
 
 int32_t PlayerController::onHandover(const std::vector<std::string>& argv) {
-    if (ended_) return kCommandLineRefused;
-    if (argv.size() == 1)
-        showMainWindow();
-    else if (argv.size() == 2 && isSwitch(argv[1], "-logon"))
-        view_.reAddTrayIcon();
-    return runCommandLine(argv, true);
+    return commandLine_.handOver(argv);
 }
 
-std::optional<FileProblem> PlayerController::loadFile(std::string_view path) {
-    auto loadFailed = [this, path](std::string_view why) {
-        std::string line = "Error: ";
-        line.append(why).append(" - load file failed: \"").append(path).append("\"");
-        systemLog(line);
-    };
-    if (path.empty()) {
-        systemLog("Error: Empty file path - load file failed");
-        return FileProblem::loadFailed;
-    }
-    bool loaded = false;
-    if (path.find(".kav") != std::string_view::npos) {
-        if (!loader_)
-            loadFailed("No loader for packed KAV files");
-        else
-            loaded = loader_->loadKavFile(path);
-        view_.fillManualList();
-    } else if (path.find(".ann") != std::string_view::npos) {
-        if (!loader_)
-            loadFailed("No loader for packed announcement files");
-        else
-            loaded = loader_->loadAnnFile(path);
-        view_.fillManualList();
-    } else if (path.find(".bpl") != std::string_view::npos) {
-        // An empty playlist adds nothing and is no failure; an unreadable file is.
-        loaded = playlist().loadPlaylist(path) > 0 || readBplFile(path, 1).has_value();
-        if (!loaded) loadFailed("Cannot read the playlist");
-    } else {
-        loadFailed("Unknown file type");
-        return FileProblem::unknownKind;
-    }
-    if (loaded) return std::nullopt;
-    return FileProblem::loadFailed;
+int32_t PlayerController::onRemoteCommand(int code, const std::optional<std::string>& name) {
+    return runRemoteCommand(*this, code, name);
 }
 
 void PlayerController::selectInstance(std::string_view name, bool again) {
-    std::string cut = cutInstanceName(name);
-    if (!isValidInstanceName(cut)) {
-        systemLog("ERROR: \"" + cut + "\" cannot be a player name");
-        return;
-    }
-    // Names match without regard to case; the folder is the one of the listed spelling.
-    if (std::optional<std::string> listed = listedPlayerName(playerList_, cut)) {
-        cut = std::move(*listed);
-    } else if (!cut.empty()) {
-        createInstanceFolders(cut, setup_.dataRoot);
-        appendPlayer(playerList_, cut);
-    }
-    if (cut != paths_.instanceName) {
-        openInstance(cut);
+    const std::optional<std::string> chosen =
+        instances_.choose(name, context_ ? &context_->logs() : nullptr);
+    if (!chosen) return;
+    if (*chosen != paths_.instanceName) {
+        openInstance(*chosen);
     } else if (!again) {
         return; // it is the one selected: it is listed now, and nothing else changes
-    } else if (setup_.publishInstance) {
-        resolveInstancePaths(cut);
+    } else {
+        instances_.publishAgain(*chosen);
     }
     systemLog("KAV Ambiora Run");
     engine().flags().playerStopped = !iniGetBool(settingsFile(), kSettings, "autostart", true);
@@ -652,74 +501,6 @@ void PlayerController::selectInstance(std::string_view name, bool again) {
         turnOutputsOn();
     else
         showPlayerState();
-}
-
-// --- remote commands -------------------------------------------------------------------
-
-int32_t PlayerController::onRemoteCommand(int code, const std::optional<std::string>& name) {
-    if (!started_ || ended_) return 0;
-    return remoteCommand(code, name);
-}
-
-int32_t PlayerController::remoteCommand(int code, const std::optional<std::string>& name) {
-    auto record = [&](bool music) {
-        const std::string& folder = music ? paths_.musicFolder : paths_.announcementsFolder;
-        return itemRecordPath(folder, name->substr(0, kRemoteNameMaxChars));
-    };
-    const bool named = name && isItemName(name->substr(0, kRemoteNameMaxChars));
-    switch (code) {
-    case kRemotePresence:
-        return 1;
-    case kRemoteShowWindow:
-        showMainWindow();
-        return 1;
-    case kRemoteHideWindow:
-        hideMainWindow();
-        return 1;
-    case kRemoteExit:
-        // Posted: the sender gets its answer before the program ends.
-        dispatcher_.post(guarded(&PlayerController::endProgram));
-        return 1;
-    case kRemoteStart:
-        startPlayer();
-        return 1;
-    case kRemoteStop:
-        stopPlayer();
-        return 1;
-    case kRemoteSkip:
-        skipCurrent();
-        return 1;
-    case kRemoteMicPageOn:
-        micPageOn();
-        return 1;
-    case kRemoteMicPageOff:
-        micPageOff();
-        return 1;
-    case kRemotePlayNow:
-        if (!named) return 0;
-        playNow(record(false));
-        return 1;
-    case kRemotePlayNext:
-        if (!named) return 0;
-        playlist().insertEntry(makeItemEntry(kCategoryAnnouncement, record(false), 0), 0);
-        return 1;
-    case kRemoteAddAnnouncement:
-        if (!named) return 0;
-        playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, record(false), 0));
-        return 1;
-    case kRemoteAddMusic:
-        if (!named) return 0;
-        playlist().appendEntry(makeItemEntry(kCategoryMusic, record(true), 0));
-        return 1;
-    case kRemoteIsStopped:
-        return playerStopped() ? 1 : 0;
-    case kRemoteRemainingMs:
-        return engine().remainingMs();
-    case kRemoteTotalMs:
-        return int32_t(std::clamp<int64_t>(playlist().totalQueuedMs(), INT32_MIN, INT32_MAX));
-    default:
-        return 0;
-    }
 }
 
 } // namespace kav

@@ -1,19 +1,23 @@
 #pragma once
 // The player without its window: the player states (on, off, suspended), the outputs of
-// the zone pairs, the command line and remote commands, the volumes and fades, the timers
-// 3, 5, 6, 7 and 8, the daily check, and the start and end of the program. It owns the
-// instance's PlayerContext (logs, status, playlist, engine, scheduler) and the eight
-// output players, so tests and the simulator build one of their own. A ControllerView
-// shows what it asks and tells. Everything runs on the dispatcher's thread.
+// the zone pairs, the volumes and fades, the timers 3, 5, 6, 7 and 8, and the start and end
+// of the program. Its sections have files of their own: the command line and hand-over
+// (CommandLine), the remote commands (RemoteCommands), the daily check (DailyCheck) and
+// the choice of instance (InstanceSwitch). It owns the instance's PlayerContext (logs,
+// status, playlist, engine, scheduler) and the eight output players, so tests and the
+// simulator build one of their own. A ControllerView shows what it asks and tells; a
+// window reads it through PlayerReadout. Everything runs on the dispatcher's thread.
 #include "audio/WaveOutPlayer.h"
+#include "control/CommandLine.h"
 #include "control/CommandTarget.h"
 #include "control/ControllerView.h"
-#include "control/Handover.h"
+#include "control/DailyCheck.h"
+#include "control/InstanceSwitch.h"
+#include "control/PlayerReadout.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
 #include "core/InstancePaths.h"
-#include "core/Registry.h"
 #include "platform/PcmDeviceBackend.h"
 #include "playback/EngineControl.h"
 #include "playback/PlayerContext.h"
@@ -42,8 +46,8 @@ inline constexpr int kVolumeTimer = 6;
 inline constexpr int kExternalFadeTimer = 8;
 inline constexpr int64_t kVolumeTimerMs = 300'000;
 inline constexpr int64_t kOutputsRetryMs = 100;
-// The daily check runs when the time of day first reaches 04:00.
-inline constexpr int32_t kDailyCheckSeconds = 4 * 3600;
+// How long the end of an instance waits for its scheduler thread.
+inline constexpr int64_t kSchedulerStopMs = 5000;
 inline constexpr int kOutputPlayers = 8;
 
 struct ControllerSetup {
@@ -66,7 +70,10 @@ struct ControllerSetup {
     std::array<platform::PcmDeviceBackend*, kOutputPlayers> playerBackends{};
 };
 
-class PlayerController final : public CommandTarget, public EngineControl, private PlayerEvents {
+class PlayerController final : public CommandTarget,
+                               public EngineControl,
+                               public PlayerReadout,
+                               private PlayerEvents {
 public:
     PlayerController(ControllerSetup setup, const Clock& clock, Dispatcher& dispatcher,
                      platform::PcmDeviceBackend& backend, ControllerView& view,
@@ -83,11 +90,14 @@ public:
     void shutdown();
     // Called once the program has ended (after shutdown()): the owner ends its loop.
     void setEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+    // Between start() and the end sequence the player takes commands.
+    bool started() const { return started_; }
     bool ended() const { return ended_; }
     void setPackFileLoader(PackFileLoader* loader) { loader_ = loader; }
+    PackFileLoader* packFileLoader() const { return loader_; }
 
-    // CommandTarget: the own command line and hand-overs (switches in any case), and the
-    // remote commands 0 to 15.
+    // CommandTarget: the own command line and hand-overs (CommandLine), and the remote
+    // commands 0 to 15 (runRemoteCommand).
     int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
@@ -113,13 +123,10 @@ public:
     void micPageOn() { volume_.micPageOn(); }
     void micPageOff() { volume_.micPageOff(); }
     void applyVolumes() { volume_.applyVolumes(); }
-    // Loads a file named on the command line by what its name holds: ".kav", ".ann", ".bpl".
-    // What went wrong, if anything, is also written to the System Log.
-    std::optional<FileProblem> loadFile(std::string_view path);
-    // Chooses player instance `name` ("-x"): listed and given its folders when new. The
-    // instance already selected changes nothing, unless `again` (a hand-over names it):
-    // then it starts again as a newly chosen one does ("KAV Ambiora Run", the player
-    // state from `autostart`).
+    // Chooses player instance `name` ("-x", InstanceSwitch): listed and given its folders
+    // when new. The instance already selected changes nothing, unless `again` (a hand-over
+    // names it): then it starts again as a newly chosen one does ("KAV Ambiora Run", the
+    // player state from `autostart`).
     void selectInstance(std::string_view name, bool again = false);
 
     void showMainWindow();
@@ -131,6 +138,9 @@ public:
     bool queryClose();
     // Ends the program now: shutdown(), then the end handler.
     void endProgram();
+    // Ends the program once the task running now is done (a remote command's sender gets
+    // its answer first).
+    void endProgramLater();
 
     // EngineControl and the password lock.
     Dispatcher& dispatcher() override { return dispatcher_; }
@@ -140,22 +150,30 @@ public:
     // Stores the protected form of a new lock password (empty removes it).
     bool setPassword(std::string_view password);
 
-    // State.
-    bool playerStopped() const;
-    bool playerOn() const { return playerOn_; }
-    bool suspended() const { return suspended_; }
+    // PlayerReadout: what a window reads.
+    bool playerStopped() const override;
+    bool playerOn() const override { return playerOn_; }
+    bool suspended() const override { return suspended_; }
+    StatusDisplay::Snapshot statusSnapshot() const override;
+    std::vector<PlaylistEntry> playlistSnapshot() const override;
+    const std::string& instanceName() const override { return paths_.instanceName; }
+    const InstancePaths& paths() const override { return paths_; }
+
+    // State, and the parts the sections and tests work on.
     bool serviceMode() const { return setup_.serviceMode; }
-    const InstancePaths& paths() const { return paths_; }
     const std::string& settingsFile() const { return paths_.settingsFile; }
     const Clock& clock() const { return clock_; }
     ControllerView& view() { return view_; }
     PlayerContext& context() { return *context_; }
     Playlist& playlist() { return context_->playlist(); }
     PlaybackEngine& engine() { return context_->engine(); }
-    WaveOutPlayer& player(int index) { return *players_[size_t(index)]; }
+    // The output player of zone pair `index` (0 to 7).
+    WaveOutPlayer& output(int index) { return *players_[size_t(index)]; }
     const VolumeControl& volumes() const { return volume_; }
     // Present in the stepped-scheduler setup only.
     SteppedScheduler* steppedScheduler() { return stepped_.get(); }
+    // One System Log line of the instance.
+    void systemLog(std::string_view text);
     // Manual drive: every open player takes back finished blocks and fills free ones.
     void pump();
     // Number of zone pairs in use: (zones + 1) / 2.
@@ -175,15 +193,11 @@ private:
     void closeInstance();
     void onPlaylistChanged();
     void onVolumeTimer();
-    void dailyCheck();
     void armVolumeTimer(int64_t delayMs);
     void wakeScheduler();
     void notice(const std::string& text);
-    void systemLog(std::string_view text);
     int32_t soundDevice(int pair) const;
     VolumeControl::Outputs volumeOutputs() const;
-    int32_t remoteCommand(int code, const std::optional<std::string>& name);
-    int32_t runCommandLine(const std::vector<std::string>& argv, bool handedOver);
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
 
@@ -192,9 +206,10 @@ private:
     Dispatcher& dispatcher_;
     platform::PcmDeviceBackend& backend_;
     ControllerView& view_;
-    platform::SystemRestart* restart_;
     PackFileLoader* loader_ = nullptr;
-    RegistryBranch playerList_;
+    InstanceSwitch instances_;
+    CommandLine commandLine_{*this};
+    DailyCheck dailyCheck_;
     VolumeControl volume_;
     InstancePaths paths_;
     std::unique_ptr<PlayerContext> context_;
@@ -207,8 +222,6 @@ private:
     bool ended_ = false;
     bool playerOn_ = false;
     bool suspended_ = false;
-    bool bannerDue_ = true;
-    int32_t lastDailySeconds_ = 0;
     std::string lastNotice_;
 };
 

@@ -6,6 +6,7 @@
 #include "control/PlayerList.h"
 #include "core/Clock.h"
 #include "core/InstancePaths.h"
+#include "core/LoopDispatcher.h"
 #include "platform/ProcessEndSignals.h"
 #include "platform/ProcessStart.h"
 #include "playback/Logs.h"
@@ -29,8 +30,14 @@ public:
 
 } // namespace
 
-ProgramEntryHost::ProgramEntryHost(std::string dataRoot, PlayerFactory factory)
-    : dataRoot_(std::move(dataRoot)), factory_(std::move(factory)) {}
+std::unique_ptr<RunLoop> makeLoopDispatcher(const PlayerStart&) {
+    return std::make_unique<LoopDispatcher>();
+}
+
+ProgramEntryHost::ProgramEntryHost(std::string dataRoot, PlayerFactory factory,
+                                   RunLoopFactory loops)
+    : dataRoot_(std::move(dataRoot)), factory_(std::move(factory)),
+      loops_(loops ? std::move(loops) : RunLoopFactory(makeLoopDispatcher)) {}
 
 bool ProgramEntryHost::takeGuard() {
     if (!runtime_.ok()) {
@@ -93,7 +100,12 @@ void ProgramEntryHost::print(std::string_view text) {
 }
 
 int ProgramEntryHost::runPlayer(const PlayerStart& start, const std::vector<std::string>& argv) {
-    LoopDispatcher loop;
+    const std::unique_ptr<RunLoop> ownLoop = loops_(start);
+    if (!ownLoop) {
+        reportError("the player's event loop could not be made");
+        return 1;
+    }
+    RunLoop& loop = *ownLoop;
     std::string error;
     std::unique_ptr<CommandTarget> player = factory_ ? factory_(start, loop, error) : nullptr;
     if (!player) {

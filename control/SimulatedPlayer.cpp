@@ -31,8 +31,8 @@ SimulatedPlayer::SimulatedPlayer(SimulationOptions options)
         }
     }
     ControllerView& view = options.view ? *options.view : headless_;
-    controller_ = std::make_unique<PlayerController>(std::move(setup), clock_, dispatcher_,
-                                                     devices_, view);
+    controller_ =
+        std::make_unique<PlayerController>(std::move(setup), clock_, dispatcher_, devices_, view);
 }
 
 SimulatedPlayer::~SimulatedPlayer() {
@@ -49,7 +49,7 @@ void SimulatedPlayer::start(const std::vector<std::string>& argv) {
 
 bool SimulatedPlayer::anyPlaying() {
     for (int d = 0; d < kOutputPlayers; ++d) {
-        if (controller_->player(d).isOpen()) return true;
+        if (controller_->output(d).isOpen()) return true;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "control/SteppedScheduler.h"
 
+#include <limits>
+
 namespace kav {
 
 SteppedScheduler::SteppedScheduler(PlayerContext& player)
@@ -12,7 +14,22 @@ SteppedScheduler::SteppedScheduler(PlayerContext& player)
                                          nullptr,
                                          &player.logs(),
                                          &player.failedItems()},
-      loop_(context_, engine_), deadlineMs_(clock_.tickMs() + loop_.waitMs()) {}
+      loop_(context_, engine_) {}
+
+void SteppedScheduler::startScheduler() {
+    if (running_) return;
+    running_ = true;
+    deadlineMs_ = clock_.tickMs() + loop_.waitMs();
+}
+
+void SteppedScheduler::stopScheduler(int64_t) {
+    running_ = false;
+}
+
+int64_t SteppedScheduler::deadlineMs() const {
+    if (!running_) return std::numeric_limits<int64_t>::max();
+    return woken_ ? clock_.tickMs() : deadlineMs_;
+}
 
 bool SteppedScheduler::runIfDue() {
     if (!due()) return false;
@@ -22,7 +39,7 @@ bool SteppedScheduler::runIfDue() {
 }
 
 void SteppedScheduler::awaitSupply(int64_t) {
-    wake();
+    wakeScheduler();
     runIfDue();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The one road from worker threads to the thread that owns the user-facing state (the UI
 // thread in the desktop program, the controller loop in the service): posted tasks and
-// numbered one-shot timers. Implementations: LoopDispatcher (a std thread loop) and
-// ManualDispatcher (stepped by tests and the simulator).
+// numbered one-shot timers. Implementations: LoopDispatcher (a std thread loop, a RunLoop)
+// and ManualDispatcher (stepped by tests and the simulator).
 #include <cstdint>
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
-// A Dispatcher that is a plain loop on one std thread: run() executes posted tasks and due
+// A RunLoop that is a plain loop on one std thread: run() executes posted tasks and due
 // timers on the calling thread until quit(). Timers use the steady clock.
-#include "core/Dispatcher.h"
+#include "core/RunLoop.h"
 #include "core/TimerTable.h"
 
 #include <chrono>
@@ -11,7 +11,7 @@
 
 namespace kav {
 
-class LoopDispatcher final : public Dispatcher {
+class LoopDispatcher final : public RunLoop {
 public:
     LoopDispatcher() = default;
     LoopDispatcher(const LoopDispatcher&) = delete;
@@ -22,10 +22,8 @@ public:
     void killTimer(int id) override;
 
     // Runs tasks and timers until quit(); tasks still queued then stay for a later run().
-    void run();
-    // Makes run() return after the task it is running; safe from any thread, also before
-    // run() starts (run() then returns at once).
-    void quit();
+    void run() override;
+    void quit() override;
 
 private:
     std::mutex mutex_;

@@ -4,7 +4,7 @@
 // most 15 minutes, and then runs one scheduler iteration. Lowest thread priority.
 #include "core/Event.h"
 #include "core/WorkerThread.h"
-#include "playback/PlaylistSupply.h"
+#include "playback/SchedulerDriver.h"
 #include "schedule/SchedulerLoop.h"
 
 #include <condition_variable>
@@ -13,7 +13,7 @@
 
 namespace kav {
 
-class AnnouncementScheduler final : public WorkerThread, public PlaylistSupply {
+class AnnouncementScheduler final : public WorkerThread, public SchedulerDriver {
 public:
     // The state starts from the context clock's present time.
     AnnouncementScheduler(const ScheduleContext& ctx, const PlayerView& player);
@@ -22,10 +22,13 @@ public:
     // Starts the thread at the lowest priority; nothing when it runs.
     void start();
     // Asks for an iteration now. Safe from any thread.
-    void wakeScheduler() { wake_.set(); }
+    void wakeScheduler() override { wake_.set(); }
     // Wakes the thread and waits until an iteration begun after the call has run, or for
     // `limitMs`; at once when the thread does not run.
     void awaitSupply(int64_t limitMs) override;
+    // SchedulerDriver: the thread's start and stop.
+    void startScheduler() override { start(); }
+    void stopScheduler(int64_t timeoutMs) override { stop(timeoutMs); }
 
     // The loop's state; read it only while the thread is stopped.
     const SchedulerLoop& loop() const { return loop_; }

@@ -20,6 +20,11 @@ PlayerContext::PlayerContext(InstancePaths paths, const Clock& clock, Dispatcher
     engine_.setWriteDispatcher(&playlistPosts_);
 }
 
+void PlayerContext::setSchedulerDriver(SchedulerDriver* driver) {
+    driver_ = driver ? driver : &scheduler_;
+    engine_.setPlaylistSupply(driver_);
+}
+
 // The scheduler thread goes first (its member is the last); then nothing posts any more.
 PlayerContext::~PlayerContext() = default;
 

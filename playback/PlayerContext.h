@@ -1,7 +1,8 @@
 #pragma once
 // Everything one running player instance holds once: logs, status display, playlist,
 // engine and scheduler thread, wired to each other. Plain objects, so tests and the
-// simulator can build several side by side.
+// simulator can build several side by side. The scheduler's passes run on its thread
+// unless the owner hands them to another driver (a stepped one).
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
 #include "core/InstancePaths.h"
@@ -12,6 +13,7 @@
 #include "playback/PlaybackEngine.h"
 #include "playback/Playlist.h"
 #include "playback/PlaylistViewAdapter.h"
+#include "playback/SchedulerDriver.h"
 #include "playback/StatusDisplay.h"
 #include "schedule/FailedItems.h"
 #include "schedule/ScheduleContext.h"
@@ -42,10 +44,15 @@ public:
     Playlist& playlist() { return playlist_; }
     PlaybackEngine& engine() { return engine_; }
     AnnouncementScheduler& scheduler() { return scheduler_; }
+    // Who runs the scheduler's passes and supplies the engine when the playlist runs dry:
+    // the scheduler thread, or `driver` when one is given (null goes back to the thread).
+    // Set it while neither runs; the owner starts and stops the driver.
+    void setSchedulerDriver(SchedulerDriver* driver);
+    SchedulerDriver& schedulerDriver() { return *driver_; }
     // Items whose audio could not be played, passed over by selection.
     FailedItems& failedItems() { return failed_; }
-    // Sets the scheduler's wake event.
-    void wakeScheduler() { scheduler_.wakeScheduler(); }
+    // Asks the scheduler driver for a pass.
+    void wakeScheduler() { driver_->wakeScheduler(); }
 
 private:
     InstancePaths paths_;
@@ -62,6 +69,7 @@ private:
     ScheduleContext scheduleContext_;
     // Last: its thread uses everything above and goes first.
     AnnouncementScheduler scheduler_;
+    SchedulerDriver* driver_ = &scheduler_;
 };
 
 } // namespace kav

@@ -19,7 +19,7 @@ namespace {
 constexpr int kAnswerTimeoutMs = 30000;
 constexpr std::string_view kUsage = "remote CODE [NAME] [--instance NAME]";
 
-// What the player does with each code (PlayerController::remoteCommand) and what it
+// What the player does with each code (runRemoteCommand) and what it
 // answers.
 constexpr std::string_view kCodes =
     "The player answers every command with a whole number, which is printed.\n"

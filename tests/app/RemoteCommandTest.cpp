@@ -81,7 +81,7 @@ TEST(RemoteCommand, HelpListsEveryCodeWithTheResultThePlayerGives) {
     }
     EXPECT_EQ(p.onRemoteCommand(kRemoteIsStopped, std::nullopt), 1); // 5 stopped it
     EXPECT_EQ(p.onRemoteCommand(kRemotePlayNow, std::string("Ad")), 1);
-    EXPECT_TRUE(p.player(0).isOpen());
+    EXPECT_TRUE(p.output(0).isOpen());
 
     EXPECT_EQ(rows.at("other"), "0");
     for (int code : {-1, 16, 99}) EXPECT_EQ(p.onRemoteCommand(code, std::nullopt), 0) << code;

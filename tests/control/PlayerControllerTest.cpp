@@ -4,12 +4,12 @@
 
 #include "control/HeadlessView.h"
 #include "control/PasswordLock.h"
+#include "control/PlayerReadout.h"
 #include "control/PlayerTexts.h"
 #include "control/SteppedScheduler.h"
 #include "core/ItemFiles.h"
 #include "platform/VirtualPcmDevice.h"
 #include "playback/PlaylistEntry.h"
-#include "schedule/Dayparts.h"
 #include "tests/control/ControllerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +58,10 @@ TEST_F(PlayerControllerTest, PlayNowWhileStoppedStopsAgainAfterTheAnnouncement) 
     startAt("2026-03-02 10:00:00");
     ASSERT_TRUE(player().playerStopped());
     EXPECT_EQ(player().onRemoteCommand(kRemotePlayNow, std::string("Ann")), 1);
-    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_TRUE(player().output(0).isOpen());
     sim().runFor(15'000); // 2 s of announcement, 7 s of run-out
     EXPECT_TRUE(player().playerStopped());
-    EXPECT_FALSE(player().player(0).isOpen());
+    EXPECT_FALSE(player().output(0).isOpen());
     EXPECT_FALSE(player().playerOn());
     EXPECT_EQ(player().playlist().count(), 0);
     EXPECT_EQ(player().onRemoteCommand(kRemoteIsStopped, std::nullopt), 1);
@@ -91,7 +91,7 @@ TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
         const Moment at = test::wallMs("2026-03-02 10:00:00") / 1000 + c.atSecond;
         player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
         sim.settle();
-        ASSERT_TRUE(player().player(0).isOpen());
+        ASSERT_TRUE(player().output(0).isOpen());
         const auto first = sim.devices().device(0);
         ASSERT_NE(first, nullptr);
 
@@ -134,10 +134,10 @@ TEST_F(PlayerControllerTest, StartingWithATimedEntryAtTheHeadWaitsForItsMoment) 
     const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
     player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
     sim.runFor(5'000);
-    ASSERT_FALSE(player().player(0).isOpen());
+    ASSERT_FALSE(player().output(0).isOpen());
     player().startPlayer();
     sim.settle();
-    ASSERT_TRUE(player().player(0).isOpen());
+    ASSERT_TRUE(player().output(0).isOpen());
     const auto first = sim.devices().device(0);
     sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
     // Silence until the cut at its second; the outputs opened again with it.
@@ -165,8 +165,8 @@ TEST_F(PlayerControllerTest, AnOutputThatCannotOpenIsLoggedWithItsReason) {
     player().playlist().appendEntry(makeItemEntry(kCategoryMusic, a, 0));
     sim.settle();
     sim.runFor(500);
-    EXPECT_TRUE(player().player(0).isOpen());
-    EXPECT_FALSE(player().player(1).isOpen());
+    EXPECT_TRUE(player().output(0).isOpen());
+    EXPECT_FALSE(player().output(1).isOpen());
     EXPECT_TRUE(hasLine("2026-03-02",
                         "ERROR: Sound output 2 (device 12) could not be opened: no such device"));
 }
@@ -183,7 +183,7 @@ TEST_F(PlayerControllerTest, PlayerRestartCommandReopensTheOutputs) {
     sim.runFor(3'000);
     const auto second = sim.devices().device(0);
     ASSERT_NE(first, second);
-    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_TRUE(player().output(0).isOpen());
     EXPECT_FALSE(player().playerStopped());
     // A ended its own output; B starts the new one from its first frame.
     EXPECT_EQ(int64_t(first->played().size()) / 2, 2 * 44100);
@@ -200,13 +200,13 @@ TEST_F(PlayerControllerTest, SuspendAndResumeAroundALibraryChange) {
     std::string gone = music("Gone", 20.0);
     SimulatedPlayer& sim = startAt("2026-03-02 10:00:00");
     sim.runFor(2'000);
-    ASSERT_TRUE(player().player(0).isOpen());
+    ASSERT_TRUE(player().output(0).isOpen());
     view_.notices.clear();
 
     player().suspendPlayer();
     EXPECT_TRUE(player().suspended());
     EXPECT_TRUE(player().playerStopped());
-    EXPECT_FALSE(player().player(0).isOpen());
+    EXPECT_FALSE(player().output(0).isOpen());
     EXPECT_EQ(view_.notices,
               (Lines{"Player \"Default\" is off.", "Player \"Default\" is suspended."}));
     player().playlist().removeAllByPath(gone);
@@ -216,7 +216,7 @@ TEST_F(PlayerControllerTest, SuspendAndResumeAroundALibraryChange) {
     EXPECT_FALSE(player().suspended());
     EXPECT_FALSE(player().playerStopped());
     sim.runFor(60'000);
-    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_TRUE(player().output(0).isOpen());
     const Lines musicLog = test::logMessages(logFile(kMusicLog, "2026-03-02"));
     ASSERT_FALSE(musicLog.empty());
     EXPECT_EQ(musicLog.back(), "Keep");
@@ -229,52 +229,6 @@ TEST_F(PlayerControllerTest, SuspendAndResumeAroundALibraryChange) {
     EXPECT_TRUE(player().playerStopped());
     EXPECT_FALSE(player().suspended());
     EXPECT_TRUE(view_.notices.empty());
-}
-
-TEST_F(PlayerControllerTest, DailyCheckRestartsAPlayingPlayerOnce) {
-    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
-    music("Track", 40.0);
-    // A daypart that begins at 04:00 brings the volume timer, and so the check, to 04:00.
-    setDaypartStart(settings(), addDaypart(settings()), 4 * 3600);
-    SimulatedPlayer& sim = startAt("2026-03-02 03:59:30");
-    sim.runUntil(test::wallMs("2026-03-02 04:01:00"));
-    EXPECT_EQ(systemLines("2026-03-02", "Initiate Daily Player Restart"), 1u);
-    // The outputs' stop opened them again.
-    EXPECT_TRUE(player().player(0).isOpen());
-    EXPECT_FALSE(player().playerStopped());
-}
-
-TEST_F(PlayerControllerTest, DailyCheckRunsOncePerDayAtFour) {
-    // With the player off there is no restart; the auto-delete step shows each check.
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
-    iniSetInt(settings(), kSettingsSection, "autodelexpiredmode", 1);
-    iniSetInt(settings(), kSettingsSection, "autodelexpiredvalue", 0);
-    iniSetInt(settings(), kSettingsSection, "autodeloldestmode", 2);
-    for (const char* name : {"Old1", "Old2", "Old3"})
-        setItemExpire(music(name, 1.0), test::wallMs("2026-03-01 00:00:00") / 1000);
-    struct Case {
-        const char* start;
-        const char* until;
-        size_t checks;
-    };
-    // The volume timer fires every 300 s from the start: 04:03 after a start at 03:58.
-    for (const Case& c : {Case{"2026-03-02 03:58:00", "2026-03-02 03:59:59", 0},
-                          Case{"2026-03-02 03:58:00", "2026-03-02 04:03:00", 1},
-                          Case{"2026-03-02 03:58:00", "2026-03-03 03:59:00", 1},
-                          Case{"2026-03-02 03:58:00", "2026-03-03 04:10:00", 2},
-                          Case{"2026-03-02 10:00:00", "2026-03-03 03:59:00", 0},
-                          Case{"2026-03-02 10:00:00", "2026-03-03 04:10:00", 1}}) {
-        SCOPED_TRACE(std::string(c.start) + " to " + c.until);
-        startAt(c.start);
-        sim().runUntil(test::wallMs(c.until));
-        size_t deleted = systemLines("2026-03-02", "Autodelete Expired Music Track: ") +
-                         systemLines("2026-03-03", "Autodelete Expired Music Track: ");
-        EXPECT_EQ(deleted, c.checks);
-        sim().finish();
-        std::filesystem::remove_all(root() + "/Logs");
-        for (const char* name : {"Old1", "Old2", "Old3"})
-            setItemExpire(music(name, 1.0), test::wallMs("2026-03-01 00:00:00") / 1000);
-    }
 }
 
 TEST_F(PlayerControllerTest, PasswordGuardedStopIsRefusedByTheHeadlessView) {
@@ -302,45 +256,6 @@ TEST_F(PlayerControllerTest, PasswordGuardedStopIsRefusedByTheHeadlessView) {
     EXPECT_EQ(systemLines("2026-03-02", "Password required for \"Stop Player\" - refused"), 2u);
 }
 
-TEST_F(PlayerControllerTest, RemoteCommandsAnswerAsTheirTableSays) {
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
-    const std::string record = announcement("Ann", 2.5);
-    music("Track", 4.0);
-    startAt("2026-03-02 10:00:00");
-    struct Case {
-        int code;
-        std::optional<std::string> name;
-        int32_t result;
-        int playlistCount;
-    };
-    for (const Case& c : {Case{kRemotePresence, std::nullopt, 1, 0}, Case{99, std::nullopt, 0, 0},
-                          Case{kRemoteIsStopped, std::nullopt, 1, 0},
-                          Case{kRemoteAddAnnouncement, std::nullopt, 0, 0},
-                          Case{kRemoteAddAnnouncement, std::string("../Music/Track"), 0, 0},
-                          Case{kRemoteAddAnnouncement, std::string("Ann"), 1, 1},
-                          Case{kRemoteAddMusic, std::string("Track"), 1, 2},
-                          Case{kRemotePlayNext, std::string("Ann"), 1, 3},
-                          Case{kRemoteTotalMs, std::nullopt, 2500 + 4000 + 2500, 3},
-                          Case{kRemoteHideWindow, std::nullopt, 1, 3},
-                          Case{kRemoteShowWindow, std::nullopt, 1, 3}}) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(player().onRemoteCommand(c.code, c.name), c.result);
-        EXPECT_EQ(player().playlist().count(), c.playlistCount);
-    }
-    EXPECT_EQ(player().playlist().snapshot()[0].pathText(), record);
-    EXPECT_EQ(view_.hidden, 1);
-
-    // Exit is posted: the answer goes out first, then the program ends.
-    bool ended = false;
-    player().setEndHandler([&] { ended = true; });
-    EXPECT_EQ(player().onRemoteCommand(kRemoteExit, std::nullopt), 1);
-    EXPECT_FALSE(player().ended());
-    sim().settle();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(player().onRemoteCommand(kRemotePresence, std::nullopt), 0);
-    EXPECT_EQ(systemLog("2026-03-02").back(), "KAV Ambiora Exit");
-}
-
 TEST_F(PlayerControllerTest, ExitAsksWhetherToGoOnPlayingWhileThePlayerIsOn) {
     iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
     music("Track", 30.0);
@@ -363,7 +278,7 @@ TEST_F(PlayerControllerTest, ExitAsksWhetherToGoOnPlayingWhileThePlayerIsOn) {
     ASSERT_FALSE(view_.questions.empty());
     EXPECT_EQ(view_.questions.back().text,
               "Do you want KAV to continue playing in the background?");
-    EXPECT_FALSE(player().player(0).isOpen());
+    EXPECT_FALSE(player().output(0).isOpen());
 }
 
 TEST_F(PlayerControllerTest, TheScriptOfAPlugInHoldsTheOutputsUntilItIsDone) {
@@ -372,10 +287,10 @@ TEST_F(PlayerControllerTest, TheScriptOfAPlugInHoldsTheOutputsUntilItIsDone) {
     player().engine().flags().externalProgramRunning = true;
     player().playlist().appendEntry(makeItemEntry(kCategoryMusic, a, 0));
     sim.runFor(1'000);
-    EXPECT_FALSE(player().player(0).isOpen());
+    EXPECT_FALSE(player().output(0).isOpen());
     player().engine().flags().externalProgramRunning = false;
     sim.runFor(150);
-    EXPECT_TRUE(player().player(0).isOpen());
+    EXPECT_TRUE(player().output(0).isOpen());
 }
 
 // The first zone pair's device will not open: the second pair plays the programme, and the
@@ -412,6 +327,53 @@ TEST_F(PlayerControllerTest, TheStatusIsClearedWhenTheOutputsEnd) {
     EXPECT_FALSE(player().outputsPlaying());
     EXPECT_EQ(player().engine().status().snapshot().state, StatusDisplay::kNoIcon);
     EXPECT_EQ(player().onRemoteCommand(kRemoteRemainingMs, std::nullopt), 0);
+}
+
+// What a window reads follows the player through a start and a change of instance, which
+// keeps the playlist and so plays on with its next entry.
+TEST_F(PlayerControllerTest, AWindowReadsStateStatusPlaylistAndInstance) {
+    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    const std::string track = music("Track", 30.0);
+    const std::string ad = announcement("Ad", 2.0);
+    startAt("2026-03-02 10:00:00");
+    const PlayerReadout& shown = player();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const PlaylistEntry& e : shown.playlistSnapshot()) out.push_back(e.displayName());
+        return out;
+    };
+    EXPECT_TRUE(shown.playerStopped());
+    EXPECT_FALSE(shown.playerOn());
+    EXPECT_FALSE(shown.outputsPlaying());
+    EXPECT_EQ(shown.statusSnapshot().state, StatusDisplay::kNoIcon);
+    EXPECT_EQ(shown.instanceName(), "");
+    EXPECT_EQ(shown.paths().settingsFile, settings());
+    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
+    player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, ad, 0));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Track", "Ad"}));
+
+    player().startPlayer();
+    sim().runFor(1000);
+    EXPECT_FALSE(shown.playerStopped());
+    EXPECT_TRUE(shown.playerOn());
+    EXPECT_FALSE(shown.suspended());
+    EXPECT_TRUE(shown.outputsPlaying());
+    const StatusDisplay::Snapshot status = shown.statusSnapshot();
+    EXPECT_EQ(status.state, StatusDisplay::kMusic);
+    EXPECT_EQ(status.title, "Track");
+    EXPECT_EQ(status.lengthMs, 30000);
+    EXPECT_EQ(names(), std::vector<std::string>{"Ad"});
+
+    player().onCommandLine({"kav", "-x", "Shop"});
+    sim().settle();
+    EXPECT_EQ(shown.instanceName(), "Shop");
+    EXPECT_EQ(shown.paths().instanceName, "Shop");
+    EXPECT_NE(shown.paths().settingsFile, settings());
+    // The new instance starts as its own `autostart` says, on, with the entry it kept.
+    EXPECT_FALSE(shown.playerStopped());
+    EXPECT_TRUE(shown.outputsPlaying());
+    EXPECT_EQ(shown.statusSnapshot().title, "Ad");
+    EXPECT_TRUE(names().empty());
 }
 
 // The first item, the rotation's announcement, is shorter than what the outputs read

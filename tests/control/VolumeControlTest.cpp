@@ -24,7 +24,7 @@ protected:
         startAt(when);
         player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
         sim().settle();
-        ASSERT_TRUE(player().player(0).isOpen());
+        ASSERT_TRUE(player().output(0).isOpen());
     }
     // Fires timer 3 until it stops; the offsets after each tick.
     std::vector<std::pair<Db, Db>> runFade() {
@@ -59,7 +59,7 @@ TEST_F(VolumeControlTest, PagingDucksInTwelveTicksAndRecoversInTwentyFour) {
     ASSERT_EQ(ticks.size(), 12u);
     EXPECT_EQ(ticks[0].first, -2);
     EXPECT_EQ(ticks.back().first, kDuckDb);
-    EXPECT_EQ(player().player(0).gain(), mixerLevelGain(mixerLevel(kDuckDb)));
+    EXPECT_EQ(player().output(0).gain(), mixerLevelGain(mixerLevel(kDuckDb)));
 
     player().micPageOff();
     EXPECT_FALSE(micPageOn(settings()));
@@ -68,7 +68,7 @@ TEST_F(VolumeControlTest, PagingDucksInTwelveTicksAndRecoversInTwentyFour) {
     ASSERT_EQ(ticks.size(), 24u);
     EXPECT_EQ(ticks[0].first, -23);
     EXPECT_EQ(ticks.back().first, 0);
-    EXPECT_EQ(player().player(0).gain(), mixerLevelGain(mixerLevel(0)));
+    EXPECT_EQ(player().output(0).gain(), mixerLevelGain(mixerLevel(0)));
 }
 
 TEST_F(VolumeControlTest, PagingWithoutTheOptionDucksButLeavesTheLines) {
@@ -114,10 +114,10 @@ TEST_F(VolumeControlTest, DaypartBoundaryBringsTheVolumeTimerForward) {
     ManualDispatcher& d = sim().dispatcher();
     ASSERT_TRUE(d.timerArmed(kVolumeTimer));
     sim().runFor(1'000);
-    EXPECT_EQ(player().player(0).gain(), mixerLevelGain(mixerLevel(0)));
+    EXPECT_EQ(player().output(0).gain(), mixerLevelGain(mixerLevel(0)));
     // On time, not at the volume timer's regular 14:03.
     sim().runUntil(test::wallMs("2026-03-02 14:00:01"));
-    EXPECT_EQ(player().player(0).gain(), mixerLevelGain(mixerLevel(-10)));
+    EXPECT_EQ(player().output(0).gain(), mixerLevelGain(mixerLevel(-10)));
 }
 
 } // namespace

@@ -39,8 +39,10 @@ protected:
         item(false, "Ann", 0.5, 4000);
     }
     void TearDown() override {
-        if (hadZone_) ::setenv("TZ", oldZone_.c_str(), 1);
-        else ::unsetenv("TZ");
+        if (hadZone_)
+            ::setenv("TZ", oldZone_.c_str(), 1);
+        else
+            ::unsetenv("TZ");
     }
     std::string settings() const { return root_ + "/settings.ini"; }
     void item(bool music, const std::string& name, double seconds, Sample value) {
@@ -85,9 +87,10 @@ TEST_F(ControllerThreadTest, PlaysTakesCommandsAndEnds) {
         return 0;
     });
     std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(onLoop([&] { return player.player(0).isOpen() ? 1 : 0; }), 1);
+    EXPECT_EQ(onLoop([&] { return player.output(0).isOpen() ? 1 : 0; }), 1);
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteSkip, std::nullopt); }), 1);
-    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemotePlayNow, std::string("Ann")); }), 1);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemotePlayNow, std::string("Ann")); }),
+              1);
     std::this_thread::sleep_for(1000ms);
     EXPECT_GT(onLoop([&] { return player.onRemoteCommand(kRemoteTotalMs, std::nullopt); }), 0);
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteStop, std::nullopt); }), 1);

@@ -1,5 +1,6 @@
 #include "control/ProgramEntryHost.h"
 #include "control/InstanceChannel.h"
+#include "core/LoopDispatcher.h"
 #include "platform/RunLock.h"
 #include "tests/core/TempFolder.h"
 
@@ -19,7 +20,7 @@ using kav::test::TempFolder;
 // Ends its loop on the exit command, as the controller does after its end sequence.
 class FakePlayer final : public CommandTarget {
 public:
-    explicit FakePlayer(LoopDispatcher& loop) : loop_(loop) {}
+    explicit FakePlayer(RunLoop& loop) : loop_(loop) {}
     int32_t onCommandLine(const std::vector<std::string>& argv) override {
         std::lock_guard lock(mutex);
         commandLines.push_back(argv);
@@ -38,7 +39,7 @@ public:
     std::vector<std::vector<std::string>> commandLines;
 
 private:
-    LoopDispatcher& loop_;
+    RunLoop& loop_;
 };
 
 bool waitFor(const std::function<bool()>& done) {
@@ -54,7 +55,7 @@ TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
     std::atomic<FakePlayer*> published{nullptr};
     PlayerStart seen;
     ProgramEntryHost host(root.path().string(),
-                          [&](const PlayerStart& start, LoopDispatcher& loop, std::string&) {
+                          [&](const PlayerStart& start, RunLoop& loop, std::string&) {
                               seen = start;
                               auto p = std::make_unique<FakePlayer>(loop);
                               published = p.get(); // after `seen`, for the test thread
@@ -82,11 +83,10 @@ TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
 
     // A second copy of the same instance hands over and ends; it builds no player.
     bool secondBuilt = false;
-    ProgramEntryHost second(root.path().string(),
-                            [&](const PlayerStart&, LoopDispatcher&, std::string&) {
-                                secondBuilt = true;
-                                return std::unique_ptr<CommandTarget>();
-                            });
+    ProgramEntryHost second(root.path().string(), [&](const PlayerStart&, RunLoop&, std::string&) {
+        secondBuilt = true;
+        return std::unique_ptr<CommandTarget>();
+    });
     // A file it names reaches the player resolved in the second copy's working folder.
     const std::vector<std::string> skip{"kav", "-x", "Shop2", "-skip", "-load", "list.bpl"};
     EXPECT_EQ(runProgramEntry(skip, second), 0);
@@ -112,10 +112,58 @@ TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
               InstanceAnswer::Status::noPlayer);
 }
 
+// A loop of the caller's own, as a window's start brings its GUI loop: counts its runs.
+class CountingLoop final : public RunLoop {
+public:
+    explicit CountingLoop(int& runs) : runs_(runs) {}
+    void post(Task task) override { loop_.post(std::move(task)); }
+    void startTimer(int id, int64_t delayMs, Task onFire) override {
+        loop_.startTimer(id, delayMs, std::move(onFire));
+    }
+    void killTimer(int id) override { loop_.killTimer(id); }
+    void run() override {
+        ++runs_;
+        loop_.run();
+    }
+    void quit() override { loop_.quit(); }
+
+private:
+    int& runs_;
+    LoopDispatcher loop_;
+};
+
+TEST(ProgramEntryHost, RunsThePlayerOnTheLoopItIsGiven) {
+    TempFolder root{"entryhost"};
+    int runs = 0;
+    const RunLoop* made = nullptr;
+    const RunLoop* given = nullptr;
+    PlayerStart asked;
+    ProgramEntryHost host(
+        root.path().string(),
+        [&](const PlayerStart&, RunLoop& loop, std::string&) {
+            given = &loop;
+            auto p = std::make_unique<FakePlayer>(loop);
+            // The player ends as soon as its loop runs.
+            loop.post([player = p.get()] { player->onRemoteCommand(kRemoteExit, std::nullopt); });
+            return p;
+        },
+        [&](const PlayerStart& start) {
+            asked = start;
+            auto loop = std::make_unique<CountingLoop>(runs);
+            made = loop.get();
+            return loop;
+        });
+    EXPECT_EQ(runProgramEntry({"kav", "-x", "Shop3", "-block"}, host), 0);
+    EXPECT_EQ(asked.instanceName, "Shop3");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(given, made);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(ProgramEntryHost, APlayerThatCannotBeBuiltEndsWithAnError) {
     TempFolder root{"entryhost"};
     ProgramEntryHost host(root.path().string(),
-                          [](const PlayerStart&, LoopDispatcher&, std::string& error) {
+                          [](const PlayerStart&, RunLoop&, std::string& error) {
                               error = "no sound device";
                               return std::unique_ptr<CommandTarget>();
                           });

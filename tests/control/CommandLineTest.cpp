@@ -1,6 +1,6 @@
 // The running player's command line and hand-overs: switches in any case, instance
 // selection, file loading and the window's visibility.
-#include "control/PlayerController.h"
+#include "control/CommandLine.h"
 
 #include "control/Handover.h"
 #include "control/PlayerList.h"
@@ -15,12 +15,12 @@ namespace {
 using test::ControllerFixture;
 using Args = std::vector<std::string>;
 
-class ControllerCommandLineTest : public ::testing::Test, public ControllerFixture {
+class CommandLineTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override { iniSetBool(settings(), kSettingsSection, "autostart", false); }
 };
 
-TEST_F(ControllerCommandLineTest, SwitchesIgnoreCase) {
+TEST_F(CommandLineTest, SwitchesIgnoreCase) {
     music("Track", 30.0);
     struct Case {
         Args args;
@@ -41,7 +41,7 @@ TEST_F(ControllerCommandLineTest, SwitchesIgnoreCase) {
     }
 }
 
-TEST_F(ControllerCommandLineTest, UpperCaseInstanceSwitchSelectsTheInstanceOnce) {
+TEST_F(CommandLineTest, UpperCaseInstanceSwitchSelectsTheInstanceOnce) {
     startAt("2026-03-02 10:00:00");
     player().onHandover({"kav", "-X", "Shop2"});
     EXPECT_EQ(player().paths().instanceName, "Shop2");
@@ -64,14 +64,14 @@ TEST_F(ControllerCommandLineTest, UpperCaseInstanceSwitchSelectsTheInstanceOnce)
               "KAV Ambiora Run");
 }
 
-TEST_F(ControllerCommandLineTest, LoadsPlaylistsAndReportsWhatItCannotLoad) {
+TEST_F(CommandLineTest, LoadsPlaylistsAndReportsWhatItCannotLoad) {
     const std::string track = music("Track", 10.0);
     const std::string bpl = root() + "/list.bpl";
     const std::vector<PlaylistEntry> entries{makeItemEntry(kCategoryMusic, track, 0),
                                              makeCommandEntry(kPlayerStopText)};
     ASSERT_TRUE(writeBplFile(bpl, entries));
-    startAt("2026-03-02 10:00:00", {"kav", "-load", bpl, bpl, "pack.kav", "news.ann",
-                                    "", "readme.txt", "-load"});
+    startAt("2026-03-02 10:00:00",
+            {"kav", "-load", bpl, bpl, "pack.kav", "news.ann", "", "readme.txt", "-load"});
     EXPECT_EQ(player().playlist().count(), 4);
     EXPECT_EQ(view_.shown, 1); // shown although the last "-load" had no file
     const auto log = systemLog("2026-03-02");
@@ -84,7 +84,7 @@ TEST_F(ControllerCommandLineTest, LoadsPlaylistsAndReportsWhatItCannotLoad) {
     }
 }
 
-TEST_F(ControllerCommandLineTest, TheResultNamesTheFirstFileThatFailed) {
+TEST_F(CommandLineTest, TheResultNamesTheFirstFileThatFailed) {
     const std::string track = music("Track", 10.0);
     const std::string bpl = root() + "/list.bpl";
     const std::string empty = root() + "/empty.bpl";
@@ -125,7 +125,7 @@ TEST_F(ControllerCommandLineTest, TheResultNamesTheFirstFileThatFailed) {
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 
-TEST_F(ControllerCommandLineTest, AHandOverSelectsTheInstanceItPlaysAgain) {
+TEST_F(CommandLineTest, AHandOverSelectsTheInstanceItPlaysAgain) {
     const std::string cafe = root() + "/Cafe";
     auto count = [&](std::string_view line) {
         const auto lines = test::logMessages(cafe + "/Logs/System Log 2026-03-02.txt");
@@ -161,18 +161,17 @@ TEST_F(ControllerCommandLineTest, AHandOverSelectsTheInstanceItPlaysAgain) {
     sim.finish();
 }
 
-TEST_F(ControllerCommandLineTest, HandOverShowsHidesAndKeepsTheTrayIcon) {
+TEST_F(CommandLineTest, HandOverShowsHidesAndKeepsTheTrayIcon) {
     struct Case {
         Args argv;
         int shown;
         int hidden;
         int trayReadds;
     };
-    for (const Case& c : {Case{{"kav"}, 2, 0, 0},  // the lone program path shows the window
-                          Case{{"kav", "-LOGON"}, 0, 1, 1},
-                          Case{{"kav", "-hide"}, 0, 1, 0},
-                          Case{{"kav", "-service", "-play"}, 0, 0, 0},
-                          Case{{"kav", "-show", "-block"}, 2, 0, 0}}) {
+    for (const Case& c :
+         {Case{{"kav"}, 2, 0, 0}, // the lone program path shows the window
+          Case{{"kav", "-LOGON"}, 0, 1, 1}, Case{{"kav", "-hide"}, 0, 1, 0},
+          Case{{"kav", "-service", "-play"}, 0, 0, 0}, Case{{"kav", "-show", "-block"}, 2, 0, 0}}) {
         SCOPED_TRACE(c.argv.back());
         startAt("2026-03-02 10:00:00", {"kav", "-hide"});
         view_ = {};
@@ -185,7 +184,7 @@ TEST_F(ControllerCommandLineTest, HandOverShowsHidesAndKeepsTheTrayIcon) {
     }
 }
 
-TEST_F(ControllerCommandLineTest, ExitEndsTheProgramAndLeavesTheRestUnread) {
+TEST_F(CommandLineTest, ExitEndsTheProgramAndLeavesTheRestUnread) {
     startAt("2026-03-02 10:00:00", {"kav", "-exit", "-play"});
     EXPECT_TRUE(player().ended());
     EXPECT_TRUE(player().playerStopped());
