@@ -13,6 +13,7 @@
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "platform/FolderAccess.h"
 #include "platform/SystemRestart.h"
 #include "playback/DeviceChain.h"

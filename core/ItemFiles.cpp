@@ -3,6 +3,7 @@
 #include "core/Ini.h"
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
+#include "core/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/FileLock.h"
