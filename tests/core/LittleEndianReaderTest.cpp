@@ -15,8 +15,8 @@ std::vector<std::byte> bytesOf(std::initializer_list<int> values) {
 }
 
 TEST(LittleEndianReader, ReadsFieldsLowByteFirst) {
-    const auto b = bytesOf({0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF,
-                            0xFF, 0x7F});
+    const auto b =
+        bytesOf({0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
     LittleEndianReader r(b);
     EXPECT_EQ(r.u8(), 0x01);
     EXPECT_EQ(r.u16(), 0x1234);
@@ -71,8 +71,7 @@ TEST(LittleEndianReader, TextFieldsEndAtTheirFirstZeroOrTheirLimit) {
         {"ab\0cd", 5, 5, "ab"},   // bytes after the terminator do not count
         {"abcde", 5, 4, "abcd"},  // the last byte is the terminator whatever it holds
         {"abcde", 5, 5, "abcde"}, // a field that may be full
-        {"\0bcde", 5, 5, ""},
-        {"abcde", 5, 0, ""},
+        {"\0bcde", 5, 5, ""},     {"abcde", 5, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);

@@ -26,8 +26,8 @@ TEST(LittleEndianWriter, WritesFieldsLowByteFirst) {
     w.text("xyz", 2, 2);
     EXPECT_TRUE(w.ok());
     EXPECT_EQ(w.offset(), 16u);
-    EXPECT_EQ(asInts(b), (std::vector<uint8_t>{0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE,
-                                               0xFF, 0xFF, 0xFF, 'a', 'b', 0, 'x', 'y'}));
+    EXPECT_EQ(asInts(b), (std::vector<uint8_t>{0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF,
+                                               0xFF, 0xFF, 'a', 'b', 0, 'x', 'y'}));
 }
 
 TEST(LittleEndianWriter, TextFieldsAreCutAndFilledWithZeros) {

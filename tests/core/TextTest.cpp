@@ -10,11 +10,9 @@ TEST(Text, ComparesWithoutRegardToAsciiCase) {
         std::string_view a, b;
         bool equal;
     } cases[] = {
-        {"Music", "mUSIC", true},
-        {"-LOAD", "-load", true},
-        {"", "", true},
-        {"a.raf", "a.raf ", false},
-        {"@[`{", "`{@[", false},       // the neighbours of the letters are not letters
+        {"Music", "mUSIC", true},        {"-LOAD", "-load", true}, {"", "", true},
+        {"a.raf", "a.raf ", false},      {"@[`{", "`{@[", false}, // the neighbours of the letters
+                                                                  // are not letters
         {"\xC4rger", "\xE4rger", false}, // bytes above 0x7F compare as they are
         {"\xC4rger", "\xC4RGER", true},
     };
