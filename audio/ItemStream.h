@@ -2,7 +2,7 @@
 // The per-item streams the engine queues on each device: the item's audio as stereo with
 // the zone gains applied (the engine then converts it to 44100 Hz).
 #include "audio/SourceRef.h"
-#include "core/Ini.h"
+#include "core/Db.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,8 +1,10 @@
 #include "audio/NacFileSource.h"
 
 #include "audio/PreRoll.h"
+#include "core/LittleEndianReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kav {
@@ -13,26 +15,24 @@ const int32_t NacFileSource::kStepTable[32] = {
 
 NacFileSource::NacFileSource(platform::File file)
     : AudioSource(44100, 1, kPcmPeak), file_(std::move(file)) {
-    uint8_t h[kHeaderBytes];
-    std::span<std::byte> span(reinterpret_cast<std::byte*>(h), sizeof h);
-    if (!file_.isOpen() || file_.readAt(0, span) != kHeaderBytes) {
+    std::array<std::byte, kHeaderBytes> h;
+    if (!file_.isOpen() || file_.readAt(0, h) != kHeaderBytes) {
         setStatus(SourceStatus::inputFailed);
         return;
     }
-    auto le32 = [&](int at) {
-        return uint32_t(h[at]) | (uint32_t(h[at + 1]) << 8) | (uint32_t(h[at + 2]) << 16) |
-               (uint32_t(h[at + 3]) << 24);
-    };
-    uint32_t format = le32(4);
-    int32_t rate = int32_t(format & 0xFFFFFF);
-    int channels = int(format >> 24);
-    if ((h[0] | (h[1] << 8)) != 0xAAAA || (h[2] | (h[3] << 8)) != 0 || rate == 0 || channels == 0) {
+    LittleEndianReader r(h);
+    const uint16_t magic = r.u16();
+    const uint16_t zero = r.u16();
+    const uint32_t format = r.u32();
+    const uint32_t frames = r.u32();
+    const int32_t rate = int32_t(format & 0xFFFFFF);
+    const int channels = int(format >> 24);
+    if (magic != 0xAAAA || zero != 0 || rate == 0 || channels == 0) {
         setStatus(SourceStatus::inputFailed);
         return;
     }
     setFormat(rate, channels);
     groupBytes_ = size_t(kUnitBytes) * size_t(channels);
-    uint32_t frames = le32(8);
     if (frames == 0xFFFFFFFF) {
         int64_t body = std::max<int64_t>(file_.size() - kHeaderBytes, 0);
         length_ = body / int64_t(groupBytes_) * kGroupFrames;

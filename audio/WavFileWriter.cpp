@@ -1,21 +1,13 @@
 #include "audio/WavFileWriter.h"
 
 #include "audio/SampleConvert.h"
+#include "audio/WavHeader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 
 namespace kav {
 namespace {
-
-void putLe16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void putLe32(uint8_t* p, uint32_t v) {
-    putLe16(p, v);
-    putLe16(p + 2, v >> 16);
-}
 
 std::span<const std::byte> bytesOf(const uint8_t* p, size_t n) {
     return {reinterpret_cast<const std::byte*>(p), n};
@@ -48,22 +40,11 @@ WavFileWriter::~WavFileWriter() {
 }
 
 void WavFileWriter::writeHeader(uint32_t dataBytes, bool open) {
-    uint8_t h[kHeaderBytes];
-    std::memcpy(h, "RIFF", 4);
-    putLe32(h + 4, open ? 0xFFFFFFFFu : dataBytes + 38);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    putLe32(h + 16, 18);
-    putLe16(h + 20, 1);
-    putLe16(h + 22, uint32_t(channels()));
-    putLe32(h + 24, uint32_t(sampleRate()));
-    putLe32(h + 28, uint32_t(sampleRate()) * uint32_t(blockBytes_));
-    putLe16(h + 32, uint32_t(blockBytes_));
-    putLe16(h + 34, 16);
-    putLe16(h + 36, 0);
-    std::memcpy(h + 38, "data", 4);
-    putLe32(h + 42, open ? 0xFFFFFFFFu : dataBytes);
+    std::array<std::byte, kHeaderBytes> h;
+    writeWavPcm16Header(h, WavPcmHeaderForm::withExtraSize, sampleRate(), channels(),
+                        open ? kWavSizeUnknown : dataBytes);
     file_.seek(0);
-    file_.write(bytesOf(h, sizeof h));
+    file_.write(h);
 }
 
 void WavFileWriter::cutAt(int64_t frames) {

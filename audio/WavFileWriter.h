@@ -1,5 +1,6 @@
 #pragma once
 #include "audio/AudioSink.h"
+#include "audio/WavHeader.h"
 #include "platform/File.h"
 
 #include <string_view>
@@ -14,7 +15,7 @@ namespace kav {
 // cannot be opened (writes then go nowhere).
 class WavFileWriter final : public AudioSink {
 public:
-    static constexpr int kHeaderBytes = 46;
+    static constexpr int kHeaderBytes = int(kWavPcmHeaderWithExtraSizeBytes);
 
     WavFileWriter(std::string_view path, int32_t sampleRate, int channels, int64_t startFrame);
     ~WavFileWriter() override;

@@ -1,38 +1,52 @@
 #include "audio/WavHeader.h"
 
+#include "core/LittleEndianReader.h"
+#include "core/LittleEndianWriter.h"
+
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <vector>
 
 namespace kav {
 namespace {
 
-bool readAt(platform::File& file, int64_t offset, void* out, size_t bytes) {
-    std::span<std::byte> span(static_cast<std::byte*>(out), bytes);
-    return file.readAt(offset, span) == int64_t(bytes);
+constexpr size_t kChunkHeaderBytes = 8;
+constexpr size_t kFormHeaderBytes = 12; // "RIFF", its size, "WAVE"
+
+// A chunk's id and size; the size is also read as signed, as a negative one is refused.
+struct ChunkHeader {
+    std::span<const std::byte> id;
+    uint32_t size = 0;
+    int64_t signedSize() const { return int32_t(size); }
+    bool is(std::string_view tag) const { return LittleEndianReader(id).tagIs(tag); }
+};
+
+ChunkHeader chunkHeader(LittleEndianReader& r) {
+    ChunkHeader c;
+    c.id = r.bytes(4);
+    c.size = r.u32();
+    return c;
 }
 
-bool isId(const uint8_t* p, const char* id) {
-    return std::memcmp(p, id, 4) == 0;
-}
-int64_t signedSize(const uint8_t* p) {
-    return int32_t(readLe32(p));
-}
 int64_t roundEven(int64_t size) {
     return (size + 1) & ~int64_t(1);
 }
 
-SourceStatus parseFmt(const std::vector<uint8_t>& b, WavFormat& f) {
-    f.formatTag = readLe16(&b[0]);
-    int channels = readLe16(&b[2]);
-    uint32_t rate = readLe32(&b[4]);
-    f.avgBytesPerSec = readLe32(&b[8]);
-    f.blockAlign = readLe16(&b[12]);
-    f.bitsPerSample = readLe16(&b[14]);
+SourceStatus parseFmt(std::span<const uint8_t> body, WavFormat& f) {
+    LittleEndianReader r(body);
+    f.formatTag = r.u16();
+    const int channels = r.u16();
+    const uint32_t rate = r.u32();
+    f.avgBytesPerSec = r.u32();
+    f.blockAlign = r.u16();
+    f.bitsPerSample = r.u16();
+    if (!r.ok()) return SourceStatus::badFormat;
     // A 16-byte chunk has no extra-size field: it counts as 0.
     f.extra.clear();
-    if (b.size() >= 18) {
-        size_t extraSize = std::min<size_t>(readLe16(&b[16]), b.size() - 18);
-        f.extra.assign(b.begin() + 18, b.begin() + 18 + ptrdiff_t(extraSize));
+    if (r.remaining() >= 2) {
+        const size_t extraSize = std::min<size_t>(r.u16(), r.remaining());
+        const std::span<const uint8_t> extra = body.subspan(r.offset(), extraSize);
+        f.extra.assign(extra.begin(), extra.end());
     }
     if (channels < 1 || channels > 255 || rate < 1 || rate > uint32_t(kWavMaxRate))
         return SourceStatus::badFormat;
@@ -44,42 +58,73 @@ SourceStatus parseFmt(const std::vector<uint8_t>& b, WavFormat& f) {
 } // namespace
 
 SourceStatus readWavHeader(platform::File& file, WavHeader& header) {
-    uint8_t h[12];
     int64_t offset = 0;
     // Anything may come before the RIFF form; each such chunk is skipped whole.
     for (;;) {
-        if (!readAt(file, offset, h, 12)) return SourceStatus::badFormat;
-        if (isId(h, "RIFF") && isId(h + 8, "WAVE")) break;
-        int64_t size = roundEven(signedSize(h + 4));
+        std::array<std::byte, kFormHeaderBytes> raw;
+        if (file.readAt(offset, raw) != int64_t(raw.size())) return SourceStatus::badFormat;
+        LittleEndianReader r(raw);
+        const ChunkHeader chunk = chunkHeader(r);
+        if (chunk.is("RIFF") && r.tagIs("WAVE")) break;
+        const int64_t size = roundEven(chunk.signedSize());
         if (size <= 4) return SourceStatus::badFormat;
-        offset += 8 + size;
+        offset += int64_t(kChunkHeaderBytes) + size;
     }
-    offset += 12;
+    offset += int64_t(kFormHeaderBytes);
 
     bool haveFmt = false;
     for (;;) {
-        if (!readAt(file, offset, h, 8)) return SourceStatus::badFormat;
-        int64_t size = signedSize(h + 4);
-        if (haveFmt && isId(h, "data")) {
-            int64_t declared = readLe32(h + 4);
-            header.dataStart = offset + 8;
+        std::array<std::byte, kChunkHeaderBytes> raw;
+        if (file.readAt(offset, raw) != int64_t(raw.size())) return SourceStatus::badFormat;
+        LittleEndianReader r(raw);
+        const ChunkHeader chunk = chunkHeader(r);
+        const int64_t size = chunk.signedSize();
+        const int64_t bodyAt = offset + int64_t(kChunkHeaderBytes);
+        if (haveFmt && chunk.is("data")) {
+            header.dataStart = bodyAt;
             // A writer that never finished leaves 0xFFFFFFFF here; the data is what the
             // file holds.
-            int64_t held = std::max<int64_t>(file.size() - header.dataStart, 0);
-            header.dataBytes = std::min(declared, held);
+            const int64_t held = std::max<int64_t>(file.size() - header.dataStart, 0);
+            header.dataBytes = std::min(int64_t(chunk.size), held);
             return SourceStatus::ok;
         }
         if (size < 0) return SourceStatus::badFormat;
-        if (!haveFmt && isId(h, "fmt ")) {
+        if (!haveFmt && chunk.is("fmt ")) {
             if (size < 16 || size > 8192) return SourceStatus::badFormat;
             std::vector<uint8_t> body(static_cast<size_t>(size));
-            if (!readAt(file, offset + 8, body.data(), body.size())) return SourceStatus::badFormat;
-            SourceStatus s = parseFmt(body, header.format);
+            if (file.readAt(bodyAt, std::as_writable_bytes(std::span(body))) != size)
+                return SourceStatus::badFormat;
+            const SourceStatus s = parseFmt(body, header.format);
             if (s != SourceStatus::ok) return s;
             haveFmt = true;
         }
-        offset += 8 + roundEven(size);
+        offset = bodyAt + roundEven(size);
     }
+}
+
+bool writeWavPcm16Header(std::span<std::byte> out, WavPcmHeaderForm form, int32_t sampleRate,
+                         int channels, uint32_t dataBytes) {
+    const size_t headerBytes = wavPcmHeaderBytes(form);
+    if (out.size() < headerBytes) return false;
+    const bool extraSize = form == WavPcmHeaderForm::withExtraSize;
+    const uint32_t blockBytes = uint32_t(channels) * 2;
+    const uint32_t riffBytes =
+        dataBytes == kWavSizeUnknown ? kWavSizeUnknown : dataBytes + uint32_t(headerBytes - 8);
+    LittleEndianWriter w(out.first(headerBytes));
+    w.chars("RIFF");
+    w.u32(riffBytes);
+    w.chars("WAVEfmt ");
+    w.u32(extraSize ? 18 : 16);
+    w.u16(1); // PCM
+    w.u16(uint16_t(channels));
+    w.u32(uint32_t(sampleRate));
+    w.u32(uint32_t(sampleRate) * blockBytes);
+    w.u16(uint16_t(blockBytes));
+    w.u16(16);
+    if (extraSize) w.u16(0);
+    w.chars("data");
+    w.u32(dataBytes);
+    return w.ok();
 }
 
 } // namespace kav

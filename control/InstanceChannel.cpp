@@ -1,21 +1,14 @@
 #include "control/InstanceChannel.h"
 
+#include "core/LittleEndianReader.h"
+#include "core/LittleEndianWriter.h"
+
 #include <cstring>
 
 namespace kav {
 namespace {
 
-constexpr char kMagic[4] = {'K', 'A', 'V', 'm'};
-
-void putU32(std::byte* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = std::byte(uint8_t(v >> (8 * i)));
-}
-
-uint32_t getU32(const std::byte* in) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in[i])) << (8 * i);
-    return v;
-}
+constexpr std::string_view kMagic = "KAVm";
 
 std::string inFolder(std::string_view folder, std::string_view file) {
     std::string path(folder);
@@ -36,27 +29,32 @@ std::string startGuardPath(std::string_view runtimeDir) {
 
 std::array<std::byte, kInstanceHeaderBytes> encodeInstanceHeader(uint32_t kind, uint32_t length) {
     std::array<std::byte, kInstanceHeaderBytes> out{};
-    std::memcpy(out.data(), kMagic, 4);
-    putU32(out.data() + 4, kind);
-    putU32(out.data() + 8, length);
+    LittleEndianWriter w(out);
+    w.chars(kMagic);
+    w.u32(kind);
+    w.u32(length);
     return out;
 }
 
 std::optional<InstanceHeader> decodeInstanceHeader(std::span<const std::byte> bytes) {
-    if (bytes.size() != kInstanceHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0)
-        return std::nullopt;
-    return InstanceHeader{getU32(bytes.data() + 4), getU32(bytes.data() + 8)};
+    if (bytes.size() != kInstanceHeaderBytes) return std::nullopt;
+    LittleEndianReader r(bytes);
+    if (!r.tagIs(kMagic)) return std::nullopt;
+    InstanceHeader h;
+    h.kind = r.u32();
+    h.length = r.u32();
+    return h;
 }
 
 std::array<std::byte, 4> encodeResult(int32_t result) {
     std::array<std::byte, 4> out{};
-    putU32(out.data(), uint32_t(result));
+    LittleEndianWriter(out).i32(result);
     return out;
 }
 
 std::optional<int32_t> decodeResult(std::span<const std::byte> bytes) {
     if (bytes.size() != 4) return std::nullopt;
-    return int32_t(getU32(bytes.data()));
+    return LittleEndianReader(bytes).i32();
 }
 
 bool sendInstanceMessage(platform::UnixSocket& socket, InstanceMessageKind kind,

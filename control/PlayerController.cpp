@@ -8,6 +8,7 @@
 #include "control/RemoteCommands.h"
 #include "control/SteppedScheduler.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "platform/FolderAccess.h"
 #include "playback/DeviceChain.h"
 #include "playback/PlaylistEntry.h"

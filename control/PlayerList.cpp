@@ -1,6 +1,6 @@
 #include "control/PlayerList.h"
 
-#include "core/ItemRecord.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <filesystem>

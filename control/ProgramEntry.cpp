@@ -2,7 +2,7 @@
 
 #include "control/Handover.h"
 #include "core/InstancePaths.h"
-#include "core/ItemRecord.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,39 +1,32 @@
 #include "control/RemoteCommand.h"
 
 #include "control/CommandTarget.h"
+#include "core/LittleEndianReader.h"
+#include "core/LittleEndianWriter.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kav {
 
 std::vector<std::byte> encodeRemoteCommand(int32_t code, const std::optional<std::string>& name) {
     const size_t len = name ? std::min(name->size(), kRemoteNameMaxChars) : 0;
-    std::vector<std::byte> out(5 + len, std::byte{0});
-    const auto raw = uint32_t(code);
-    for (int i = 0; i < 4; ++i) out[size_t(i)] = std::byte(uint8_t(raw >> (8 * i)));
-    if (name) {
-        out[4] = std::byte{1};
-        if (len > 0) std::memcpy(out.data() + 5, name->data(), len);
-    }
+    std::vector<std::byte> out(5 + len);
+    LittleEndianWriter w(out);
+    w.i32(code);
+    w.u8(name ? 1 : 0);
+    if (name) w.chars(std::string_view(*name).substr(0, len));
     return out;
 }
 
 std::optional<RemoteCommandMessage> decodeRemoteCommand(std::span<const std::byte> bytes) {
-    if (bytes.size() < 5) return std::nullopt;
-    uint32_t raw = 0;
-    for (int i = 0; i < 4; ++i) raw |= uint32_t(uint8_t(bytes[size_t(i)])) << (8 * i);
+    LittleEndianReader r(bytes);
     RemoteCommandMessage m;
-    m.code = int32_t(raw);
-    const auto flag = uint8_t(bytes[4]);
-    if (flag > 1 || (flag == 0 && bytes.size() > 5)) return std::nullopt;
-    if (flag == 1) {
-        const char* p = reinterpret_cast<const char*>(bytes.data() + 5);
-        size_t len = std::min(bytes.size() - 5, kRemoteNameMaxChars);
-        if (const void* nul = std::memchr(p, 0, len))
-            len = size_t(static_cast<const char*>(nul) - p);
-        m.name.emplace(p, len);
-    }
+    m.code = r.i32();
+    const uint8_t flag = r.u8();
+    if (!r.ok() || flag > 1 || (flag == 0 && r.remaining() > 0)) return std::nullopt;
+    // Bytes past the longest name are not part of it.
+    if (flag == 1)
+        m.name.emplace(r.text(std::min(r.remaining(), kRemoteNameMaxChars), kRemoteNameMaxChars));
     return m;
 }
 

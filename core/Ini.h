@@ -4,16 +4,14 @@
 // Sections and keys are case-insensitive. Writes are atomic (the file is replaced whole),
 // so a reader or a power cut sees the old file or the new one. A written file is open to
 // its owner and group only (at most 0660).
+#include "core/Db.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kav {
-
-// Whole decibels, -127 (silence) .. 127.
-using Db = int;
-inline constexpr Db kDbSilence = -127;
 
 // The raw text of a key, or nothing when the file, section or key is missing.
 std::optional<std::string> iniGetRaw(std::string_view file, std::string_view section,

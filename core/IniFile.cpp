@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/Text.h"
 #include "platform/AtomicFile.h"
 
 namespace kav {
@@ -13,15 +14,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -134,7 +126,7 @@ std::optional<IniFile::SectionSpan> IniFile::findSection(std::string_view sectio
                 return span;
             }
             if (!t.empty()) span.afterLastKey = line.next;
-        } else if (header && equalNoCase(parse(text, line).name, section)) {
+        } else if (header && equalsNoCase(parse(text, line).name, section)) {
             found = true;
             span.bodyBegin = span.afterLastKey = line.next;
         }
@@ -151,7 +143,7 @@ std::optional<IniFile::KeyLine> IniFile::findKey(const SectionSpan& span,
     for (size_t pos = span.bodyBegin; pos < span.bodyEnd;) {
         Line line = lineAt(text, pos);
         Parsed p = parse(text, line);
-        if (p.kind == Parsed::Kind::key && equalNoCase(p.name, key))
+        if (p.kind == Parsed::Kind::key && equalsNoCase(p.name, key))
             return KeyLine{line.begin, line.end, line.next, p.afterEquals, p.valueBegin,
                            p.valueEnd};
         pos = line.next;

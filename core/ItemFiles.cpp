@@ -3,10 +3,12 @@
 #include "core/Ini.h"
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
+#include "core/Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/FileLock.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 #include <vector>
@@ -17,7 +19,6 @@ namespace {
 
 constexpr size_t kNumberedBaseChars = 40;
 constexpr int kLastNumber = 399;
-constexpr size_t kCopyChunk = 1 << 20;
 
 bool entryExists(const std::string& path) {
     std::error_code ec;
@@ -40,38 +41,11 @@ bool renameFile(const std::string& from, const std::string& to) {
     return !ec;
 }
 
-// Copies `from` to `to` through a temporary beside `to`, so that `to` is either untouched or
-// complete. The copy gets the default mode of a new file (not the source's read-only bits).
-bool copyFileWhole(const std::string& from, const std::string& to, const CopyProgress* progress) {
-    platform::File in = platform::File::open(from, platform::File::Mode::read);
-    if (!in.isOpen()) return false;
-    std::string temp = to + ".kavcopy";
-    platform::File out = platform::File::open(temp, platform::File::Mode::createWrite);
-    if (!out.isOpen()) return false;
-    int64_t total = in.size();
-    int64_t done = 0;
-    std::vector<std::byte> buf(kCopyChunk);
-    bool ok = true;
-    for (;;) {
-        if (progress && progress->stopRequested && progress->stopRequested()) {
-            ok = false;
-            break;
-        }
-        int64_t n = in.read(buf);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (!out.write(std::span(buf.data(), size_t(n)))) {
-            ok = false;
-            break;
-        }
-        done += n;
-        if (progress && progress->report) progress->report(done, total);
-    }
-    ok = ok && out.sync();
-    out.close();
-    if (ok) ok = renameFile(temp, to);
-    if (!ok) removeFile(temp);
-    return ok;
+constexpr int64_t kProgressPieceBytes = 32768;
+
+bool copyFileWhole(const std::string& from, const std::string& to, JobProgress* progress) {
+    if (progress) return copyFileWithProgress(from, to, *progress);
+    return platform::copyFileThroughTemporary(from, to);
 }
 
 // The extension of a path's file name, from its last "." ("" when there is none).
@@ -84,6 +58,18 @@ std::string_view extensionOf(std::string_view path) {
 }
 
 } // namespace
+
+bool copyFileWithProgress(std::string_view from, std::string_view to, JobProgress& progress) {
+    progress.setHeading("Copy File");
+    progress.setStep(fs::path(std::string(to)).filename().string());
+    if (progress.stopRequested()) return false;
+    return platform::copyFileThroughTemporary(
+        from, to, size_t(kProgressPieceBytes), [&progress](int64_t copied, int64_t total) {
+            const double whole = double(std::max(total, kProgressPieceBytes));
+            progress.setFraction(std::min(double(copied) / whole, 1.0));
+            return !progress.stopRequested();
+        });
+}
 
 std::string sanitizeItemName(std::string_view name) {
     constexpr std::string_view kRemoved = "\"*./:<>?\\|";
@@ -128,7 +114,7 @@ std::optional<std::string> makeUniqueItem(std::string_view folder, std::string_v
 }
 
 bool importItemAudio(std::string_view record, std::string_view sourceFile, int audioType,
-                     Moment now, const CopyProgress* progress) {
+                     Moment now, JobProgress* progress) {
     std::string oldAudio = itemAudioPath(record);
     std::string newAudio = itemAudioPath(record, audioType);
     std::string source(sourceFile);
@@ -144,7 +130,7 @@ bool importItemAudio(std::string_view record, std::string_view sourceFile, int a
 }
 
 bool importAudioFile(std::string_view record, std::string_view sourceFile, Moment now,
-                     const CopyProgress* progress) {
+                     JobProgress* progress) {
     std::string_view ext = extensionOf(sourceFile);
     int type;
     if (equalsNoCase(ext, ".wav"))

@@ -2,9 +2,9 @@
 // File operations on the trio of a library item: the record "<name>.raf", its audio file
 // ("<name>.wav", ".mp3" or ".nac" by audiotype) and its optional script "<name>.scp".
 #include "core/Clock.h"
+#include "core/JobProgress.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,21 +30,23 @@ std::string itemRecordPath(std::string_view folder, std::string_view name);
 std::optional<std::string> makeUniqueItem(std::string_view folder, std::string_view baseName,
                                           Moment now);
 
-// Progress of a long copy: told the bytes done of the total; asked whether to stop.
-struct CopyProgress {
-    std::function<void(int64_t done, int64_t total)> report;
-    std::function<bool()> stopRequested;
-};
+// The copy of a file loaded into the library, as a job: the heading "Copy File", the name
+// of `to` as the step line, and after every 32768-byte piece the bar at the share copied
+// (of the file's size, counted as at least one piece). A stop asked for before or during
+// the copy ends it. The copy goes through a temporary (copyFileThroughTemporary), so
+// `to` is the old file or the whole new one; false when it failed or was stopped.
+bool copyFileWithProgress(std::string_view from, std::string_view to, JobProgress& progress);
 
 // Puts sourceFile in place as the item's audio of type audioType (the old audio file goes
-// first), then writes audioupdate = now. With progress, a stopped or failed copy returns
-// false and leaves no partial audio file.
+// once the copy is whole), then writes audioupdate = now. With progress the copy is
+// copyFileWithProgress; a stopped or failed copy returns false and leaves the item as it
+// was, with no partial audio file.
 bool importItemAudio(std::string_view record, std::string_view sourceFile, int audioType,
-                     Moment now, const CopyProgress* progress = nullptr);
+                     Moment now, JobProgress* progress = nullptr);
 // The type from the source's extension (".wav" 0, ".mp3" 1, any case); any other extension
 // fails without touching the record.
 bool importAudioFile(std::string_view record, std::string_view sourceFile, Moment now,
-                     const CopyProgress* progress = nullptr);
+                     JobProgress* progress = nullptr);
 
 // Moves the trio to newName (sanitised). Fails, moving nothing, when the name is refused or
 // taken or the audio is in use. On success `record` names the new record.

@@ -2,6 +2,7 @@
 
 #include "core/ItemDate.h"
 #include "core/IniFile.h"
+#include "core/Text.h"
 #include "platform/File.h"
 
 #include <algorithm>
@@ -368,14 +369,6 @@ std::string itemAudioPath(std::string_view record) {
 }
 
 std::string itemScriptPath(std::string_view record) { return itemBasePath(record) + ".scp"; }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 bool itemAudioInUse(std::string_view record) {
     return platform::fileInUse(itemAudioPath(record));

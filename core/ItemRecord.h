@@ -141,9 +141,6 @@ std::string itemAudioPath(std::string_view record); // by the record's audiotype
 std::string itemScriptPath(std::string_view record); // ".scp"
 const char* audioTypeExtension(int audioType);
 
-// Names and paths of items compare without regard to ASCII case (as the library always did).
-bool equalsNoCase(std::string_view a, std::string_view b);
-
 // The audio file is held open by a player (in this process or another). A missing file, or
 // any other failure, is not "in use".
 bool itemAudioInUse(std::string_view record);

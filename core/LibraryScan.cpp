@@ -1,6 +1,7 @@
 #include "core/LibraryScan.h"
 
 #include "core/ItemRecord.h"
+#include "core/Text.h"
 
 namespace kav {
 

@@ -2,12 +2,14 @@
 
 #include "platform/FileLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kav::platform {
 
@@ -27,6 +29,51 @@ bool syncPath(const std::string& path, int flags) {
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
+    return ok;
+}
+
+// The folder may be shared with other users: never write through a name someone else left
+// there (a link would redirect the write), so an old temporary goes first and the new one
+// is created afresh.
+int createFreshTemp(const std::string& temp, mode_t mode) {
+    ::unlink(temp.c_str());
+    int fd;
+    do {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Reads until `out` is full or the file ends; the byte count, -1 on an error.
+ssize_t readFull(int fd, char* out, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, out + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
+// Syncs and closes the temporary, then renames it over `target`; the temporary goes when
+// any step fails.
+bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target) {
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
@@ -77,14 +124,7 @@ bool replaceFile(std::string_view path, std::string_view contents, FileAccess ac
     bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A file this process may not write stays as it is, as it would without the rename.
     if (hadOld && ::access(target.c_str(), W_OK) != 0) return false;
-    // The folder may be shared with other users: never write through a name someone else
-    // left there (a link would redirect the write), so the old temporary goes first and the
-    // new one must be created afresh.
-    ::unlink(temp.c_str());
-    int fd;
-    do {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, allowed);
-    } while (fd < 0 && errno == EINTR);
+    int fd = createFreshTemp(temp, allowed);
     if (fd < 0) return false;
     if (hadOld) {
         // Keep the sharing set up for the file (group, mode) rather than the writer's umask.
@@ -93,18 +133,53 @@ bool replaceFile(std::string_view path, std::string_view contents, FileAccess ac
         }
         ::fchmod(fd, old.st_mode & 0777 & allowed);
     }
-    bool ok = true;
-    for (size_t done = 0; ok && done < contents.size();) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
+    return finishTemp(fd, writeAll(fd, contents.data(), contents.size()), temp, target);
+}
+
+std::string copyTempPath(std::string_view to) { return std::string(to) + ".kavcopy"; }
+
+bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
+                              const CopyPieceDone& pieceDone) {
+    const std::string source(from);
+    int in;
+    do {
+        in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (in < 0 && errno == EINTR);
+    if (in < 0) return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(in);
+        return false;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    const std::string target(to);
+    const std::string temp = copyTempPath(target);
+    int out = createFreshTemp(temp, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    const int64_t total = int64_t(st.st_size);
+    std::vector<char> piece(std::max<size_t>(pieceBytes, 1));
+    int64_t copied = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = readFull(in, piece.data(), piece.size());
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, piece.data(), size_t(n))) {
+            ok = false;
+            break;
+        }
+        copied += n;
+        if (pieceDone && !pieceDone(copied, total)) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    return finishTemp(out, ok, temp, target);
 }
 
 bool syncFileAndFolder(std::string_view path) {

@@ -2,6 +2,9 @@
 // Whole-file reads and atomic replacement: the new contents go to a temporary file in the
 // same folder, reach the disk (fsync), and are renamed over the old file, so that a writer
 // killed at any instant, or a power cut, leaves either the old file or the new one.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +38,25 @@ std::string followLink(std::string_view path);
 
 // The temporary name replaceFile uses for `path`.
 std::string replaceTempPath(std::string_view path);
+
+// Told after each piece of a copy the bytes copied so far and the source's size when it
+// was opened; returning false stops the copy.
+using CopyPieceDone = std::function<bool(int64_t copied, int64_t total)>;
+// Pieces of a plain copy; a copy that shows its progress passes pieces of its own size.
+inline constexpr size_t kCopyPieceBytes = size_t(1) << 20;
+
+// Copies `from` over `to` through a temporary beside `to` (copyTempPath) that is synced and
+// renamed over it only when complete, so that `to` is the old file or the whole new one,
+// also after a crash. Like replaceFile's, the temporary is created afresh, never through a
+// name someone else left there. The copy is a new file (0666 less the umask or the
+// folder's default ACL), not a copy of the source's mode bits; a link at `to` is replaced,
+// not followed. False, with the temporary gone and `to` untouched, when the source does
+// not open, a read, write or sync fails, or `pieceDone` returns false.
+bool copyFileThroughTemporary(std::string_view from, std::string_view to,
+                              size_t pieceBytes = kCopyPieceBytes,
+                              const CopyPieceDone& pieceDone = {});
+
+// The temporary name copyFileThroughTemporary uses for `to`.
+std::string copyTempPath(std::string_view to);
 
 } // namespace kav::platform

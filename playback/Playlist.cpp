@@ -2,6 +2,7 @@
 
 #include "core/Dispatcher.h"
 #include "core/ItemRecord.h"
+#include "core/Text.h"
 #include "playback/PlaylistFile.h"
 
 #include <filesystem>

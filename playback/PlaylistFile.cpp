@@ -1,53 +1,34 @@
 #include "playback/PlaylistFile.h"
 
+#include "core/LittleEndianReader.h"
+#include "core/LittleEndianWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/FileLock.h"
 
-#include <algorithm>
-#include <cstring>
+#include <array>
 #include <string>
 
 namespace kav {
-namespace {
-
-constexpr size_t kFlagsAt = kEntryPathBytes;
-constexpr size_t kDurationAt = kFlagsAt + 4;
-constexpr size_t kPlayAtAt = kDurationAt + 4;
-static_assert(kPlayAtAt + 4 == kBplRecordBytes);
-
-void putU32(std::byte* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::byte((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t getU32(const std::byte* p) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(p[i]) << (8 * i);
-    return v;
-}
-
-} // namespace
 
 void encodeBplRecord(const PlaylistEntry& entry, std::span<std::byte, kBplRecordBytes> out) {
-    std::fill(out.begin(), out.end(), std::byte{0});
-    std::string_view text = entry.pathText();
-    std::memcpy(out.data(), text.data(), text.size());
-    putU32(out.data() + kFlagsAt, entry.flags);
-    putU32(out.data() + kDurationAt, uint32_t(entry.durationMs));
+    LittleEndianWriter w(out);
+    w.text(entry.pathText(), kEntryPathBytes, kEntryPathBytes - 1);
+    w.u32(entry.flags);
+    w.i32(entry.durationMs);
     // The file keeps 32 bits of the moment; read back as unsigned they last until 2106.
-    putU32(out.data() + kPlayAtAt, uint32_t(uint64_t(entry.playAt) & 0xFFFFFFFFu));
+    w.u32(uint32_t(uint64_t(entry.playAt) & 0xFFFFFFFFu));
 }
 
 PlaylistEntry decodeBplRecord(std::span<const std::byte, kBplRecordBytes> in) {
+    LittleEndianReader r(in);
     PlaylistEntry e;
-    std::memcpy(e.path.data(), in.data(), kEntryPathBytes);
-    e.path[kEntryPathBytes - 1] = '\0';
-    // Bytes after the terminator are ignored: the in-memory path is zero after it.
-    size_t len = ::strnlen(e.path.data(), kEntryPathBytes);
-    std::fill(e.path.begin() + std::ptrdiff_t(len), e.path.end(), '\0');
-    e.flags = getU32(in.data() + kFlagsAt);
-    e.durationMs = int32_t(getU32(in.data() + kDurationAt));
-    e.playAt = Moment(getU32(in.data() + kPlayAtAt));
+    // Byte 259 is the terminator whatever it holds, and bytes after the first zero are
+    // ignored: the in-memory path is zero after it.
+    e.setPath(r.text(kEntryPathBytes, kEntryPathBytes - 1));
+    e.flags = r.u32();
+    e.durationMs = r.i32();
+    e.playAt = Moment(r.u32());
     return e;
 }
 

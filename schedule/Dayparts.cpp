@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/ItemRecord.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <array>

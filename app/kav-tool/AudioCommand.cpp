@@ -6,9 +6,9 @@
 #include "audio/OpenAudio.h"
 #include "audio/SampleConvert.h"
 #include "core/ItemRecord.h"
+#include "core/Text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,18 +20,16 @@ namespace kav::tool {
 
 // The type comes from the extension; a record names its own audio file.
 bool openByExtension(std::string_view path, SourceRef& source) {
-    std::string ext = std::filesystem::path(std::string(path)).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == ".wav")
+    const std::string ext = std::filesystem::path(std::string(path)).extension().string();
+    if (equalsNoCase(ext, ".wav"))
         source = openAudioFile(path, kAudioWav);
-    else if (ext == ".mp3")
+    else if (equalsNoCase(ext, ".mp3"))
         source = openAudioFile(path, kAudioMp3);
-    else if (ext == ".nac")
+    else if (equalsNoCase(ext, ".nac"))
         source = openAudioFile(path, kAudioNac);
-    else if (ext == ".aud")
+    else if (equalsNoCase(ext, ".aud"))
         source = openRawTemp(path);
-    else if (ext == ".raf")
+    else if (equalsNoCase(ext, ".raf"))
         source = openItemAudio(path);
     else
         return false;
@@ -42,15 +40,6 @@ namespace {
 
 constexpr std::string_view kInfoUsage = "info FILE";
 constexpr std::string_view kDecodeUsage = "decode FILE OUT [--format s16|s32]";
-
-bool endsWithWavNoCase(std::string_view name) {
-    constexpr std::string_view ext = ".wav";
-    if (name.size() < ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i])
-            return false;
-    return true;
-}
 
 bool isFile(std::string_view path) {
     std::error_code ec;
@@ -155,7 +144,7 @@ int runDecode(Args args) {
         return badArgument("--format is s16 or s32");
     const std::string outPath(files[1]);
     // The name says what is written: a WAV file (16-bit PCM) for OUT.wav, else raw samples.
-    const bool wav = endsWithWavNoCase(outPath);
+    const bool wav = endsWithNoCase(outPath, ".wav");
     if (wav && format == "s32")
         return badArgument("a .wav file holds 16-bit samples: --format s32 writes raw samples "
                            "to an OUT not named .wav");

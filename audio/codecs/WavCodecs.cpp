@@ -5,6 +5,7 @@
 #include "audio/codecs/ImaAdpcmDecoder.h"
 #include "audio/codecs/MsAdpcmDecoder.h"
 #include "audio/codecs/PcmDecoder.h"
+#include "core/LittleEndianReader.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ int containerBytes(const WavFormat& f) {
 std::unique_ptr<WavDecoder> adpcm(const WavFormat& f, uint16_t tag, bool wrapped) {
     if (f.bitsPerSample != 4) return nullptr;
     const std::vector<uint8_t>& x = f.extra;
-    int framesPerBlock = (!wrapped && x.size() >= 2) ? readLe16(x.data()) : 0;
+    int framesPerBlock = (!wrapped && x.size() >= 2) ? LittleEndianReader(x).u16() : 0;
     if (tag == wavTag::imaAdpcm) {
         int most = ImaAdpcmDecoder::maxFramesPerBlock(f.channels, f.blockAlign);
         if (most == 0 || framesPerBlock > most) return nullptr;
@@ -38,11 +39,14 @@ std::unique_ptr<WavDecoder> adpcm(const WavFormat& f, uint16_t tag, bool wrapped
     if (most == 0 || framesPerBlock > most) return nullptr;
     MsAdpcmDecoder::Coefficients coefficients;
     if (!wrapped && x.size() >= 4) {
-        size_t count = readLe16(x.data() + 2);
-        if (count == 0 || x.size() < 4 + 4 * count) return nullptr;
+        LittleEndianReader r(x);
+        r.skip(2); // frames per block
+        const size_t count = r.u16();
+        if (count == 0 || r.remaining() < 4 * count) return nullptr;
         for (size_t i = 0; i < count; ++i) {
-            const uint8_t* p = x.data() + 4 + 4 * i;
-            coefficients.emplace_back(int16_t(readLe16(p)), int16_t(readLe16(p + 2)));
+            const int16_t c1 = r.i16();
+            const int16_t c2 = r.i16();
+            coefficients.emplace_back(c1, c2);
         }
     }
     return std::make_unique<MsAdpcmDecoder>(f.channels, f.blockAlign, framesPerBlock,
@@ -59,7 +63,7 @@ std::unique_ptr<WavDecoder> createWavDecoder(const WavFormat& f) {
         if (f.extra.size() < 22) return nullptr;
         if (!std::equal(std::begin(kSubtypeTail), std::end(kSubtypeTail), f.extra.begin() + 8))
             return nullptr;
-        tag = readLe16(f.extra.data() + 6);
+        tag = LittleEndianReader(std::span(f.extra).subspan(6)).u16();
         wrapped = true;
     }
     switch (tag) {

@@ -3,6 +3,7 @@
 // lies below 40 Hz and lifts or cuts the bass and treble bands by how far their level lies
 // from the mid band's, with one block of look-ahead.
 #include "audio/dsp/BlockFilter.h"
+#include "core/Db.h"
 
 #include <array>
 #include <vector>

@@ -2,6 +2,7 @@
 // Block compressor: the gain follows each 45 ms block's level through a table set by a
 // threshold and a ratio, with one block of look-ahead, fast attack and slow release.
 #include "audio/dsp/BlockFilter.h"
+#include "core/Db.h"
 
 #include <array>
 #include <string_view>

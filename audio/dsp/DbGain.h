@@ -2,7 +2,7 @@
 // Whole-decibel gains and the Q24 fixed-point multiply every gain stage uses.
 #include "audio/AudioSource.h"
 #include "audio/dsp/Wrap.h"
-#include "core/Ini.h"
+#include "core/Db.h"
 
 #include <array>
 #include <cstdint>

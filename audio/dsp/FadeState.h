@@ -1,7 +1,7 @@
 #pragma once
 // One ducking offset (the music fade or the external-music fade): a dB value that walks
 // toward its target on a 35 ms timer, 2 dB a tick down and 1 dB a tick up.
-#include "core/Ini.h"
+#include "core/Db.h"
 
 #include <cstdint>
 

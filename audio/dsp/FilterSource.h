@@ -2,7 +2,6 @@
 // Base of every filter: a source that wraps another. It takes the input's rate, peak and
 // channels, and reports inputFailed (and reads zeros) when the input was not ok.
 #include "audio/SourceRef.h"
-#include "core/Ini.h"
 
 namespace kav {
 

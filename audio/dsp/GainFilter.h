@@ -1,5 +1,6 @@
 #pragma once
 #include "audio/dsp/FilterSource.h"
+#include "core/Db.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 // Block loudness and peak: what the meters, the dynamics filters and the ingest level scan
 // measure.
 #include "audio/AudioSource.h"
-#include "core/Ini.h"
+#include "core/Db.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 // to the device (not through the 6.4 s queue), as a software gain, or through the card's
 // own Master and PCM controls where it has them and the setting asks for it.
 #include "audio/WaveOutPlayer.h"
-#include "core/Ini.h"
+#include "core/Db.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 // The source lines of a device's playback mixer (paging microphone, external music) and of
 // its record mixer. `device` is a 0-based platform device; a negative device or line does
 // nothing, and so does a device without a mixer.
-#include "core/Ini.h"
+#include "core/Db.h"
 #include "platform/PcmDeviceBackend.h"
 
 #include <string>

@@ -1,6 +1,5 @@
 // kav-tool info and decode, run as a script would run them.
 #include "audio/OpenAudio.h"
-#include "audio/codecs/WavFormat.h"
 #include "core/Ini.h"
 #include "tests/app/ToolRunner.h"
 #include "tests/audio/AudioFixtures.h"
@@ -103,7 +102,7 @@ TEST(AudioCommand, DecodeReadsCompressedStreamsToTheirRealEnd) {
     Bytes raw = readFile(dir.file("o.raw"));
     ASSERT_EQ(raw.size(), want.size() * 4);
     std::vector<Sample> got(want.size());
-    for (size_t i = 0; i < got.size(); ++i) got[i] = Sample(readLe32(&raw[4 * i]));
+    for (size_t i = 0; i < got.size(); ++i) got[i] = Sample(le32At(raw, 4 * i));
     EXPECT_EQ(got, want);
 
     ToolRun run = runTool({"decode", in, dir.file("o.wav")});

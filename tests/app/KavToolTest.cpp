@@ -12,8 +12,8 @@
 namespace kav::test {
 namespace {
 
-const char* const kCommands[] = {"bpl",    "daypart",  "decode", "devices", "info", "ini",
-                                 "remote", "resample", "scan",   "tone",    "valid"};
+const char* const kCommands[] = {"bpl",    "daypart", "decode",   "devices", "import", "info",
+                                 "ini",    "remote",  "resample", "scan",    "tone",   "valid"};
 
 TEST(KavTool, HelpAndVersion) {
     ToolRun version = runTool({"--version"}, {.errorsApart = true});
@@ -57,6 +57,7 @@ TEST(KavTool, BadUsageExitsTwoWithTheUsageLine) {
         {{"resample", "a.wav", "8000"}, "resample IN RATE OUT.wav"},
         {{"valid", "a.raf"}, "valid RECORD"},
         {{"scan"}, "scan FOLDER"},
+        {{"import", "a.raf"}, "import RECORD FILE"},
         {{"bpl"}, "bpl dump FILE"},
         {{"bpl", "show", "a.bpl"}, "bpl dump FILE"},
         {{"ini"}, "ini get|set"},

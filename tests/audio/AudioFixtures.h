@@ -27,6 +27,15 @@ inline void putLe32(Bytes& b, uint32_t v) {
     putLe16(b, v);
     putLe16(b, v >> 16);
 }
+// The fields of a file the code under test wrote, read apart from its own reader. A test
+// that reads past the end fails there.
+inline uint32_t le16At(const Bytes& b, size_t at) {
+    if (at + 2 > b.size()) std::abort();
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8;
+}
+inline uint32_t le32At(const Bytes& b, size_t at) {
+    return le16At(b, at) | le16At(b, at + 2) << 16;
+}
 inline void append(Bytes& b, const Bytes& more) {
     b.insert(b.end(), more.begin(), more.end());
 }

@@ -3,7 +3,6 @@
 #include "audio/CreateSink.h"
 #include "audio/OpenAudio.h"
 #include "audio/WavFileWriter.h"
-#include "audio/codecs/WavFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +30,25 @@ TEST(WavFileWriter, WritesTheFixedHeaderAndFinalSizes) {
         writeAll(w, tone(10, 2));
         Bytes open = readFile(path);
         ASSERT_GE(open.size(), 46u);
-        EXPECT_EQ(readLe32(&open[4]), 0xFFFFFFFFu);
-        EXPECT_EQ(readLe32(&open[42]), 0xFFFFFFFFu);
+        EXPECT_EQ(le32At(open, 4), 0xFFFFFFFFu);
+        EXPECT_EQ(le32At(open, 42), 0xFFFFFFFFu);
         EXPECT_EQ(w.framesWritten(), 10);
     }
     Bytes h = readFile(path);
     ASSERT_EQ(h.size(), 46u + 40u);
     EXPECT_EQ(std::string(h.begin(), h.begin() + 4), "RIFF");
-    EXPECT_EQ(readLe32(&h[4]), 40u + 38u);
+    EXPECT_EQ(le32At(h, 4), 40u + 38u);
     EXPECT_EQ(std::string(h.begin() + 8, h.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(readLe32(&h[16]), 18u);
-    EXPECT_EQ(readLe16(&h[20]), 1u);
-    EXPECT_EQ(readLe16(&h[22]), 2u);
-    EXPECT_EQ(readLe32(&h[24]), 22050u);
-    EXPECT_EQ(readLe32(&h[28]), 22050u * 4);
-    EXPECT_EQ(readLe16(&h[32]), 4u);
-    EXPECT_EQ(readLe16(&h[34]), 16u);
-    EXPECT_EQ(readLe16(&h[36]), 0u);
+    EXPECT_EQ(le32At(h, 16), 18u);
+    EXPECT_EQ(le16At(h, 20), 1u);
+    EXPECT_EQ(le16At(h, 22), 2u);
+    EXPECT_EQ(le32At(h, 24), 22050u);
+    EXPECT_EQ(le32At(h, 28), 22050u * 4);
+    EXPECT_EQ(le16At(h, 32), 4u);
+    EXPECT_EQ(le16At(h, 34), 16u);
+    EXPECT_EQ(le16At(h, 36), 0u);
     EXPECT_EQ(std::string(h.begin() + 38, h.begin() + 42), "data");
-    EXPECT_EQ(readLe32(&h[42]), 40u);
+    EXPECT_EQ(le32At(h, 42), 40u);
 
     SourceRef s = openWav(path);
     ASSERT_EQ(s->status(), SourceStatus::ok);
@@ -86,7 +85,7 @@ TEST(WavFileWriter, RestartsInsideAnExistingTake) {
         writeAll(w, second);
     }
     Bytes h = readFile(path);
-    EXPECT_EQ(readLe32(&h[42]), 1010u * 2);
+    EXPECT_EQ(le32At(h, 42), 1010u * 2);
     EXPECT_EQ(h.size(), 46u + 1010u * 2);
     SourceRef s = openWav(path);
     std::vector<Sample> want(first.begin(), first.begin() + 1000);

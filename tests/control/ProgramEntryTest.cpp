@@ -1,7 +1,7 @@
 #include "control/ProgramEntry.h"
 
 #include "control/Handover.h"
-#include "core/ItemRecord.h"
+#include "core/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,10 @@
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
+#include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "tests/core/ItemTestSupport.h"
+#include "tests/core/RecordingJobProgress.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -93,10 +95,11 @@ TEST_F(ItemFilesTest, ImportReplacesTheAudio) {
     EXPECT_EQ(itemAudioType(record), kAudioWav);
     EXPECT_TRUE(exists("Ad.wav"));
 
-    int64_t lastDone = -1;
-    CopyProgress progress{[&](int64_t done, int64_t) { lastDone = done; }, [] { return false; }};
+    test::RecordingJobProgress progress;
     ASSERT_TRUE(importAudioFile(record, source, 1167001200, &progress));
-    EXPECT_EQ(lastDone, 7);
+    EXPECT_EQ(progress.headings, (std::vector<std::string>{"Copy File"}));
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"Ad.mp3"}));
+    EXPECT_EQ(progress.fractions, (std::vector<double>{7.0 / 32768}));
     EXPECT_FALSE(exists("Ad.wav"));
     EXPECT_EQ(readText(file("Ad.mp3")), "new mp3");
     EXPECT_EQ(itemAudioType(record), kAudioMp3);
@@ -109,7 +112,8 @@ TEST_F(ItemFilesTest, ImportReplacesTheAudio) {
 TEST_F(ItemFilesTest, FailedOrStoppedImportLosesNothing) {
     std::string record = makeTrio("Ad", kAudioWav, "old wav");
     writeText(file("src.mp3"), "new");
-    CopyProgress stop{nullptr, [] { return true; }};
+    test::RecordingJobProgress stop;
+    stop.stopAt = [](int) { return true; };
     EXPECT_FALSE(importAudioFile(record, file("src.mp3"), 9, &stop));
     EXPECT_FALSE(importAudioFile(record, file("missing.wav"), 9));
     EXPECT_EQ(readText(file("Ad.wav")), "old wav");
@@ -119,6 +123,86 @@ TEST_F(ItemFilesTest, FailedOrStoppedImportLosesNothing) {
     // Importing the item's own audio file keeps it.
     ASSERT_TRUE(importItemAudio(record, file("Ad.wav"), kAudioWav, 9));
     EXPECT_EQ(readText(file("Ad.wav")), "old wav");
+}
+
+std::string pattern(size_t n) {
+    std::string b(n, '\0');
+    for (size_t i = 0; i < n; ++i) b[i] = char(uint8_t(i * 7 + i / 251));
+    return b;
+}
+
+TEST_F(ItemFilesTest, CopyWithProgressCopiesInPiecesAndReportsThem) {
+    const std::string data = pattern(100000);
+    writeText(file("from.wav"), data);
+    test::RecordingJobProgress progress;
+    ASSERT_TRUE(copyFileWithProgress(file("from.wav"), file("to.wav"), progress));
+    EXPECT_EQ(readText(file("to.wav")), data);
+    EXPECT_EQ(progress.headings, (std::vector<std::string>{"Copy File"}));
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"to.wav"}));
+    ASSERT_EQ(progress.fractions.size(), 4u); // 3 whole pieces of 32768 and the rest
+    EXPECT_DOUBLE_EQ(progress.fractions[0], 32768.0 / 100000);
+    EXPECT_DOUBLE_EQ(progress.fractions.back(), 1.0);
+    EXPECT_EQ(progress.stopPolls, 5); // once before the first piece and after each
+    EXPECT_FALSE(fs::exists(platform::copyTempPath(file("to.wav"))));
+
+    // A small file counts against one piece; an empty one copies too.
+    writeText(file("small"), "abc");
+    test::RecordingJobProgress small;
+    ASSERT_TRUE(copyFileWithProgress(file("small"), file("small2"), small));
+    EXPECT_EQ(small.fractions, (std::vector<double>{3.0 / 32768}));
+    writeText(file("empty"), "");
+    test::RecordingJobProgress empty;
+    EXPECT_TRUE(copyFileWithProgress(file("empty"), file("empty2"), empty));
+    EXPECT_TRUE(exists("empty2"));
+    EXPECT_TRUE(empty.fractions.empty());
+}
+
+TEST_F(ItemFilesTest, AStoppedOrFailedCopyWithProgressLeavesTheOldFile) {
+    writeText(file("from.wav"), pattern(200000));
+    writeText(file("to.wav"), "old");
+    struct Case {
+        const char* name;
+        int stopPoll;        // the poll that asks to stop
+        size_t piecesCopied; // pieces reported before the stop
+    } cases[] = {{"stopped before the start", 1, 0},
+                 {"stopped after the first piece", 2, 1},
+                 {"stopped after the last piece", 8, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingJobProgress progress;
+        progress.stopAt = [&](int poll) { return poll == c.stopPoll; };
+        EXPECT_FALSE(copyFileWithProgress(file("from.wav"), file("to.wav"), progress));
+        EXPECT_EQ(progress.fractions.size(), c.piecesCopied);
+        EXPECT_EQ(readText(file("to.wav")), "old");
+        EXPECT_FALSE(fs::exists(platform::copyTempPath(file("to.wav"))));
+    }
+
+    test::RecordingJobProgress progress;
+    EXPECT_FALSE(copyFileWithProgress(file("missing"), file("x"), progress));
+    EXPECT_FALSE(exists("x"));
+    EXPECT_FALSE(copyFileWithProgress(file("from.wav"), file("no/dir/x"), progress));
+    EXPECT_FALSE(copyFileWithProgress(folder_, file("x"), progress));
+    EXPECT_FALSE(exists("x"));
+}
+
+// The library folders are shared with other users: a name planted where the copy's
+// temporary goes must not redirect the copy into another file.
+TEST_F(ItemFilesTest, CopiesDoNotWriteThroughAPlantedTemporary) {
+    std::string source = makeTrio("A", kAudioWav, "a audio", "a words");
+    writeText(file("victim"), "precious");
+    fs::create_symlink(file("victim"), platform::copyTempPath(file("B.wav")));
+    fs::create_symlink(file("victim"), platform::copyTempPath(file("C.wav")));
+    ASSERT_TRUE(duplicateItem(source, file("B.raf")));
+    EXPECT_EQ(readText(file("victim")), "precious");
+    EXPECT_FALSE(fs::is_symlink(file("B.wav")));
+    EXPECT_EQ(readText(file("B.wav")), "a audio");
+
+    test::RecordingJobProgress progress;
+    std::string other = makeTrio("C", kAudioMp3, "c audio");
+    ASSERT_TRUE(importAudioFile(other, file("A.wav"), 9, &progress));
+    EXPECT_EQ(readText(file("victim")), "precious");
+    EXPECT_FALSE(fs::is_symlink(file("C.wav")));
+    EXPECT_EQ(readText(file("C.wav")), "a audio");
 }
 
 TEST_F(ItemFilesTest, RenameMovesTheTrio) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace kav::platform {
 namespace {
@@ -48,6 +50,52 @@ TEST(AtomicFile, ReadsFilesLargerThanOneBuffer) {
     std::string text;
     ASSERT_EQ(readWholeFile(path, text), ReadStatus::ok);
     EXPECT_EQ(text, big);
+}
+
+TEST(AtomicFile, CopiesThroughATemporaryInPieces) {
+    test::TempFolder dir("atomic");
+    const std::string from = dir.file("from");
+    const std::string to = dir.file("to");
+    std::string data(2500, 'a');
+    data[2499] = 'z';
+    std::ofstream(from, std::ios::binary) << data;
+    fs::permissions(from, fs::perms::owner_read);
+    std::ofstream(to) << "old";
+
+    std::vector<std::pair<int64_t, int64_t>> pieces;
+    ASSERT_TRUE(copyFileThroughTemporary(from, to, 1000, [&](int64_t copied, int64_t total) {
+        pieces.emplace_back(copied, total);
+        return true;
+    }));
+    EXPECT_EQ(test::readText(to), data);
+    EXPECT_EQ(pieces,
+              (std::vector<std::pair<int64_t, int64_t>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
+    // A new file, writable whatever the source's bits.
+    EXPECT_NE(fs::status(to).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copyTempPath(to))));
+
+    // Stopped in the middle: the old file stays and the temporary goes.
+    std::ofstream(to, std::ios::trunc) << "old";
+    int calls = 0;
+    EXPECT_FALSE(
+        copyFileThroughTemporary(from, to, 1000, [&](int64_t, int64_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(test::readText(to), "old");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(copyTempPath(to))));
+
+    // A link at the target is replaced by the copy; the file it pointed to is left alone.
+    const std::string linked = dir.file("linked");
+    std::ofstream(linked) << "linked";
+    fs::create_symlink(linked, dir.file("link"));
+    ASSERT_TRUE(copyFileThroughTemporary(from, dir.file("link")));
+    EXPECT_FALSE(fs::is_symlink(dir.file("link")));
+    EXPECT_EQ(test::readText(dir.file("link")), data);
+    EXPECT_EQ(test::readText(linked), "linked");
+
+    EXPECT_FALSE(copyFileThroughTemporary(dir.file("missing"), dir.file("x")));
+    EXPECT_FALSE(copyFileThroughTemporary(dir.path().string(), dir.file("x")));
+    EXPECT_FALSE(copyFileThroughTemporary(from, dir.file("no/such/folder/x")));
+    EXPECT_FALSE(fs::exists(dir.file("x")));
 }
 
 } // namespace
