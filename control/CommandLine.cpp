@@ -3,7 +3,7 @@
 #include "control/PackFileLoader.h"
 #include "control/PasswordLock.h"
 #include "control/PlayerController.h"
-#include "core/ItemRecord.h"
+#include "core/Text.h"
 #include "playback/PlaylistEntry.h"
 #include "playback/PlaylistFile.h"
 

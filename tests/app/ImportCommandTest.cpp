@@ -126,11 +126,18 @@ TEST(ImportCommand, CtrlCStopsTheCopyAndLeavesTheItemAsItWas) {
         std::this_thread::sleep_for(10ms);
     ASSERT_NE(readText(errFile).find("100%"), std::string::npos) << readText(errFile);
     ::kill(pid, SIGINT);
-    // The copy notices at the end of the piece it waits for.
-    (void)::write(feed, piece.data(), piece.size());
-    ::close(feed);
+    // The copy notices at the end of a piece it waits for: the feed goes on (so the copy
+    // never sees the end of its source) until the tool has gone.
+    ::fcntl(feed, F_SETFL, ::fcntl(feed, F_GETFL) | O_NONBLOCK);
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        (void)::write(feed, piece.data(), piece.size());
+        std::this_thread::sleep_for(10ms);
+    }
+    ::close(feed);
+    ASSERT_EQ(ended, pid);
     reaper.reaped = true;
     std::signal(SIGPIPE, oldPipe);
 
