@@ -1,4 +1,5 @@
 #include "control/DailyCheck.h"
+#include "core/SettingKeys.h"
 
 #include "control/PlayerController.h"
 #include "core/Ini.h"
@@ -10,7 +11,6 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kSettings = "settings";
 
 } // namespace
 
@@ -29,10 +29,10 @@ void DailyCheck::run(PlayerController& player) {
                                   playlistView,       nullptr};
         autoDelete(ctx, player.context().logs());
         const std::string& settings = paths.settingsFile;
-        if (iniGetBool(settings, kSettings, "restartcomputer", false) && local.weekday == 1) {
+        if (readKey(settings, setting::restartComputer) && local.weekday == 1) {
             player.systemLog("Initiate Weekly Computer Restart");
             if (restart_) restart_->restartComputer();
-        } else if (iniGetBool(settings, kSettings, "restartplayer", true) &&
+        } else if (readKey(settings, setting::restartPlayer) &&
                    !player.playerStopped()) {
             player.systemLog("Initiate Daily Player Restart");
             // The outputs' stop opens them again.

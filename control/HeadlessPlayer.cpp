@@ -3,7 +3,7 @@
 #include "audio/output/OutputDevices.h"
 #include "core/Ini.h"
 #include "core/InstancePaths.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "playback/LogWriter.h"
 
 namespace kav {
@@ -20,7 +20,7 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     // The back end is chosen once per process, by the settings of the instance started.
     LogWriter log(paths.logsFolder, realClock());
     backend_ = openOutputBackend(
-        iniGetString(paths.settingsFile, kSettingsSection, "audiooutput", ""), &log);
+        readKey(paths.settingsFile, setting::audioOutput), &log);
     if (!backend_) {
         error_ = "no sound output back end";
         return;

@@ -2,7 +2,7 @@
 
 #include "control/ControllerView.h"
 #include "core/Ini.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "platform/PasswordHash.h"
 
 #include <array>
@@ -11,7 +11,6 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kSecurity = "security";
 // Longest password the prompt takes.
 constexpr size_t kMaxTyped = 259;
 
@@ -44,9 +43,9 @@ uint32_t passwordActionBit(std::string_view name) {
 }
 
 bool askPassword(std::string_view settingsFile, uint32_t mask, ControllerView& view) {
-    const uint32_t guarded = uint32_t(securityCode(settingsFile)) & mask;
+    const uint32_t guarded = uint32_t(readKey(settingsFile, setting::securityCode)) & mask;
     if (guarded == 0) return true;
-    const std::string stored = iniGetString(settingsFile, kSecurity, "password", "");
+    const std::string stored = readKey(settingsFile, setting::password);
     if (stored.empty()) return true;
     uint32_t first = 1;
     while ((guarded & first) == 0) first <<= 1;
@@ -56,10 +55,10 @@ bool askPassword(std::string_view settingsFile, uint32_t mask, ControllerView& v
 }
 
 bool setLockPassword(std::string_view settingsFile, std::string_view password) {
-    if (password.empty()) return iniSetString(settingsFile, kSecurity, "password", "");
+    if (password.empty()) return writeKey(settingsFile, setting::password, "");
     const std::string stored = platform::protectPassword(password.substr(0, kMaxTyped));
     if (stored.empty()) return false;
-    return iniSetString(settingsFile, kSecurity, "password", stored);
+    return writeKey(settingsFile, setting::password, stored);
 }
 
 } // namespace kav

@@ -7,7 +7,7 @@
 #include "control/PlayerTexts.h"
 #include "control/RemoteCommands.h"
 #include "control/SteppedScheduler.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "core/Text.h"
 #include "platform/FolderAccess.h"
 #include "playback/DeviceChain.h"
@@ -19,8 +19,6 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kSettings = "settings";
-constexpr std::string_view kZones = "zones";
 
 // The folders the start-up check makes in the data root.
 constexpr std::string_view kDataRootFolders[] = {
@@ -68,12 +66,12 @@ void PlayerController::start() {
     installAudioServices();
     prepareDataRoot();
     openInstance(instances_.startName(setup_.instanceName));
-    engine().flags().playerStopped = !iniGetBool(settingsFile(), kSettings, "autostart", true);
+    engine().flags().playerStopped = !readKey(settingsFile(), setting::autostart);
     showPlayerState();
     // Loop mode excludes random auto-play.
-    if (playlistLoop(settingsFile())) {
-        setAutoSelectMusic(settingsFile(), false);
-        setSequenceEnabled(settingsFile(), false);
+    if (readKey(settingsFile(), setting::playlistLoop)) {
+        writeKey(settingsFile(), setting::autoSelectMusic, false);
+        writeKey(settingsFile(), setting::sequence, false);
     }
     view_.fillManualList();
     wakeScheduler();
@@ -273,13 +271,15 @@ void PlayerController::showPlayerState() {
 }
 
 int PlayerController::zonePairs() const {
-    const int zones = std::clamp(iniGetInt(settingsFile(), kZones, "count", 2), 1, 16);
+    const int zones = std::clamp(readKey(settingsFile(), setting::zoneCount), 1, 16);
     return (zones + 1) / 2;
 }
 
 int32_t PlayerController::soundDevice(int pair) const {
-    return iniGetInt(settingsFile(), kZones, indexedKey("sounddevice", 2 * (pair + 1), ""),
-                     preferredOutputDevice(backend_) + 1);
+    // Unset, a pair plays on the preferred device.
+    IntKey key = setting::soundDevice;
+    key.fallback = preferredOutputDevice(backend_) + 1;
+    return readKey(settingsFile(), key, 2 * (pair + 1));
 }
 
 void PlayerController::turnOutputsOn() {
@@ -438,7 +438,7 @@ void PlayerController::onVolumeTimer() {
     if (ended_) return;
     armVolumeTimer(kVolumeTimerMs);
     volume_.applyVolumes();
-    if (uint32_t(securityCode(settingsFile())) & kLockForeground) showMainWindow();
+    if (uint32_t(readKey(settingsFile(), setting::securityCode)) & kLockForeground) showMainWindow();
     dailyCheck_.run(*this);
 }
 
@@ -457,7 +457,7 @@ bool PlayerController::setPassword(std::string_view password) {
 }
 
 void PlayerController::notice(const std::string& text) {
-    if (trayNotifyDisabled(settingsFile())) return;
+    if (readKey(settingsFile(), setting::disableTrayNotify)) return;
     // The same notice twice in a row tells nothing new (turning the outputs off reports
     // the state from the stop event and again itself).
     if (text == lastNotice_) return;
@@ -495,7 +495,7 @@ void PlayerController::selectInstance(std::string_view name, bool again) {
         instances_.publishAgain(*chosen);
     }
     systemLog("KAV Ambiora Run");
-    engine().flags().playerStopped = !iniGetBool(settingsFile(), kSettings, "autostart", true);
+    engine().flags().playerStopped = !readKey(settingsFile(), setting::autostart);
     view_.setWindowTitle(playerWindowTitle(paths_.instanceName));
     // A new instance starts with closed outputs; they open as the player state says.
     if (!playerStopped())

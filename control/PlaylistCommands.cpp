@@ -4,7 +4,7 @@
 #include "control/PlayerController.h"
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "playback/PlaylistEntry.h"
 
 #include <algorithm>
@@ -150,19 +150,19 @@ std::vector<int> moveSelected(PlayerController& player, std::vector<int> selecte
 }
 
 bool savePlaylistFile(PlayerController& player, std::string_view file) {
-    setPlaylistDir(player.settingsFile(), folderOf(file));
+    writeKey(player.settingsFile(), setting::playlistDir, folderOf(file));
     return player.playlist().savePlaylist(file);
 }
 
 int loadPlaylistFile(PlayerController& player, std::string_view file) {
     if (!player.askPassword(kLockManualAddMusic)) return 0;
-    setPlaylistDir(player.settingsFile(), folderOf(file));
+    writeKey(player.settingsFile(), setting::playlistDir, folderOf(file));
     return player.playlist().loadPlaylist(file);
 }
 
 void toggleLoop(PlayerController& player) {
     const std::string& settings = player.settingsFile();
-    if (sequenceEnabled(settings) || autoSelectMusic(settings)) {
+    if (readKey(settings, setting::sequence) || readKey(settings, setting::autoSelectMusic)) {
         if (ask(player, "KAV Ambiora",
                 "You have set KAV to auto-play random announcements and/or music. Switching "
                 "on the playlist loop mode will disable the random auto-play. Are you sure you "
@@ -174,9 +174,9 @@ void toggleLoop(PlayerController& player) {
             return;
         }
     }
-    setSequenceEnabled(settings, false);
-    setAutoSelectMusic(settings, false);
-    setPlaylistLoop(settings, !playlistLoop(settings));
+    writeKey(settings, setting::sequence, false);
+    writeKey(settings, setting::autoSelectMusic, false);
+    writeKey(settings, setting::playlistLoop, !readKey(settings, setting::playlistLoop));
     player.view().refreshState();
 }
 

@@ -4,7 +4,7 @@
 #include "audio/output/DeviceVolumes.h"
 #include "audio/output/MixerLines.h"
 #include "core/ItemDate.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "schedule/Dayparts.h"
 
 namespace kav {
@@ -24,20 +24,20 @@ void VolumeControl::applyVolumes() {
         readDaypartVolume(out.settingsFile, local.secondsOfDay, 1 << local.weekday);
     if (reading.rearmTimerMs > 0 && rearmVolumeTimer_) rearmVolumeTimer_(reading.rearmTimerMs);
     setDeviceVolumes(out.players, backend_, reading.volume, music_.offset(),
-                     iniGetBool(out.settingsFile, kSettingsSection, "hardwaremixer", false));
-    if (iniGetBool(out.settingsFile, kSettingsSection, "extmusic", false)) {
-        const int line = iniGetInt(out.settingsFile, kSettingsSection, "extmusicchan", 0);
+                     readKey(out.settingsFile, setting::hardwareMixer));
+    if (readKey(out.settingsFile, setting::extMusic)) {
+        const int line = readKey(out.settingsFile, setting::extMusicChannel);
         const Db fade = external_.offset();
-        const Db level = fade <= kDuckDb ? kDuckDb : clampDb(fade + extMusicLevel(out.settingsFile));
+        const Db level = fade <= kDuckDb ? kDuckDb : clampDb(fade + readKey(out.settingsFile, setting::extMusicLevel));
         setOutputLineVolume(backend_, out.lineDevice, line, level);
     }
 }
 
 void VolumeControl::setMicLine(const Outputs& out, bool on) {
-    if (!micPageEnabled(out.settingsFile)) return;
-    setOutputLineVolume(backend_, out.lineDevice, micPageChannel(out.settingsFile),
-                        on ? micPageLevel(out.settingsFile) : kDbSilence);
-    setMicPageOn(out.settingsFile, on);
+    if (!readKey(out.settingsFile, setting::micPage)) return;
+    setOutputLineVolume(backend_, out.lineDevice, readKey(out.settingsFile, setting::micPageChannel),
+                        on ? readKey(out.settingsFile, setting::micPageLevel) : kDbSilence);
+    writeKey(out.settingsFile, setting::micPageOn, on);
 }
 
 void VolumeControl::micPageOn() {

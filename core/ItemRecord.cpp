@@ -1,7 +1,8 @@
 #include "core/ItemRecord.h"
 
-#include "core/ItemDate.h"
 #include "core/IniFile.h"
+#include "core/ItemDate.h"
+#include "core/RecordKeys.h"
 #include "core/Text.h"
 #include "platform/File.h"
 
@@ -16,17 +17,12 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kRaf = "raf";
-constexpr std::string_view kAlc = "alc";
-constexpr std::string_view kScheduling = "scheduling";
-constexpr std::string_view kAnn = "ann";
-constexpr std::string_view kAutoplay = "autoplay";
-constexpr std::string_view kMusic = "music";
-constexpr std::string_view kAutoplayCount = "autoplaycount";
 
 std::atomic<ItemAudioLengthProvider> gLengthProvider{nullptr};
 
-std::string autoplayKey(int index) { return indexedKey("autoplay", index, "time"); }
+std::string autoplayKey(int index) {
+    return indexedKey(record::autoplayTime.name, index, record::autoplayTime.suffix);
+}
 
 int32_t clampToInt32(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -35,27 +31,26 @@ int32_t clampToInt32(int64_t v) {
 
 // Typed reads from a record already parsed, with the accessors' rules: an empty text is the
 // default for numbers and times, dates treat an empty or rejected text as the default.
-int32_t intFrom(const IniFile& ini, std::string_view section, std::string_view key, int32_t def) {
-    auto v = ini.get(section, key);
-    return v && !v->empty() ? parseIniInt(*v) : def;
+int32_t valueIn(const IniFile& ini, const IntKey& key) {
+    auto v = ini.get(key.section, key.name);
+    return v && !v->empty() ? parseIniInt(*v) : key.fallback;
 }
 
-int32_t timeFrom(const IniFile& ini, std::string_view section, std::string_view key,
-                 int32_t def) {
-    auto v = ini.get(section, key);
-    return v && !v->empty() ? parseIniTime(*v) : def;
+int32_t valueIn(const IniFile& ini, const TimeKey& key) {
+    auto v = ini.get(key.section, key.name);
+    return v && !v->empty() ? parseIniTime(*v) : key.fallback;
 }
 
-Moment dateFrom(const IniFile& ini, std::string_view section, std::string_view key, Moment def) {
-    auto v = ini.get(section, key);
-    return v ? parseItemDate(*v).value_or(def) : def;
+Moment valueIn(const IniFile& ini, const DateKey& key) {
+    auto v = ini.get(key.section, key.name);
+    return v ? parseItemDate(*v).value_or(key.fallback) : key.fallback;
 }
 
 // i of a key named as the writers name autoplay time i ("autoplay" i "time", i without
 // sign or leading zero, matched without regard to case like every key), when i < count.
 std::optional<int> autoplayKeyIndex(std::string_view key, int count) {
-    constexpr std::string_view kPrefix = "autoplay";
-    constexpr std::string_view kSuffix = "time";
+    constexpr std::string_view kPrefix = record::autoplayTime.name;
+    constexpr std::string_view kSuffix = record::autoplayTime.suffix;
     if (key.size() <= kPrefix.size() + kSuffix.size() ||
         !equalsNoCase(key.substr(0, kPrefix.size()), kPrefix) ||
         !equalsNoCase(key.substr(key.size() - kSuffix.size()), kSuffix))
@@ -83,9 +78,9 @@ struct ListedTime {
 // counts once, with the text the getter reads (the first).
 std::vector<ListedTime> listedAutoplayTimes(const IniFile& ini) {
     std::vector<ListedTime> listed;
-    const int count = intFrom(ini, kAutoplay, kAutoplayCount, 0);
+    const int count = valueIn(ini, record::autoplayCount);
     if (count <= 0) return listed;
-    for (const IniFile::KeyValue& e : ini.entries(kAutoplay))
+    for (const IniFile::KeyValue& e : ini.entries(record::kAutoplay))
         if (auto index = autoplayKeyIndex(e.key, count)) listed.push_back({*index, e.value});
     std::stable_sort(listed.begin(), listed.end(),
                      [](const ListedTime& a, const ListedTime& b) { return a.index < b.index; });
@@ -103,97 +98,97 @@ size_t fileNameStart(std::string_view path) {
 } // namespace
 
 // --- section raf ---
-int32_t itemRotationRate(std::string_view r) { return iniGetInt(r, kRaf, "rotationrate", 100); }
+int32_t itemRotationRate(std::string_view r) { return readKey(r, record::rotationRate); }
 bool setItemRotationRate(std::string_view r, int32_t v) {
-    return iniSetInt(r, kRaf, "rotationrate", v);
+    return writeKey(r, record::rotationRate, v);
 }
-int32_t itemCueIn(std::string_view r) { return iniGetMs(r, kRaf, "cuein", 0); }
-bool setItemCueIn(std::string_view r, int32_t ms) { return iniSetMs(r, kRaf, "cuein", ms); }
-int32_t itemCueOut(std::string_view r) { return iniGetMs(r, kRaf, "cueout", 0); }
-bool setItemCueOut(std::string_view r, int32_t ms) { return iniSetMs(r, kRaf, "cueout", ms); }
-int itemAudioType(std::string_view r) { return iniGetInt(r, kRaf, "audiotype", kAudioWav); }
-bool setItemAudioType(std::string_view r, int t) { return iniSetInt(r, kRaf, "audiotype", t); }
+int32_t itemCueIn(std::string_view r) { return readKey(r, record::cueIn); }
+bool setItemCueIn(std::string_view r, int32_t ms) { return writeKey(r, record::cueIn, ms); }
+int32_t itemCueOut(std::string_view r) { return readKey(r, record::cueOut); }
+bool setItemCueOut(std::string_view r, int32_t ms) { return writeKey(r, record::cueOut, ms); }
+int itemAudioType(std::string_view r) { return readKey(r, record::audioType); }
+bool setItemAudioType(std::string_view r, int t) { return writeKey(r, record::audioType, t); }
 Moment itemAudioUpdate(std::string_view r) {
-    return iniGetDate(r, kRaf, "audioupdate", kDateNotSet);
+    return readKey(r, record::audioUpdate);
 }
 bool setItemAudioUpdate(std::string_view r, Moment when) {
-    return iniSetDate(r, kRaf, "audioupdate", when);
+    return writeKey(r, record::audioUpdate, when);
 }
 
 // --- section alc ---
-Db itemLevel(std::string_view r) { return iniGetDb(r, kAlc, "level", 0); }
-bool setItemLevel(std::string_view r, Db level) { return iniSetDb(r, kAlc, "level", level); }
+Db itemLevel(std::string_view r) { return readKey(r, record::level); }
+bool setItemLevel(std::string_view r, Db level) { return writeKey(r, record::level, level); }
 
 // --- section scheduling ---
 Moment itemCommence(std::string_view r) {
-    return iniGetDate(r, kScheduling, "commence", kDateNotSet);
+    return readKey(r, record::commence);
 }
 bool setItemCommence(std::string_view r, Moment d) {
-    return iniSetDate(r, kScheduling, "commence", d);
+    return writeKey(r, record::commence, d);
 }
-Moment itemExpire(std::string_view r) { return iniGetDate(r, kScheduling, "expire", kDateNotSet); }
-bool setItemExpire(std::string_view r, Moment d) { return iniSetDate(r, kScheduling, "expire", d); }
-int32_t itemTimeStart(std::string_view r) { return iniGetTime(r, kScheduling, "timestart", 0); }
+Moment itemExpire(std::string_view r) { return readKey(r, record::expire); }
+bool setItemExpire(std::string_view r, Moment d) { return writeKey(r, record::expire, d); }
+int32_t itemTimeStart(std::string_view r) { return readKey(r, record::timeStart); }
 bool setItemTimeStart(std::string_view r, int32_t s) {
-    return iniSetTime(r, kScheduling, "timestart", s);
+    return writeKey(r, record::timeStart, s);
 }
 int32_t itemTimeEnd(std::string_view r) {
-    return iniGetTime(r, kScheduling, "timeend", kDayEndSeconds);
+    return readKey(r, record::timeEnd);
 }
 bool setItemTimeEnd(std::string_view r, int32_t s) {
-    return iniSetTime(r, kScheduling, "timeend", s);
+    return writeKey(r, record::timeEnd, s);
 }
 int itemDaysOfWeek(std::string_view r) {
-    return iniGetInt(r, kScheduling, "daysofweek", kEveryDay) & kEveryDay;
+    return readKey(r, record::daysOfWeek) & kEveryDay;
 }
 bool setItemDaysOfWeek(std::string_view r, int mask) {
-    return iniSetInt(r, kScheduling, "daysofweek", mask);
+    return writeKey(r, record::daysOfWeek, mask);
 }
 
 // --- section ann ---
-int annOrder(std::string_view r) { return iniGetInt(r, kAnn, "order", kOrderNotPlaced); }
-bool setAnnOrder(std::string_view r, int order) { return iniSetInt(r, kAnn, "order", order); }
-bool annManualPlay(std::string_view r) { return iniGetBool(r, kAnn, "manualplay", true); }
-bool setAnnManualPlay(std::string_view r, bool on) { return iniSetBool(r, kAnn, "manualplay", on); }
-bool annConfirmPlay(std::string_view r) { return iniGetBool(r, kAnn, "confirmplay", false); }
+int annOrder(std::string_view r) { return readKey(r, record::annOrder); }
+bool setAnnOrder(std::string_view r, int order) { return writeKey(r, record::annOrder, order); }
+bool annManualPlay(std::string_view r) { return readKey(r, record::manualPlay); }
+bool setAnnManualPlay(std::string_view r, bool on) { return writeKey(r, record::manualPlay, on); }
+bool annConfirmPlay(std::string_view r) { return readKey(r, record::confirmPlay); }
 bool setAnnConfirmPlay(std::string_view r, bool on) {
-    return iniSetBool(r, kAnn, "confirmplay", on);
+    return writeKey(r, record::confirmPlay, on);
 }
-int annZones(std::string_view r) { return iniGetInt(r, kAnn, "zones", kEveryZone); }
-bool setAnnZones(std::string_view r, int mask) { return iniSetInt(r, kAnn, "zones", mask); }
-bool annUser(std::string_view r) { return iniGetBool(r, kAnn, "user", true); }
-bool setAnnUser(std::string_view r, bool madeHere) { return iniSetBool(r, kAnn, "user", madeHere); }
-int32_t annWefFileId(std::string_view r) { return iniGetInt(r, kAnn, "weffileid", 0); }
-bool setAnnWefFileId(std::string_view r, int32_t id) { return iniSetInt(r, kAnn, "weffileid", id); }
-int32_t annWefFileDur(std::string_view r) { return iniGetInt(r, kAnn, "weffiledur", 0); }
+int annZones(std::string_view r) { return readKey(r, record::zones); }
+bool setAnnZones(std::string_view r, int mask) { return writeKey(r, record::zones, mask); }
+bool annUser(std::string_view r) { return readKey(r, record::user); }
+bool setAnnUser(std::string_view r, bool madeHere) { return writeKey(r, record::user, madeHere); }
+int32_t annWefFileId(std::string_view r) { return readKey(r, record::wefFileId); }
+bool setAnnWefFileId(std::string_view r, int32_t id) { return writeKey(r, record::wefFileId, id); }
+int32_t annWefFileDur(std::string_view r) { return readKey(r, record::wefFileDur); }
 bool setAnnWefFileDur(std::string_view r, int32_t v) {
-    return iniSetInt(r, kAnn, "weffiledur", v);
+    return writeKey(r, record::wefFileDur, v);
 }
 
 // --- section autoplay ---
-bool annSequence(std::string_view r) { return iniGetBool(r, kAutoplay, "sequence", true); }
+bool annSequence(std::string_view r) { return readKey(r, record::sequence); }
 bool setAnnSequence(std::string_view r, bool on) {
-    return iniSetBool(r, kAutoplay, "sequence", on);
+    return writeKey(r, record::sequence, on);
 }
-bool annExactTime(std::string_view r) { return iniGetBool(r, kAutoplay, "exacttime", false); }
+bool annExactTime(std::string_view r) { return readKey(r, record::exactTime); }
 bool setAnnExactTime(std::string_view r, bool on) {
-    return iniSetBool(r, kAutoplay, "exacttime", on);
+    return writeKey(r, record::exactTime, on);
 }
 
-int autoplayTimeCount(std::string_view r) { return iniGetInt(r, kAutoplay, kAutoplayCount, 0); }
+int autoplayTimeCount(std::string_view r) { return readKey(r, record::autoplayCount); }
 
 int32_t autoplayTime(std::string_view r, int index) {
-    return iniGetTime(r, kAutoplay, autoplayKey(index), kAutoplayTimeDefault);
+    return readKey(r, record::autoplayTime, index);
 }
 
 bool setAutoplayTime(std::string_view r, int index, int32_t seconds) {
-    return iniSetTime(r, kAutoplay, autoplayKey(index), seconds);
+    return writeKey(r, record::autoplayTime, index, seconds);
 }
 
 int addAutoplayTime(std::string_view r, int32_t seconds) {
     int n = autoplayTimeCount(r);
     setAutoplayTime(r, n, seconds);
-    iniSetInt(r, kAutoplay, kAutoplayCount, n + 1);
+    writeKey(r, record::autoplayCount, n + 1);
     return n;
 }
 
@@ -207,23 +202,23 @@ std::vector<int32_t> autoplayTimes(std::string_view r) {
 
 void removeAutoplayTime(std::string_view r, int index) {
     IniFile ini = IniFile::load(r);
-    const int count = intFrom(ini, kAutoplay, kAutoplayCount, 0);
+    const int count = valueIn(ini, record::autoplayCount);
     if (count <= 0 || index < 0 || index >= count) return;
     // The times behind `index` move down one place each; nothing else is touched, so a
     // sparse list keeps every time it holds.
     std::vector<ListedTime> listed = listedAutoplayTimes(ini);
-    iniSetInt(r, kAutoplay, kAutoplayCount, count - 1);
+    writeKey(r, record::autoplayCount, count - 1);
     auto later = std::upper_bound(listed.begin(), listed.end(), index,
                                   [](int i, const ListedTime& t) { return i < t.index; });
     bool removedHeld = later != listed.begin() && std::prev(later)->index == index;
     bool overwritten = later != listed.end() && later->index == index + 1;
-    if (removedHeld && !overwritten) iniDeleteKey(r, kAutoplay, autoplayKey(index));
+    if (removedHeld && !overwritten) iniDeleteKey(r, record::kAutoplay, autoplayKey(index));
     for (auto t = later; t != listed.end(); ++t) {
-        iniSetString(r, kAutoplay, autoplayKey(t->index - 1), t->text);
+        iniSetString(r, record::kAutoplay, autoplayKey(t->index - 1), t->text);
         // Left for the next one to overwrite when it follows directly.
         auto next = std::next(t);
         if (next == listed.end() || next->index != t->index + 1)
-            iniDeleteKey(r, kAutoplay, autoplayKey(t->index));
+            iniDeleteKey(r, record::kAutoplay, autoplayKey(t->index));
     }
 }
 
@@ -255,21 +250,21 @@ Moment autoplayOccurrence(std::string_view r, Moment base, int32_t a, int32_t b)
 }
 
 // --- section music ---
-int musicOrder(std::string_view r) { return iniGetInt(r, kMusic, "order", kOrderNotPlaced); }
-bool setMusicOrder(std::string_view r, int order) { return iniSetInt(r, kMusic, "order", order); }
+int musicOrder(std::string_view r) { return readKey(r, record::musicOrder); }
+bool setMusicOrder(std::string_view r, int order) { return writeKey(r, record::musicOrder, order); }
 Moment musicFirstLoad(std::string_view r) {
-    return iniGetDate(r, kMusic, "firstload", kDateNotSet);
+    return readKey(r, record::firstLoad);
 }
 bool setMusicFirstLoad(std::string_view r, Moment d) {
-    return iniSetDate(r, kMusic, "firstload", d);
+    return writeKey(r, record::firstLoad, d);
 }
-Moment musicPlayDate(std::string_view r) { return iniGetDate(r, kMusic, "playdate", kDateNotSet); }
-bool setMusicPlayDate(std::string_view r, Moment d) { return iniSetDate(r, kMusic, "playdate", d); }
-int musicRandomize(std::string_view r) { return iniGetInt(r, kMusic, "randomize", 30); }
-bool setMusicRandomize(std::string_view r, int w) { return iniSetInt(r, kMusic, "randomize", w); }
-std::string musicLogText(std::string_view r) { return iniGetString(r, kMusic, "logtext", ""); }
+Moment musicPlayDate(std::string_view r) { return readKey(r, record::playDate); }
+bool setMusicPlayDate(std::string_view r, Moment d) { return writeKey(r, record::playDate, d); }
+int musicRandomize(std::string_view r) { return readKey(r, record::randomize); }
+bool setMusicRandomize(std::string_view r, int w) { return writeKey(r, record::randomize, w); }
+std::string musicLogText(std::string_view r) { return readKey(r, record::logText); }
 bool setMusicLogText(std::string_view r, std::string_view text) {
-    return iniSetString(r, kMusic, "logtext", text);
+    return writeKey(r, record::logText, text);
 }
 
 // --- validity ---
@@ -277,11 +272,11 @@ bool setMusicLogText(std::string_view r, std::string_view text) {
 ItemScheduling itemScheduling(std::string_view record) {
     IniFile ini = IniFile::load(record);
     ItemScheduling s;
-    s.commence = dateFrom(ini, kScheduling, "commence", kDateNotSet);
-    s.expire = dateFrom(ini, kScheduling, "expire", kDateNotSet);
-    s.timeStart = timeFrom(ini, kScheduling, "timestart", 0);
-    s.timeEnd = timeFrom(ini, kScheduling, "timeend", kDayEndSeconds);
-    s.daysOfWeek = intFrom(ini, kScheduling, "daysofweek", kEveryDay) & kEveryDay;
+    s.commence = valueIn(ini, record::commence);
+    s.expire = valueIn(ini, record::expire);
+    s.timeStart = valueIn(ini, record::timeStart);
+    s.timeEnd = valueIn(ini, record::timeEnd);
+    s.daysOfWeek = valueIn(ini, record::daysOfWeek) & kEveryDay;
     return s;
 }
 

@@ -13,7 +13,7 @@
 #include "control/SteppedScheduler.h"
 #include "core/Ini.h"
 #include "core/ManualDispatcher.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "fuzz/ScratchRoot.h"
 #include "platform/VirtualPcmDeviceBackend.h"
 
@@ -50,9 +50,9 @@ public:
     Player() {
         ::setenv("TZ", "UTC0", 1);
         // Nothing is queued by itself, so a Start stays cheap.
-        iniSetBool(settings(), kSettingsSection, "sequence", false);
-        iniSetBool(settings(), kSettingsSection, "autoselectmusic", false);
-        iniSetBool(settings(), kSettingsSection, "autostart", false);
+        writeKey(settings(), setting::sequence, false);
+        writeKey(settings(), setting::autoSelectMusic, false);
+        writeKey(settings(), setting::autostart, false);
         build();
         for (const auto& e : fs::directory_iterator(root_.path()))
             baseline_.insert(e.path().filename().string());

@@ -6,7 +6,7 @@
 #include "core/Ini.h"
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "playback/EngineControl.h"
 #include "playback/LogWriter.h"
 #include "playback/Logs.h"
@@ -26,7 +26,6 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kZones = "zones";
 constexpr std::string_view kExecMarker = "--EXEC";
 
 // "<prefix>"<text>"<space>", the form of the engine's error lines.
@@ -37,8 +36,7 @@ std::string quoted(std::string_view prefix, std::string_view text) {
 }
 
 Db zoneVolume(const std::string& settingsFile, bool music, int zoneIndex) {
-    return music ? iniGetDb(settingsFile, kZones, indexedKey("musicvolume", zoneIndex, ""), -3)
-                 : iniGetDb(settingsFile, kZones, indexedKey("annvolume", zoneIndex, ""), 0);
+    return readKey(settingsFile, music ? setting::musicVolume : setting::annVolume, zoneIndex);
 }
 
 } // namespace
@@ -262,7 +260,7 @@ void PlaybackEngine::runScript(const std::string& record) {
         script->resize(exec);
     }
     ScreenFlash* flash = flash_;
-    if (flash && iniGetBool(settingsFile_, kSettingsSection, "screenflash", false)) {
+    if (flash && readKey(settingsFile_, setting::screenFlash)) {
         flash->flashScript(*script);
     }
 }
@@ -313,10 +311,10 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
         log(kSystemLog, "Announcement: " + name);
     }
 
-    int32_t interval = sequenceIntervalRawSecs(settingsFile_);
-    if (!sequencePlayFromStart(settingsFile_)) interval += lengthMs / 1000;
-    afterStep([file = settingsFile_, interval] { setSequenceIntervalSecs(file, interval); });
-    if (playlistLoop(settingsFile_)) {
+    int32_t interval = readKey(settingsFile_, setting::sequenceIntervalRawSecs);
+    if (!readKey(settingsFile_, setting::sequencePlayStart)) interval += lengthMs / 1000;
+    afterStep([file = settingsFile_, interval] { writeKey(file, setting::sequenceIntervalSecs, interval); });
+    if (readKey(settingsFile_, setting::playlistLoop)) {
         playlist_.appendEntry(makeItemEntry(entry.category(), record, 0));
     }
 }

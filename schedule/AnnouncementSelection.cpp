@@ -2,7 +2,7 @@
 
 #include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 
 #include <climits>
 #include <string>
@@ -55,9 +55,9 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
         state.previousHandledTo = state.handledTo;
 
     bool sequenceDue = false;
-    if (sequenceEnabled(ctx.settingsFile)) {
+    if (readKey(ctx.settingsFile, setting::sequence)) {
         if (state.lastAnnouncementAt > now) state.lastAnnouncementAt = now; // clock went back
-        const int64_t interval = sequenceIntervalSecs(ctx.settingsFile);
+        const int64_t interval = readKey(ctx.settingsFile, setting::sequenceIntervalSecs);
         const int64_t elapsed = now - state.lastAnnouncementAt;
         if (elapsed >= interval) {
             sequenceDue = true;

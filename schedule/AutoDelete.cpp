@@ -1,4 +1,5 @@
 #include "schedule/AutoDelete.h"
+#include "core/SettingKeys.h"
 
 #include "core/ItemDate.h"
 #include "core/ItemFiles.h"
@@ -23,12 +24,12 @@ struct Rule {
     int value;
 };
 Rule expiredRule(std::string_view settings) {
-    return {iniGetInt(settings, "settings", "autodelexpiredmode", kAutoDeleteMbBelow),
-            iniGetInt(settings, "settings", "autodelexpiredvalue", 100)};
+    return {readKey(settings, setting::autoDelExpiredMode),
+            readKey(settings, setting::autoDelExpiredValue)};
 }
 Rule oldestRule(std::string_view settings) {
-    return {iniGetInt(settings, "settings", "autodeloldestmode", kAutoDeleteMbBelow),
-            iniGetInt(settings, "settings", "autodeloldestvalue", 50)};
+    return {readKey(settings, setting::autoDelOldestMode),
+            readKey(settings, setting::autoDelOldestValue)};
 }
 
 int64_t recordCount(std::string_view folder) {

@@ -2,7 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/ItemRecord.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "core/Text.h"
 
 #include <algorithm>
@@ -15,14 +15,14 @@
 namespace kav {
 namespace {
 
-constexpr std::string_view kSection = "daypart";
+constexpr std::string_view kSection = setting::kDaypart;
 
 std::string key(int index, std::string_view suffix) {
-    return indexedKey("daypart", index, suffix);
+    return indexedKey(setting::daypartStart.name, index, suffix);
 }
 
 bool setDaypartCount(std::string_view file, int count) {
-    return iniSetInt(file, kSection, "count", count);
+    return writeKey(file, setting::daypartCount, count);
 }
 
 // The four keys of an entry, in the order they are kept.
@@ -84,32 +84,32 @@ Daypart daypartFrom(const EntryTexts& t) {
 } // namespace
 
 int daypartCount(std::string_view settingsFile) {
-    return iniGetInt(settingsFile, kSection, "count", 0);
+    return readKey(settingsFile, setting::daypartCount);
 }
 
 int32_t daypartStart(std::string_view settingsFile, int index) {
-    return iniGetTime(settingsFile, kSection, key(index, "start"), 0);
+    return readKey(settingsFile, setting::daypartStart, index);
 }
 bool setDaypartStart(std::string_view settingsFile, int index, int32_t seconds) {
-    return iniSetTime(settingsFile, kSection, key(index, "start"), seconds);
+    return writeKey(settingsFile, setting::daypartStart, index, seconds);
 }
 int32_t daypartEnd(std::string_view settingsFile, int index) {
-    return iniGetTime(settingsFile, kSection, key(index, "end"), kDayEndSeconds);
+    return readKey(settingsFile, setting::daypartEnd, index);
 }
 bool setDaypartEnd(std::string_view settingsFile, int index, int32_t seconds) {
-    return iniSetTime(settingsFile, kSection, key(index, "end"), seconds);
+    return writeKey(settingsFile, setting::daypartEnd, index, seconds);
 }
 int daypartDays(std::string_view settingsFile, int index) {
-    return iniGetInt(settingsFile, kSection, key(index, "days"), kEveryDay) & kEveryDay;
+    return readKey(settingsFile, setting::daypartDays, index) & kEveryDay;
 }
 bool setDaypartDays(std::string_view settingsFile, int index, int mask) {
-    return iniSetInt(settingsFile, kSection, key(index, "days"), mask);
+    return writeKey(settingsFile, setting::daypartDays, index, mask);
 }
 Db daypartVolume(std::string_view settingsFile, int index) {
-    return iniGetDb(settingsFile, kSection, key(index, "volume"), 0);
+    return readKey(settingsFile, setting::daypartVolume, index);
 }
 bool setDaypartVolume(std::string_view settingsFile, int index, Db value) {
-    return iniSetDb(settingsFile, kSection, key(index, "volume"), value);
+    return writeKey(settingsFile, setting::daypartVolume, index, value);
 }
 
 int addDaypart(std::string_view settingsFile) {
@@ -167,7 +167,7 @@ Db currentVolume(std::string_view settingsFile, int32_t secondsOfDay, int dayBit
             if (d > 0 && d < untilNext) untilNext = d;
     }
     const Db offset = quietest != 0 ? quietest : loudest;
-    const Db master = masterVolume(settingsFile);
+    const Db master = readKey(settingsFile, setting::masterVolume);
     return std::clamp(master + offset, -127, 127);
 }
 

@@ -1,7 +1,7 @@
 #include "schedule/SchedulerLoop.h"
 
 #include "core/ItemDate.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "schedule/AnnouncementSelection.h"
 #include "schedule/MusicSelection.h"
 
@@ -40,7 +40,7 @@ int64_t SchedulerLoop::iterate() {
 
     int32_t nextWake = kMaxWakeSeconds;
     if (!selectAnnouncement(ctx_, state_, projected, local.secondsOfDay, dayBit, nextWake) &&
-        autoSelectMusic(ctx_.settingsFile))
+        readKey(ctx_.settingsFile, setting::autoSelectMusic))
         selectMusic(ctx_, state_, projected, local.secondsOfDay, dayBit, nextWake);
 
     // Nothing lowered it (or a bad record gave a time behind us): check again in 15 minutes.

@@ -2,7 +2,7 @@
 // daily check at 04:00, twice on fresh copies of the same library.
 #include "core/Ini.h"
 #include "core/ItemRecord.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "schedule/Dayparts.h"
 #include "tests/core/TempFolder.h"
 #include "tests/control/ControllerTestSupport.h"
@@ -66,7 +66,7 @@ void makeLibrary(const fs::path& root) {
     setAnnExactTime(timed, true);
     for (int32_t t : kExactTimes) addAutoplayTime(timed, t);
     const std::string settings = (root / "settings.ini").string();
-    iniSetInt(settings, kSettingsSection, "sequenceintervalrawsecs", kInterval);
+    iniSetInt(settings, setting::kSettings, "sequenceintervalrawsecs", kInterval);
     const int d = addDaypart(settings);
     setDaypartStart(settings, d, 4 * 3600);
     setDaypartVolume(settings, d, -6);

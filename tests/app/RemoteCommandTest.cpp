@@ -37,7 +37,7 @@ TEST(RemoteCommand, HelpListsEveryCodeWithTheResultThePlayerGives) {
     ASSERT_TRUE(rows.contains("other"));
 
     test::ControllerFixture f;
-    iniSetBool(f.settings(), kSettingsSection, "autostart", false);
+    iniSetBool(f.settings(), setting::kSettings, "autostart", false);
     f.announcement("Ad", 2.0);
     f.music("Song", 3.0);
     f.startAt("2026-03-02 10:00:00");

@@ -17,7 +17,7 @@ using Args = std::vector<std::string>;
 
 class CommandLineTest : public ::testing::Test, public ControllerFixture {
 protected:
-    void SetUp() override { iniSetBool(settings(), kSettingsSection, "autostart", false); }
+    void SetUp() override { iniSetBool(settings(), setting::kSettings, "autostart", false); }
 };
 
 TEST_F(CommandLineTest, SwitchesIgnoreCase) {
@@ -153,7 +153,7 @@ TEST_F(CommandLineTest, AHandOverSelectsTheInstanceItPlaysAgain) {
     EXPECT_EQ(p.paths().instanceName, "Cafe");
     p.onHandover({"kav", "-x", "Cafe", "-stop"});
     EXPECT_TRUE(p.playerStopped());
-    iniSetBool(p.settingsFile(), kSettingsSection, "autostart", false);
+    iniSetBool(p.settingsFile(), setting::kSettings, "autostart", false);
     p.onHandover({"kav", "-play", "-x", "Cafe"});
     EXPECT_EQ(count("KAV Ambiora Run"), 4);
     EXPECT_TRUE(p.playerStopped());

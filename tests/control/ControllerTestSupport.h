@@ -5,7 +5,7 @@
 #include "control/SimulatedPlayer.h"
 #include "core/Ini.h"
 #include "core/ItemRecord.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "platform/LocalTime.h"
 #include "playback/Logs.h"
 #include "tests/core/TempFolder.h"
@@ -83,8 +83,8 @@ public:
         std::filesystem::create_directories(root_ + "/Music");
         std::filesystem::create_directories(root_ + "/Announcements");
         // Nothing plays unless a test queues it; every zone at 0 dB.
-        iniSetBool(settings(), kSettingsSection, "sequence", false);
-        iniSetBool(settings(), kSettingsSection, "autoselectmusic", false);
+        iniSetBool(settings(), setting::kSettings, "sequence", false);
+        iniSetBool(settings(), setting::kSettings, "autoselectmusic", false);
         for (int z = 0; z < 16; ++z) {
             iniSetDb(settings(), "zones", indexedKey("musicvolume", z, ""), 0);
             iniSetDb(settings(), "zones", indexedKey("annvolume", z, ""), 0);

@@ -15,7 +15,7 @@ using test::ControllerFixture;
 class DailyCheckTest : public ::testing::Test, public ControllerFixture {};
 
 TEST_F(DailyCheckTest, RestartsAPlayingPlayerOnce) {
-    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    iniSetBool(settings(), setting::kSettings, "autoselectmusic", true);
     music("Track", 40.0);
     // A daypart that begins at 04:00 brings the volume timer, and so the check, to 04:00.
     setDaypartStart(settings(), addDaypart(settings()), 4 * 3600);
@@ -29,10 +29,10 @@ TEST_F(DailyCheckTest, RestartsAPlayingPlayerOnce) {
 
 TEST_F(DailyCheckTest, RunsOncePerDayAtFour) {
     // With the player off there is no restart; the auto-delete step shows each check.
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
-    iniSetInt(settings(), kSettingsSection, "autodelexpiredmode", 1);
-    iniSetInt(settings(), kSettingsSection, "autodelexpiredvalue", 0);
-    iniSetInt(settings(), kSettingsSection, "autodeloldestmode", 2);
+    iniSetBool(settings(), setting::kSettings, "autostart", false);
+    iniSetInt(settings(), setting::kSettings, "autodelexpiredmode", 1);
+    iniSetInt(settings(), setting::kSettings, "autodelexpiredvalue", 0);
+    iniSetInt(settings(), setting::kSettings, "autodeloldestmode", 2);
     for (const char* name : {"Old1", "Old2", "Old3"})
         setItemExpire(music(name, 1.0), test::wallMs("2026-03-01 00:00:00") / 1000);
     struct Case {

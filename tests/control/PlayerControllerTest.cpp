@@ -36,7 +36,7 @@ TEST_F(PlayerControllerTest, StartsAsAutostartSaysAndWritesRunAndExit) {
     for (const Case& c : {Case{true, "Player \"Default\" is suspended."},
                           Case{false, "Player \"Default\" is off."}}) {
         SCOPED_TRACE(c.autostart);
-        iniSetBool(settings(), kSettingsSection, "autostart", c.autostart);
+        iniSetBool(settings(), setting::kSettings, "autostart", c.autostart);
         view_.notices.clear();
         startAt("2026-03-02 10:00:00");
         EXPECT_EQ(player().playerStopped(), !c.autostart);
@@ -53,7 +53,7 @@ TEST_F(PlayerControllerTest, StartsAsAutostartSaysAndWritesRunAndExit) {
 }
 
 TEST_F(PlayerControllerTest, PlayNowWhileStoppedStopsAgainAfterTheAnnouncement) {
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    iniSetBool(settings(), setting::kSettings, "autostart", false);
     announcement("Ann", 2.0);
     startAt("2026-03-02 10:00:00");
     ASSERT_TRUE(player().playerStopped());
@@ -128,7 +128,7 @@ TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
 }
 
 TEST_F(PlayerControllerTest, StartingWithATimedEntryAtTheHeadWaitsForItsMoment) {
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    iniSetBool(settings(), setting::kSettings, "autostart", false);
     const std::string timed = announcement("Timed", 3.0, 4800);
     SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
     const Moment at = test::wallMs("2026-03-02 10:00:20") / 1000;
@@ -195,7 +195,7 @@ TEST_F(PlayerControllerTest, PlayerRestartCommandReopensTheOutputs) {
 }
 
 TEST_F(PlayerControllerTest, SuspendAndResumeAroundALibraryChange) {
-    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    iniSetBool(settings(), setting::kSettings, "autoselectmusic", true);
     music("Keep", 20.0);
     std::string gone = music("Gone", 20.0);
     SimulatedPlayer& sim = startAt("2026-03-02 10:00:00");
@@ -257,7 +257,7 @@ TEST_F(PlayerControllerTest, PasswordGuardedStopIsRefusedByTheHeadlessView) {
 }
 
 TEST_F(PlayerControllerTest, ExitAsksWhetherToGoOnPlayingWhileThePlayerIsOn) {
-    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    iniSetBool(settings(), setting::kSettings, "autoselectmusic", true);
     music("Track", 30.0);
     SimulatedPlayer& sim = startAt("2026-03-02 10:00:00");
     sim.runFor(1'000);
@@ -299,7 +299,7 @@ TEST_F(PlayerControllerTest, TheOtherPairsPlayWhenTheFirstPairsDeviceWillNotOpen
     iniSetInt(settings(), "zones", "count", 4);
     iniSetInt(settings(), "zones", "sounddevice2", 1);
     iniSetInt(settings(), "zones", "sounddevice4", 2);
-    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
+    iniSetBool(settings(), setting::kSettings, "autoselectmusic", true);
     music("Track", 3.0, 1600);
     startAt("2026-03-02 10:00:00", {"kav"}, true, [](SimulatedPlayer& s) {
         s.devices().setBehaviour(
@@ -332,7 +332,7 @@ TEST_F(PlayerControllerTest, TheStatusIsClearedWhenTheOutputsEnd) {
 // What a window reads follows the player through a start and a change of instance, which
 // keeps the playlist and so plays on with its next entry.
 TEST_F(PlayerControllerTest, AWindowReadsStateStatusPlaylistAndInstance) {
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    iniSetBool(settings(), setting::kSettings, "autostart", false);
     const std::string track = music("Track", 30.0);
     const std::string ad = announcement("Ad", 2.0);
     startAt("2026-03-02 10:00:00");
@@ -379,8 +379,8 @@ TEST_F(PlayerControllerTest, AWindowReadsStateStatusPlaylistAndInstance) {
 // The first item, the rotation's announcement, is shorter than what the outputs read
 // ahead: the scheduler's track follows it at once, without the outputs going off and on.
 TEST_F(PlayerControllerTest, AShortFirstItemIsFollowedWithoutAGap) {
-    iniSetBool(settings(), kSettingsSection, "autoselectmusic", true);
-    iniSetBool(settings(), kSettingsSection, "sequence", true);
+    iniSetBool(settings(), setting::kSettings, "autoselectmusic", true);
+    iniSetBool(settings(), setting::kSettings, "sequence", true);
     music("Track", 30.0, 1600);
     announcement("Hello", 1.5, 3200);
     startAt("2026-03-02 10:00:00", {"kav"}, true);

@@ -1,5 +1,6 @@
 // The user's playlist commands: manual play checks, moving rows, clearing, the loop mode,
 // and the password of Load Playlist.
+#include "core/SettingKeys.h"
 #include "control/PlaylistCommands.h"
 
 #include "control/PasswordLock.h"
@@ -19,7 +20,7 @@ using Names = std::vector<std::string>;
 class PlaylistCommandsTest : public ::testing::Test, public ControllerFixture {
 protected:
     void SetUp() override {
-        iniSetBool(settings(), kSettingsSection, "autostart", false);
+        iniSetBool(settings(), setting::kSettings, "autostart", false);
         a_ = music("A", 5.0);
         b_ = music("B", 5.0);
         ann_ = announcement("Ann", 2.0);
@@ -111,20 +112,20 @@ TEST_F(PlaylistCommandsTest, ClearAsksFirstWhenToldTo) {
 }
 
 TEST_F(PlaylistCommandsTest, LoopModeTurnsRandomAutoPlayOffAfterAsking) {
-    iniSetBool(settings(), kSettingsSection, "sequence", true);
+    iniSetBool(settings(), setting::kSettings, "sequence", true);
     view_.answer = Question::Answer::no;
     toggleLoop(player());
-    EXPECT_FALSE(playlistLoop(settings()));
-    EXPECT_TRUE(sequenceEnabled(settings()));
+    EXPECT_FALSE(readKey(settings(), setting::playlistLoop));
+    EXPECT_TRUE(readKey(settings(), setting::sequence));
     view_.answer = Question::Answer::yes;
     toggleLoop(player());
-    EXPECT_TRUE(playlistLoop(settings()));
-    EXPECT_FALSE(sequenceEnabled(settings()));
-    EXPECT_FALSE(autoSelectMusic(settings()));
+    EXPECT_TRUE(readKey(settings(), setting::playlistLoop));
+    EXPECT_FALSE(readKey(settings(), setting::sequence));
+    EXPECT_FALSE(readKey(settings(), setting::autoSelectMusic));
     const size_t asked = view_.questions.size();
     toggleLoop(player()); // off again: nothing to ask, auto-play stays off
-    EXPECT_FALSE(playlistLoop(settings()));
-    EXPECT_FALSE(sequenceEnabled(settings()));
+    EXPECT_FALSE(readKey(settings(), setting::playlistLoop));
+    EXPECT_FALSE(readKey(settings(), setting::sequence));
     EXPECT_EQ(view_.questions.size(), asked);
 }
 
@@ -146,7 +147,7 @@ TEST_F(PlaylistCommandsTest, StopCommandAndLoadPlaylistAskTheirPasswords) {
     addPlayerStopCommand(player());
     addPlayerRestartCommand(player()); // not guarded
     EXPECT_EQ(names(), (Names{"A", kPlayerStopText.data(), kPlayerRestartText.data()}));
-    EXPECT_EQ(playlistDir(settings()), root() + "/lists");
+    EXPECT_EQ(readKey(settings(), setting::playlistDir), root() + "/lists");
 
     // Set again, the password is kept only in its protected form.
     ASSERT_TRUE(player().setPassword("Open Sesame"));

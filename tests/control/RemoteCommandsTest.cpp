@@ -14,7 +14,7 @@ using test::ControllerFixture;
 class RemoteCommandsTest : public ::testing::Test, public ControllerFixture {};
 
 TEST_F(RemoteCommandsTest, AnswerAsTheirTableSays) {
-    iniSetBool(settings(), kSettingsSection, "autostart", false);
+    iniSetBool(settings(), setting::kSettings, "autostart", false);
     const std::string record = announcement("Ann", 2.5);
     music("Track", 4.0);
     startAt("2026-03-02 10:00:00");

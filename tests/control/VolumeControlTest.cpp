@@ -1,5 +1,6 @@
 // Volumes of the outputs: the paging and external-music fades on timer 3, the mixer lines
 // of the first zone pair's card, and the daypart volume with its timer.
+#include "core/SettingKeys.h"
 #include "control/VolumeControl.h"
 
 #include "audio/output/DeviceVolumes.h"
@@ -44,15 +45,15 @@ protected:
 };
 
 TEST_F(VolumeControlTest, PagingDucksInTwelveTicksAndRecoversInTwentyFour) {
-    iniSetBool(settings(), kSettingsSection, "micpage", true);
-    iniSetInt(settings(), kSettingsSection, "micpagechan", 1);
-    iniSetDb(settings(), kSettingsSection, "micpagelev", -6);
+    iniSetBool(settings(), setting::kSettings, "micpage", true);
+    iniSetInt(settings(), setting::kSettings, "micpagechan", 1);
+    iniSetDb(settings(), setting::kSettings, "micpagelev", -6);
     startPlaying();
     sim().runFor(1'000); // the external-music fade of the start has settled
     ASSERT_FALSE(sim().dispatcher().timerArmed(kFadeTimer));
 
     player().micPageOn();
-    EXPECT_TRUE(micPageOn(settings()));
+    EXPECT_TRUE(readKey(settings(), setting::micPageOn));
     EXPECT_EQ(mixer()->outputLines()[1].level, mixerLevel(-6));
     EXPECT_TRUE(mixer()->outputLines()[1].on);
     auto ticks = runFade();
@@ -62,7 +63,7 @@ TEST_F(VolumeControlTest, PagingDucksInTwelveTicksAndRecoversInTwentyFour) {
     EXPECT_EQ(player().output(0).gain(), mixerLevelGain(mixerLevel(kDuckDb)));
 
     player().micPageOff();
-    EXPECT_FALSE(micPageOn(settings()));
+    EXPECT_FALSE(readKey(settings(), setting::micPageOn));
     EXPECT_EQ(mixer()->outputLines()[1].level, 0);
     ticks = runFade();
     ASSERT_EQ(ticks.size(), 24u);
@@ -78,13 +79,13 @@ TEST_F(VolumeControlTest, PagingWithoutTheOptionDucksButLeavesTheLines) {
     EXPECT_EQ(runFade().size(), 12u);
     EXPECT_EQ(player().volumes().musicFade().offset(), kDuckDb);
     for (const auto& line : mixer()->outputLines()) EXPECT_FALSE(line.on);
-    EXPECT_FALSE(micPageOn(settings()));
+    EXPECT_FALSE(readKey(settings(), setting::micPageOn));
 }
 
 TEST_F(VolumeControlTest, ExternalMusicIsDuckedWhileThePlayerPlays) {
-    iniSetBool(settings(), kSettingsSection, "extmusic", true);
-    iniSetInt(settings(), kSettingsSection, "extmusicchan", 2);
-    iniSetDb(settings(), kSettingsSection, "extmusiclev", -10);
+    iniSetBool(settings(), setting::kSettings, "extmusic", true);
+    iniSetInt(settings(), setting::kSettings, "extmusicchan", 2);
+    iniSetDb(settings(), setting::kSettings, "extmusiclev", -10);
     startPlaying();
     std::vector<uint16_t> levels;
     ManualDispatcher& d = sim().dispatcher();

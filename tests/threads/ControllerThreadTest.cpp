@@ -5,7 +5,7 @@
 #include "control/HeadlessView.h"
 #include "control/PlayerController.h"
 #include "core/LoopDispatcher.h"
-#include "core/Settings.h"
+#include "core/SettingKeys.h"
 #include "platform/LocalTime.h"
 #include "platform/NullPcmDeviceBackend.h"
 #include "tests/playback/EngineTestSupport.h"
@@ -34,7 +34,7 @@ protected:
         platform::localFields(0);
         std::filesystem::create_directories(root_ + "/Music");
         std::filesystem::create_directories(root_ + "/Announcements");
-        iniSetBool(settings(), kSettingsSection, "sequence", false);
+        iniSetBool(settings(), setting::kSettings, "sequence", false);
         for (int i = 0; i < 3; ++i) item(true, "Track" + std::to_string(i), 1.5, 800 * (i + 1));
         item(false, "Ann", 0.5, 4000);
     }
