@@ -10,7 +10,7 @@ PcmStreamOpen NullPcmStream::open(const PcmFormat& format, PcmOpenMode mode) {
     channels_ = size_t(format.channels);
     pacer_.setRate(format.sampleRate);
     // 20 ms pieces bound the work done per write for a derived stream.
-    return {PcmResult::ok, size_t(std::max(1, format.sampleRate / 50)), {}};
+    return {PcmResult::ok, size_t(std::max(1, format.sampleRate / 50)), {}, !wantsSamples()};
 }
 
 int64_t NullPcmStream::write(std::span<const int16_t> samples) {

@@ -21,8 +21,10 @@ public:
     void close() override { pacer_.stop(); }
 
 protected:
-    // The samples just played, volume applied; the first of them played at `start`. On the
-    // device thread.
+    // Whether played() wants the samples; without, the device does not render them.
+    virtual bool wantsSamples() const { return false; }
+    // The samples just played, volume applied (values meaning nothing unless wantsSamples());
+    // the first of them played at `start`. On the device thread.
     virtual void played(std::span<const int16_t> samples, SteadyClock::time_point start) {
         (void)samples, (void)start;
     }

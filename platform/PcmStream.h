@@ -17,6 +17,9 @@ struct PcmStreamOpen {
     PcmResult result = PcmResult::failed;
     size_t periodFrames = 0;
     std::string error;
+    // The stream only counts frames and never looks at the samples (null): they need not
+    // be rendered, and write() gets the right count of samples whose values mean nothing.
+    bool silent = false;
 };
 
 class PcmStream {

@@ -20,6 +20,7 @@ PcmResult QueuedPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Notif
         format_ = format;
         queue_.setChannels(format.channels);
         periodFrames_ = std::clamp<size_t>(opened.periodFrames, 64, 16384);
+        silent_ = opened.silent;
         scratch_.assign(periodFrames_ * size_t(format.channels), 0);
         offset_ = pending_ = 0;
         open_ = true;
@@ -109,7 +110,8 @@ void QueuedPcmDevice::step(std::unique_lock<std::mutex>& lock) {
             return;
         }
         offset_ = 0;
-        pending_ = queue_.render(std::min(room, periodFrames_), scratch_.data(), gain(), completed);
+        pending_ = queue_.render(std::min(room, periodFrames_), silent_ ? nullptr : scratch_.data(),
+                                 gain(), completed);
     }
     if (completed) {
         thread_.notify(lock);

@@ -47,6 +47,7 @@ private:
     // The device thread's own.
     PcmFormat format_;
     size_t periodFrames_ = 0;
+    bool silent_ = false;
     std::vector<int16_t> scratch_;
     size_t offset_ = 0;  // frames of scratch_ already written
     size_t pending_ = 0; // frames of scratch_ still to write

@@ -28,6 +28,7 @@ public:
     bool refused() const { return refused_.load(std::memory_order_relaxed); }
 
 protected:
+    bool wantsSamples() const override { return true; }
     void played(std::span<const int16_t> samples, SteadyClock::time_point start) override {
         file_->played(this, samples, start);
     }
