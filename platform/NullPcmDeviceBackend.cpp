@@ -1,12 +1,13 @@
 #include "platform/NullPcmDeviceBackend.h"
 
-#include "platform/CaptureSignalDevice.h"
-#include "platform/WavPcmDevice.h"
+#include "platform/NullCaptureStream.h"
+#include "platform/NullPcmStream.h"
+#include "platform/QueuedCaptureDevice.h"
+#include "platform/QueuedPcmDevice.h"
 
 namespace kav::platform {
 namespace {
 
-// Opens of a device that does not exist fail like an absent card would.
 class MissingPcmDevice final : public PcmDevice {
 public:
     PcmResult open(const PcmFormat&, PcmOpenMode, Notify) override { return PcmResult::noDevice; }
@@ -18,30 +19,31 @@ public:
     bool isOpen() const override { return false; }
 };
 
+class MissingCaptureDevice final : public CaptureDevice {
+public:
+    PcmResult open(const PcmFormat&, PcmOpenMode, Notify) override { return PcmResult::noDevice; }
+    bool addBuffer(PcmBuffer&) override { return false; }
+    void start() override {}
+    void stop() override {}
+    void reset() override {}
+    void close() override {}
+    bool isOpen() const override { return false; }
+};
+
 } // namespace
 
-NullPcmDeviceBackend::NullPcmDeviceBackend(std::string wavDirectory)
-    : wavDirectory_(std::move(wavDirectory)) {}
+std::shared_ptr<PcmDevice> NullPcmDeviceBackend::missingOutputDevice() {
+    return std::make_shared<MissingPcmDevice>();
+}
 
 std::string NullPcmDeviceBackend::outputDeviceName(int index) {
     if (index < 0 || index >= kDevices) return {};
-    return (wavDirectory_.empty() ? "Null Output " : "WAV File Output ") +
-           std::to_string(index + 1);
-}
-
-std::string NullPcmDeviceBackend::wavPath(int index) const {
-    std::string dir = wavDirectory_;
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + "device" + std::to_string(index < 0 ? 0 : index + 1) + ".wav";
+    return "Null Output " + std::to_string(index + 1);
 }
 
 std::shared_ptr<PcmDevice> NullPcmDeviceBackend::makeOutputDevice(int index) {
-    if (index < -1 || index >= kDevices) return std::make_shared<MissingPcmDevice>();
-    if (wavDirectory_.empty()) return std::make_shared<NullPcmDevice>();
-    std::lock_guard lock(mutex_);
-    auto& file = wavFiles_[index < 0 ? -1 : index];
-    if (!file) file = std::make_shared<WavPcmDeviceFile>(wavPath(index));
-    return std::make_shared<WavPcmDevice>(file);
+    if (!outputExists(index)) return missingOutputDevice();
+    return std::make_shared<QueuedPcmDevice>(std::make_unique<NullPcmStream>());
 }
 
 std::unique_ptr<Mixer> NullPcmDeviceBackend::openOutputMixer(int) {
@@ -53,9 +55,8 @@ std::string NullPcmDeviceBackend::inputDeviceName(int index) {
 }
 
 std::shared_ptr<CaptureDevice> NullPcmDeviceBackend::makeInputDevice(int index) {
-    auto device = std::make_shared<CaptureSignalDevice>(CaptureSignalDevice::Pacing::realTime);
-    if (index < -1 || index > 0) device->setRefuseOpen(true);
-    return device;
+    if (index < -1 || index > 0) return std::make_shared<MissingCaptureDevice>();
+    return std::make_shared<QueuedCaptureDevice>(std::make_unique<NullCaptureStream>());
 }
 
 std::unique_ptr<Mixer> NullPcmDeviceBackend::openInputMixer(int) {

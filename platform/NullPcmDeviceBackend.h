@@ -1,23 +1,15 @@
 #pragma once
-// The back end of machines without a sound card: `devices` silent outputs paced in real
-// time, and silent inputs. With a directory, every output also writes a WAV file there.
+// The back end of machines without a sound card: `kDevices` silent outputs paced in real
+// time, and one silent input. The wav back end builds on it.
 #include "platform/PcmDeviceBackend.h"
-
-#include <map>
-#include <mutex>
 
 namespace kav::platform {
 
-class WavPcmDeviceFile;
-
-class NullPcmDeviceBackend final : public PcmDeviceBackend {
+class NullPcmDeviceBackend : public PcmDeviceBackend {
 public:
     static constexpr int kDevices = 8;
 
-    // An empty directory gives the plain null back end.
-    explicit NullPcmDeviceBackend(std::string wavDirectory = {});
-
-    std::string_view kind() const override { return wavDirectory_.empty() ? "null" : "wav"; }
+    std::string_view kind() const override { return "null"; }
     int outputDeviceCount() override { return kDevices; }
     std::string outputDeviceName(int index) override;
     int preferredOutputDevice() override { return 0; }
@@ -30,15 +22,11 @@ public:
     std::shared_ptr<CaptureDevice> makeInputDevice(int index) override;
     std::unique_ptr<Mixer> openInputMixer(int index) override;
 
-    // The file an output device writes ("deviceN.wav", N = index + 1 as the players
-    // number devices, 0 for the default device). One file per device for the whole life
-    // of the back end: every open continues it.
-    std::string wavPath(int index) const;
-
-private:
-    std::string wavDirectory_;
-    std::mutex mutex_;
-    std::map<int, std::shared_ptr<WavPcmDeviceFile>> wavFiles_;
+protected:
+    // Whether `index` names an output (-1, the default device, included).
+    static bool outputExists(int index) { return index >= -1 && index < kDevices; }
+    // A device whose every open answers noDevice, as an absent card would.
+    static std::shared_ptr<PcmDevice> missingOutputDevice();
 };
 
 } // namespace kav::platform

@@ -34,17 +34,4 @@ public:
     virtual std::unique_ptr<Mixer> openInputMixer(int index) = 0;
 };
 
-// A back end chosen by text: "alsa", "null", "wav:DIR" (one file "deviceN.wav" per
-// device in DIR for the whole run, N = index + 1, 0 for the default device). Anything else
-// is not a back end.
-enum class PcmBackendKind { alsa, null, wav, invalid };
-struct PcmBackendChoice {
-    PcmBackendKind kind = PcmBackendKind::invalid;
-    std::string directory; // wav only
-};
-PcmBackendChoice parsePcmBackend(std::string_view text);
-
-// Makes the back end of a valid choice; null for an invalid one.
-std::unique_ptr<PcmDeviceBackend> makePcmDeviceBackend(const PcmBackendChoice& choice);
-
 } // namespace kav::platform

@@ -67,8 +67,7 @@ std::string VirtualPcmDeviceBackend::inputDeviceName(int index) {
 
 std::shared_ptr<CaptureDevice> VirtualPcmDeviceBackend::makeInputDevice(int index) {
     std::lock_guard lock(mutex_);
-    auto device =
-        std::make_shared<CaptureSignalDevice>(CaptureSignalDevice::Pacing::manual, signal_);
+    auto device = std::make_shared<VirtualCaptureDevice>(signal_);
     if (index < -1 || index >= devices_) device->setRefuseOpen(true);
     inputs_[index] = device;
     return device;
@@ -104,7 +103,7 @@ void VirtualPcmDeviceBackend::setInputSignal(std::vector<int16_t> signal) {
     signal_ = std::move(signal);
 }
 
-std::shared_ptr<CaptureSignalDevice> VirtualPcmDeviceBackend::input(int index) const {
+std::shared_ptr<VirtualCaptureDevice> VirtualPcmDeviceBackend::input(int index) const {
     std::lock_guard lock(mutex_);
     auto it = inputs_.find(index);
     return it == inputs_.end() ? nullptr : it->second;

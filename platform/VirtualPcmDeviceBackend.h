@@ -2,9 +2,9 @@
 // Virtual devices for tests and the simulator: nothing plays until advanceMs() moves every
 // device's clock, on the calling thread. Each device has an in-memory mixer with a few
 // lines, and inputs yield a given signal.
-#include "platform/CaptureSignalDevice.h"
 #include "platform/MixerInMemory.h"
 #include "platform/PcmDeviceBackend.h"
+#include "platform/VirtualCaptureDevice.h"
 #include "platform/VirtualPcmDevice.h"
 
 #include <map>
@@ -40,7 +40,7 @@ public:
     std::shared_ptr<MixerInMemory> mixer(int index);
     // The signal new inputs yield (empty: silence).
     void setInputSignal(std::vector<int16_t> signal);
-    std::shared_ptr<CaptureSignalDevice> input(int index) const;
+    std::shared_ptr<VirtualCaptureDevice> input(int index) const;
 
 private:
     const int devices_;
@@ -49,7 +49,7 @@ private:
     std::map<int, std::shared_ptr<VirtualPcmDevice>> outputs_;
     std::vector<std::shared_ptr<VirtualPcmDevice>> made_;
     std::map<int, std::shared_ptr<MixerInMemory>> mixers_;
-    std::map<int, std::shared_ptr<CaptureSignalDevice>> inputs_;
+    std::map<int, std::shared_ptr<VirtualCaptureDevice>> inputs_;
     std::vector<int16_t> signal_;
 };
 

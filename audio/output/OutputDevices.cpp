@@ -1,5 +1,6 @@
 #include "audio/output/OutputDevices.h"
 
+#include "audio/output/WavPcmDeviceBackend.h"
 #include "platform/NullPcmDeviceBackend.h"
 #include "platform/alsa/AlsaPcmDeviceBackend.h"
 
@@ -30,6 +31,30 @@ int preferredInputDevice(platform::PcmDeviceBackend& backend, int setting) {
     return d < 0 ? 0 : d;
 }
 
+PcmBackendChoice parsePcmBackend(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (text == "alsa") return {PcmBackendKind::alsa, {}};
+    if (text == "null") return {PcmBackendKind::null, {}};
+    if (text.substr(0, 4) == "wav:" && text.size() > 4)
+        return {PcmBackendKind::wav, std::string(text.substr(4))};
+    return {};
+}
+
+std::unique_ptr<platform::PcmDeviceBackend> makePcmDeviceBackend(const PcmBackendChoice& choice) {
+    switch (choice.kind) {
+    case PcmBackendKind::alsa:
+        return std::make_unique<platform::AlsaPcmDeviceBackend>();
+    case PcmBackendKind::null:
+        return std::make_unique<platform::NullPcmDeviceBackend>();
+    case PcmBackendKind::wav:
+        return std::make_unique<WavPcmDeviceBackend>(choice.directory);
+    case PcmBackendKind::invalid:
+        break;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<platform::PcmDeviceBackend> openOutputBackend(std::string_view setting,
                                                               LogSink* log) {
     static std::atomic<bool> loggedBadName{false};
@@ -38,21 +63,20 @@ std::unique_ptr<platform::PcmDeviceBackend> openOutputBackend(std::string_view s
         if (log && !once.exchange(true)) log->systemLog(text);
     };
 
-    platform::PcmBackendChoice choice;
+    PcmBackendChoice choice;
     const char* env = std::getenv("KAV_AUDIO");
     for (std::string_view text : {std::string_view(env ? env : ""), setting}) {
         if (text.empty()) continue;
-        choice = platform::parsePcmBackend(text);
-        if (choice.kind != platform::PcmBackendKind::invalid) break;
+        choice = parsePcmBackend(text);
+        if (choice.kind != PcmBackendKind::invalid) break;
         note(loggedBadName, "Unknown sound output \"" + std::string(text) + "\", using ALSA");
     }
-    if (choice.kind == platform::PcmBackendKind::invalid)
-        choice.kind = platform::PcmBackendKind::alsa;
-    if (choice.kind == platform::PcmBackendKind::alsa && !platform::alsaOutputAvailable()) {
+    if (choice.kind == PcmBackendKind::invalid) choice.kind = PcmBackendKind::alsa;
+    if (choice.kind == PcmBackendKind::alsa && !platform::alsaOutputAvailable()) {
         note(loggedFallback, "No sound card found, sound output is silent");
         return std::make_unique<platform::NullPcmDeviceBackend>();
     }
-    return platform::makePcmDeviceBackend(choice);
+    return makePcmDeviceBackend(choice);
 }
 
 } // namespace kav

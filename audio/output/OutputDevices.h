@@ -24,6 +24,19 @@ int preferredOutputDevice(platform::PcmDeviceBackend& backend);
 // -1 for the default device when the back end lists no inputs).
 int preferredInputDevice(platform::PcmDeviceBackend& backend, int setting);
 
+// A back end chosen by text: "alsa", "null", "wav:DIR" (one file "deviceN.wav" per
+// device in DIR for the whole run, N = index + 1, 0 for the default device). Anything else
+// is not a back end.
+enum class PcmBackendKind { alsa, null, wav, invalid };
+struct PcmBackendChoice {
+    PcmBackendKind kind = PcmBackendKind::invalid;
+    std::string directory; // wav only
+};
+PcmBackendChoice parsePcmBackend(std::string_view text);
+
+// Makes the back end of a valid choice; null for an invalid one.
+std::unique_ptr<platform::PcmDeviceBackend> makePcmDeviceBackend(const PcmBackendChoice& choice);
+
 // The back end named by $KAV_AUDIO, else by `setting`, else ALSA ("alsa", "null",
 // "wav:DIR"). ALSA on a machine without sound hardware falls back to null; that, and a
 // name that is not a back end, is logged once per process.

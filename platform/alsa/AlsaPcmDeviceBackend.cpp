@@ -1,8 +1,10 @@
 #include "platform/alsa/AlsaPcmDeviceBackend.h"
 
-#include "platform/alsa/AlsaCaptureDevice.h"
+#include "platform/QueuedCaptureDevice.h"
+#include "platform/QueuedPcmDevice.h"
+#include "platform/alsa/AlsaCaptureStream.h"
 #include "platform/alsa/AlsaMixer.h"
-#include "platform/alsa/AlsaPcmDevice.h"
+#include "platform/alsa/AlsaPcmStream.h"
 #include "platform/alsa/AlsaPoll.h"
 
 #include <alsa/asoundlib.h>
@@ -121,7 +123,8 @@ int AlsaPcmDeviceBackend::preferredOutputDevice() {
 }
 
 std::shared_ptr<PcmDevice> AlsaPcmDeviceBackend::makeOutputDevice(int index) {
-    return std::make_shared<AlsaPcmDevice>(alsaDeviceName(false, index));
+    return std::make_shared<QueuedPcmDevice>(
+        std::make_unique<AlsaPcmStream>(alsaDeviceName(false, index)));
 }
 
 std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openOutputMixer(int index) {
@@ -143,7 +146,8 @@ int AlsaPcmDeviceBackend::preferredInputDevice() {
 }
 
 std::shared_ptr<CaptureDevice> AlsaPcmDeviceBackend::makeInputDevice(int index) {
-    return std::make_shared<AlsaCaptureDevice>(alsaDeviceName(true, index));
+    return std::make_shared<QueuedCaptureDevice>(
+        std::make_unique<AlsaCaptureStream>(alsaDeviceName(true, index)));
 }
 
 std::unique_ptr<Mixer> AlsaPcmDeviceBackend::openInputMixer(int index) {

@@ -95,6 +95,38 @@ TEST(WaveOutDevicesTest, AlsaWithOnlyADefaultDevicePlaysOnIt) {
     platform::alsaReloadConfiguration();
 }
 
+// A listed ALSA device that will not open: the player's open error carries the device's
+// name and ALSA's own words for the failure, as the System Log line quotes it.
+TEST(WaveOutDevicesTest, AlsaRefusalReachesThePlayerInAlsaWords) {
+    test::TempFolder dir("alsarefuse");
+    const std::string conf = dir.file("asound.conf");
+    {
+        std::ofstream out(conf);
+        out << "pcm.kavgone { type hw\n card 97\n hint { show on description \"Gone\" } }\n";
+    }
+    const char* saved = std::getenv("ALSA_CONFIG_PATH");
+    const std::string keep = saved ? saved : "";
+    ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+    platform::alsaReloadConfiguration();
+    {
+        platform::AlsaPcmDeviceBackend backend;
+        ASSERT_EQ(outputDeviceName(backend, 1), "Gone");
+        VirtualClock clock;
+        ManualDispatcher dispatcher(clock);
+        WaveOutPlayer player(backend, dispatcher);
+        player.setDevice(1);
+        EXPECT_FALSE(player.play(SourceRef::make<test::RampSource>(44100, 2, 4410)));
+        const std::string prefix = "ALSA device \"kavgone\": ";
+        EXPECT_EQ(player.lastOpenError().rfind(prefix, 0), 0u) << player.lastOpenError();
+        EXPECT_GT(player.lastOpenError().size(), prefix.size()) << "ALSA's text follows";
+    }
+    if (saved)
+        ::setenv("ALSA_CONFIG_PATH", keep.c_str(), 1);
+    else
+        ::unsetenv("ALSA_CONFIG_PATH");
+    platform::alsaReloadConfiguration();
+}
+
 TEST(WaveOutDevicesTest, OutputLinesOrNoChannelsFound) {
     platform::VirtualPcmDeviceBackend virt;
     EXPECT_EQ(listOutputLines(virt, 1), 4);
@@ -115,6 +147,26 @@ TEST(WaveOutDevicesTest, OutputLinesOrNoChannelsFound) {
     EXPECT_EQ(listOutputLines(none, 0), 0);
     EXPECT_EQ(outputLineChoices(none, 0), (std::vector<std::string>{"No channels found"}));
     EXPECT_FALSE(setOutputLineVolume(none, 0, 0, 0));
+}
+
+TEST(WaveOutDevicesTest, ParsesTheBackEndNames) {
+    struct Case {
+        const char* text;
+        PcmBackendKind kind;
+        const char* dir;
+    };
+    for (Case c :
+         {Case{"alsa", PcmBackendKind::alsa, ""}, Case{" null ", PcmBackendKind::null, ""},
+          Case{"wav:/tmp/out", PcmBackendKind::wav, "/tmp/out"},
+          Case{"wav:", PcmBackendKind::invalid, ""}, Case{"pulse", PcmBackendKind::invalid, ""},
+          Case{"", PcmBackendKind::invalid, ""}}) {
+        const PcmBackendChoice choice = parsePcmBackend(c.text);
+        EXPECT_EQ(choice.kind, c.kind) << c.text;
+        EXPECT_EQ(choice.directory, c.dir) << c.text;
+    }
+    EXPECT_EQ(makePcmDeviceBackend(parsePcmBackend("null"))->kind(), "null");
+    EXPECT_EQ(makePcmDeviceBackend(parsePcmBackend("wav:/x"))->kind(), "wav");
+    EXPECT_EQ(makePcmDeviceBackend(parsePcmBackend("bogus")), nullptr);
 }
 
 TEST(WaveOutDevicesTest, BackEndFromEnvironmentThenSetting) {

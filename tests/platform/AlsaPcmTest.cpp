@@ -1,8 +1,10 @@
 // The ALSA back end for real, through ALSA's own null and file plugins set up by the test:
 // no sound card is needed, and the plugins take data as fast as it comes.
-#include "platform/alsa/AlsaCaptureDevice.h"
-#include "platform/alsa/AlsaPcmDevice.h"
+#include "platform/QueuedCaptureDevice.h"
+#include "platform/QueuedPcmDevice.h"
+#include "platform/alsa/AlsaCaptureStream.h"
 #include "platform/alsa/AlsaPcmDeviceBackend.h"
+#include "platform/alsa/AlsaPcmStream.h"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -60,6 +62,15 @@ protected:
     }
 };
 
+// The devices the ALSA back end makes, by ALSA name.
+std::unique_ptr<QueuedPcmDevice> alsaOutput(std::string name) {
+    return std::make_unique<QueuedPcmDevice>(std::make_unique<AlsaPcmStream>(std::move(name)));
+}
+std::unique_ptr<QueuedCaptureDevice> alsaInput(std::string name) {
+    return std::make_unique<QueuedCaptureDevice>(
+        std::make_unique<AlsaCaptureStream>(std::move(name)));
+}
+
 struct Blocks {
     std::vector<int16_t> memory;
     std::vector<PcmBuffer> headers;
@@ -91,24 +102,24 @@ TEST_F(AlsaPcmTest, ListsConfiguredDevicesWithTheirDescriptions) {
 
 // A refused open says why in ALSA's words: the device's name and ALSA's error text.
 TEST_F(AlsaPcmTest, MissingDevicesAreRefused) {
-    AlsaPcmDevice unknown("kav-no-such-device");
-    EXPECT_NE(unknown.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
-    EXPECT_EQ(unknown.lastOpenError(),
+    auto unknown = alsaOutput("kav-no-such-device");
+    EXPECT_NE(unknown->open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
+    EXPECT_EQ(unknown->lastOpenError(),
               std::string("ALSA device \"kav-no-such-device\": ") + snd_strerror(-ENOENT));
-    AlsaPcmDevice noCard("kavfixed");
-    EXPECT_NE(noCard.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
-    EXPECT_EQ(noCard.lastOpenError().rfind("ALSA device \"kavfixed\": ", 0), 0u)
-        << noCard.lastOpenError();
-    AlsaPcmDevice empty("");
-    EXPECT_EQ(empty.open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::noDevice);
-    EXPECT_EQ(empty.lastOpenError(), "no such ALSA device");
-    EXPECT_FALSE(empty.isOpen());
+    auto noCard = alsaOutput("kavfixed");
+    EXPECT_NE(noCard->open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::ok);
+    EXPECT_EQ(noCard->lastOpenError().rfind("ALSA device \"kavfixed\": ", 0), 0u)
+        << noCard->lastOpenError();
+    auto empty = alsaOutput("");
+    EXPECT_EQ(empty->open({44100, 2}, PcmOpenMode::convert, nullptr), PcmResult::noDevice);
+    EXPECT_EQ(empty->lastOpenError(), "no such ALSA device");
+    EXPECT_FALSE(empty->isOpen());
     // A later open that works forgets the old error.
-    AlsaPcmDevice null("kavnull");
-    EXPECT_EQ(null.open({44100, 0}, PcmOpenMode::exact, nullptr), PcmResult::badFormat);
-    EXPECT_EQ(null.lastOpenError(), "cannot play 44100 Hz, 0 channels");
-    EXPECT_EQ(null.open({44100, 2}, PcmOpenMode::exact, nullptr), PcmResult::ok);
-    EXPECT_EQ(null.lastOpenError(), "");
+    auto null = alsaOutput("kavnull");
+    EXPECT_EQ(null->open({44100, 0}, PcmOpenMode::exact, nullptr), PcmResult::badFormat);
+    EXPECT_EQ(null->lastOpenError(), "cannot play 44100 Hz, 0 channels");
+    EXPECT_EQ(null->open({44100, 2}, PcmOpenMode::exact, nullptr), PcmResult::ok);
+    EXPECT_EQ(null->lastOpenError(), "");
 }
 
 TEST_F(AlsaPcmTest, FilePluginReceivesEverySampleWithGain) {
@@ -117,15 +128,15 @@ TEST_F(AlsaPcmTest, FilePluginReceivesEverySampleWithGain) {
     Blocks blocks(16, 2 * 441);
     for (size_t i = 0; i < blocks.memory.size(); ++i) blocks.memory[i] = int16_t(i % 5000 - 2500);
     {
-        AlsaPcmDevice d("kavfile");
-        ASSERT_EQ(d.open({44100, 2}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
-        d.setGain(kPcmUnityGain / 4);
-        for (auto& h : blocks.headers) ASSERT_TRUE(d.write(h));
+        auto d = alsaOutput("kavfile");
+        ASSERT_EQ(d->open({44100, 2}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
+        d->setGain(kPcmUnityGain / 4);
+        for (auto& h : blocks.headers) ASSERT_TRUE(d->write(h));
         while (!blocks.headers.back().done())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (auto& h : blocks.headers) EXPECT_TRUE(h.done());
         EXPECT_GE(notified.load(), 1);
-        d.close();
+        d->close();
     }
     std::ifstream f(rawFile, std::ios::binary);
     std::vector<char> bytes{std::istreambuf_iterator<char>(f), {}};
@@ -138,36 +149,36 @@ TEST_F(AlsaPcmTest, FilePluginReceivesEverySampleWithGain) {
 }
 
 TEST_F(AlsaPcmTest, PauseHoldsAndResetGivesBack) {
-    AlsaPcmDevice d("kavnull");
-    ASSERT_EQ(d.open({22050, 1}, PcmOpenMode::exact, nullptr), PcmResult::ok);
-    d.pause();
+    auto d = alsaOutput("kavnull");
+    ASSERT_EQ(d->open({22050, 1}, PcmOpenMode::exact, nullptr), PcmResult::ok);
+    d->pause();
     Blocks blocks(4, 2205);
-    for (auto& h : blocks.headers) d.write(h);
+    for (auto& h : blocks.headers) d->write(h);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(blocks.headers[3].done()) << "nothing goes while paused";
-    d.reset();
+    d->reset();
     for (auto& h : blocks.headers) EXPECT_FALSE(h.queued());
     Blocks more(2, 2205);
-    for (auto& h : more.headers) d.write(h);
+    for (auto& h : more.headers) d->write(h);
     while (!more.headers[1].done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    d.pause();
-    d.restart();
-    d.close();
-    EXPECT_FALSE(d.isOpen());
+    d->pause();
+    d->restart();
+    d->close();
+    EXPECT_FALSE(d->isOpen());
 }
 
 TEST_F(AlsaPcmTest, CaptureFromNullFillsBlocks) {
-    AlsaCaptureDevice d("kavnull");
+    auto d = alsaInput("kavnull");
     std::atomic<int> notified{0};
-    ASSERT_EQ(d.open({8000, 1}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
+    ASSERT_EQ(d->open({8000, 1}, PcmOpenMode::exact, [&] { ++notified; }), PcmResult::ok);
     Blocks blocks(3, 800);
-    for (auto& h : blocks.headers) d.addBuffer(h);
-    d.start();
+    for (auto& h : blocks.headers) d->addBuffer(h);
+    d->start();
     while (!blocks.headers[2].done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(blocks.headers[0].samples, 800u);
     EXPECT_GE(notified.load(), 1);
-    d.reset();
-    d.close();
+    d->reset();
+    d->close();
 }
 
 // A machine whose configuration defines only "default" (a ~/.asoundrc, or one that gives no

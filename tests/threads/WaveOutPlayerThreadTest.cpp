@@ -1,8 +1,8 @@
 // The player with its real filler and completion threads, on virtual, ALSA (null and file
 // plugins, which take data faster than real time) and WAV-file devices.
 #include "audio/WaveOutPlayer.h"
+#include "audio/output/WavPcmDeviceBackend.h"
 #include "core/ManualDispatcher.h"
-#include "platform/NullPcmDeviceBackend.h"
 #include "platform/VirtualPcmDeviceBackend.h"
 #include "platform/alsa/AlsaPcmDeviceBackend.h"
 #include "tests/audio/WaveOutTestSupport.h"
@@ -162,7 +162,7 @@ TEST_F(WaveOutThreadTest, WavBackEndFileEqualsTheSource) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("kav-wav-thr-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    platform::NullPcmDeviceBackend backend(dir.string());
+    WavPcmDeviceBackend backend(dir.string());
     const int64_t length = 16000 / 2 + 11; // half a second, paced in real time
     {
         WaveOutPlayer player(backend, dispatcher);

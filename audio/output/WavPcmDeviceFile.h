@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-namespace kav::platform {
+namespace kav {
 
 class WavPcmDeviceFile {
 public:
@@ -31,7 +31,7 @@ public:
 
     // A device opened in `format`. False when another device holds the file (two outputs
     // on one device): that one keeps it, the newcomer writes nothing.
-    bool begin(const PcmFormat& format, const void* device);
+    bool begin(const platform::PcmFormat& format, const void* device);
     // Samples `device` just played, gain applied; the first of them played at `start`.
     void played(const void* device, std::span<const int16_t> samples,
                 SteadyClock::time_point start);
@@ -54,8 +54,8 @@ private:
     const std::string path_;
     mutable std::mutex mutex_;
     const void* owner_ = nullptr;
-    File file_;
-    PcmFormat format_;
+    platform::File file_;
+    platform::PcmFormat format_;
     bool started_ = false;
     int part_ = 0;
     bool timed_ = false; // origin_ holds the moment of the part's first sample
@@ -69,4 +69,4 @@ private:
 // The 44-byte header of a 16-bit PCM WAV file holding `dataBytes` bytes of samples.
 std::array<std::byte, 44> wavPcmHeader(int32_t sampleRate, int channels, uint32_t dataBytes);
 
-} // namespace kav::platform
+} // namespace kav

@@ -1,11 +1,11 @@
-#include "platform/WavPcmDeviceFile.h"
+#include "audio/output/WavPcmDeviceFile.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
 
-namespace kav::platform {
+namespace kav {
 namespace {
 
 void put16(std::byte* p, uint32_t v) {
@@ -62,7 +62,7 @@ std::string WavPcmDeviceFile::partName(int part) const {
 bool WavPcmDeviceFile::startPart() {
     ++part_;
     const std::string name = partName(part_);
-    file_ = File::open(name, File::Mode::createWrite);
+    file_ = platform::File::open(name, platform::File::Mode::createWrite);
     frames_ = 0;
     dataBytes_ = 0;
     bytesSinceUpdate_ = 0;
@@ -71,7 +71,7 @@ bool WavPcmDeviceFile::startPart() {
     return file_.write(header);
 }
 
-bool WavPcmDeviceFile::begin(const PcmFormat& format, const void* device) {
+bool WavPcmDeviceFile::begin(const platform::PcmFormat& format, const void* device) {
     std::lock_guard lock(mutex_);
     if (owner_ && owner_ != device) return false;
     owner_ = device;
@@ -171,4 +171,4 @@ void WavPcmDeviceFile::played(const void* device, std::span<const int16_t> sampl
     if (!append(std::as_bytes(samples))) failed_ = true;
 }
 
-} // namespace kav::platform
+} // namespace kav
