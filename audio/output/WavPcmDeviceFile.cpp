@@ -1,21 +1,13 @@
 #include "audio/output/WavPcmDeviceFile.h"
 
+#include "audio/WavHeader.h"
+
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <vector>
 
 namespace kav {
 namespace {
-
-void put16(std::byte* p, uint32_t v) {
-    p[0] = std::byte(v & 0xFF);
-    p[1] = std::byte((v >> 8) & 0xFF);
-}
-void put32(std::byte* p, uint32_t v) {
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
 
 // Largest data chunk that keeps the RIFF size within 32 bits, in whole 8-channel frames.
 constexpr uint32_t kMaxDataBytes = 0xFFFFFF00u;
@@ -24,18 +16,7 @@ constexpr uint32_t kMaxDataBytes = 0xFFFFFF00u;
 
 std::array<std::byte, 44> wavPcmHeader(int32_t sampleRate, int channels, uint32_t dataBytes) {
     std::array<std::byte, 44> h{};
-    std::memcpy(h.data(), "RIFF", 4);
-    put32(h.data() + 4, 36 + dataBytes);
-    std::memcpy(h.data() + 8, "WAVEfmt ", 8);
-    put32(h.data() + 16, 16);
-    put16(h.data() + 20, 1);
-    put16(h.data() + 22, uint32_t(channels));
-    put32(h.data() + 24, uint32_t(sampleRate));
-    put32(h.data() + 28, uint32_t(sampleRate) * uint32_t(channels) * 2);
-    put16(h.data() + 32, uint32_t(channels) * 2);
-    put16(h.data() + 34, 16);
-    std::memcpy(h.data() + 36, "data", 4);
-    put32(h.data() + 40, dataBytes);
+    writeWavPcm16Header(h, WavPcmHeaderForm::plain, sampleRate, channels, dataBytes);
     return h;
 }
 
