@@ -6,6 +6,7 @@
 #include "platform/RuntimeDir.h"
 #include "platform/UnixSocket.h"
 #include "tests/app/ProcessSupport.h"
+#include "tests/core/Eventually.h"
 #include "tests/core/ItemTestSupport.h"
 #include "tests/core/TempFolder.h"
 
@@ -32,13 +33,10 @@ using namespace std::chrono_literals;
 const std::string kKav = KAV_BINARY_DIR "/app/kav";
 const std::string kTool = KAV_BINARY_DIR "/app/kav-tool";
 
-bool poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
+// Processes are slower than threads to come up under the sanitizers.
+template <class Done>
+bool poll(Done&& done, std::chrono::milliseconds limit = 20s) {
+    return test::eventually(done, limit);
 }
 
 struct Outcome {

@@ -7,6 +7,7 @@
 #include "platform/VirtualPcmDeviceBackend.h"
 #include "platform/alsa/AlsaPcmDeviceBackend.h"
 #include "tests/audio/WaveOutTestSupport.h"
+#include "tests/core/Eventually.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +81,8 @@ TEST(WaveOutDevicesTest, AlsaWithOnlyADefaultDevicePlaysOnIt) {
         ASSERT_TRUE(player.play(SourceRef::make<test::RampSource>(44100, 2, 4410)))
             << player.lastOpenError();
         EXPECT_EQ(player.lastOpenError(), "");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::error_code ec;
-        while (std::filesystem::file_size(raw, ec) < 4410u * 4 &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        test::eventually([&] { return std::filesystem::file_size(raw, ec) >= 4410u * 4; });
         player.stop();
         EXPECT_EQ(std::filesystem::file_size(raw, ec), 4410u * 4);
     }

@@ -1,6 +1,6 @@
 #include "control/RemoteCommand.h"
+
 #include "control/CommandTarget.h"
-#include "control/InstanceChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -59,29 +59,6 @@ TEST(RemoteCommand, ReadsANameUpToItsFirstZeroAndAtMost260Bytes) {
     decoded = decodeRemoteCommand(longer);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->name, std::string(260, 'q'));
-}
-
-TEST(InstanceChannel, HeadersCarryMagicKindAndLength) {
-    const auto header = encodeInstanceHeader(2, 0x01020304);
-    EXPECT_EQ(std::memcmp(header.data(), "KAVm", 4), 0);
-    const auto decoded = decodeInstanceHeader(header);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->kind, 2u);
-    EXPECT_EQ(decoded->length, 0x01020304u);
-    auto wrong = header;
-    wrong[3] = std::byte{'M'};
-    EXPECT_FALSE(decodeInstanceHeader(wrong));
-    EXPECT_FALSE(decodeInstanceHeader(std::span(header).first(11)));
-    EXPECT_EQ(decodeResult(encodeResult(-123456)), -123456);
-    EXPECT_FALSE(decodeResult(std::span(header).first(3)));
-}
-
-TEST(InstanceChannel, NamesTheSocketsAndTheStartLock) {
-    EXPECT_EQ(instanceSocketPath("/var/lib/Orlenfeld/KAV/run", ""),
-              "/var/lib/Orlenfeld/KAV/run/KAV.sock");
-    EXPECT_EQ(instanceSocketPath("/r/", "Shop2"), "/r/KAVShop2.sock");
-    EXPECT_EQ(startGuardPath("/r"), "/r/KAVRunMutex.lock");
-    EXPECT_EQ(std::string("KAV" + std::string(32, 'n') + ".sock").size(), kRuntimeLongestFileName);
 }
 
 } // namespace

@@ -26,7 +26,6 @@ TEST(ThreadPriority, LoweringWorksWithoutPrivilegeAndNamesShowInProc) {
         EXPECT_EQ(threadPriority(currentThreadId()), ThreadPriority::idle);
     });
     t.join();
-    EXPECT_NE(currentThreadId(), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/SettingKeys.h"
 #include "platform/LocalTime.h"
 #include "platform/NullPcmDeviceBackend.h"
+#include "tests/core/Eventually.h"
 #include "tests/playback/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,16 @@ TEST_F(ControllerThreadTest, PlaysTakesCommandsAndEnds) {
         player.onCommandLine({"kav"});
         return 0;
     });
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(onLoop([&] { return player.output(0).isOpen() ? 1 : 0; }), 1);
+    EXPECT_TRUE(test::eventually(
+        [&] { return onLoop([&] { return player.output(0).isOpen() ? 1 : 0; }) == 1; }));
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteSkip, std::nullopt); }), 1);
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemotePlayNow, std::string("Ann")); }),
               1);
-    std::this_thread::sleep_for(1000ms);
-    EXPECT_GT(onLoop([&] { return player.onRemoteCommand(kRemoteTotalMs, std::nullopt); }), 0);
+    // Play Now cuts the outputs, which open again with the announcement; the scheduler then
+    // queues behind it.
+    EXPECT_TRUE(test::eventually([&] {
+        return onLoop([&] { return player.onRemoteCommand(kRemoteTotalMs, std::nullopt); }) > 0;
+    }));
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteStop, std::nullopt); }), 1);
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteIsStopped, std::nullopt); }), 1);
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteExit, std::nullopt); }), 1);

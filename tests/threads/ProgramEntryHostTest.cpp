@@ -2,6 +2,7 @@
 #include "control/InstanceChannel.h"
 #include "core/LoopDispatcher.h"
 #include "platform/RunLock.h"
+#include "tests/core/Eventually.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,7 @@ private:
     RunLoop& loop_;
 };
 
-bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+using test::eventually;
 
 TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
     TempFolder root{"entryhost"};
@@ -67,7 +62,7 @@ TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
 
     const std::string runDir = root.path().string() + "/run";
     const std::string socket = instanceSocketPath(runDir, "Shop2");
-    ASSERT_TRUE(waitFor([&] { return published != nullptr && published.load()->lines() == 1; }));
+    ASSERT_TRUE(eventually([&] { return published != nullptr && published.load()->lines() == 1; }));
     FakePlayer* player = published;
     {
         std::lock_guard lock(player->mutex);
@@ -78,7 +73,7 @@ TEST(ProgramEntryHost, RunsThePlayerTakesHandOversAndEndsOnSigterm) {
 
     // The guard is free once the own command line is done.
     platform::RunLock guard = platform::RunLock::open(startGuardPath(runDir));
-    ASSERT_TRUE(waitFor([&] { return guard.tryAcquire(); }));
+    ASSERT_TRUE(eventually([&] { return guard.tryAcquire(); }));
     guard.release();
 
     // A second copy of the same instance hands over and ends; it builds no player.

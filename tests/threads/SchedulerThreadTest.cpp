@@ -5,6 +5,7 @@
 #include "core/ItemRecord.h"
 #include "playback/Playlist.h"
 #include "playback/PlaylistViewAdapter.h"
+#include "tests/core/Eventually.h"
 #include "tests/core/TempFolder.h"
 
 #include <atomic>
@@ -24,15 +25,7 @@ public:
     std::atomic<bool> stopped{false};
 };
 
-// Polls until `done` holds; false after 10 s (a hung scheduler, not a slow one).
-bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using test::eventually;
 
 class SchedulerThreadTest : public ::testing::Test {
 protected:
