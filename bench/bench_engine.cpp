@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -120,6 +121,36 @@ void BM_DeviceMixes(benchmark::State& state) {
     p.dispatcher->runPending();
 }
 BENCHMARK(BM_DeviceMixes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->MinTime(3.0);
+
+// The same with one filler thread per device, as the outputs read: each iteration is one
+// 100 ms block on every device, and the wall time shows how far the devices decode side by
+// side (on a machine with as many free cores).
+void BM_DeviceMixesOnThreads(benchmark::State& state) {
+    const int devices = int(state.range(0));
+    Player& p = player();
+    PlaybackEngine& engine = p.context->engine();
+    engine.engineReset();
+    std::vector<SourceRef> chains;
+    for (int d = 0; d < devices; ++d) chains.push_back(buildDeviceChain(engine, d));
+    constexpr int kBlocksPerRound = 50;
+    int64_t blocks = 0;
+    for (auto _ : state) {
+        std::vector<std::thread> fillers;
+        for (SourceRef& chain : chains) {
+            fillers.emplace_back([&chain] {
+                std::vector<Sample> block(2 * kBlockFrames);
+                for (int i = 0; i < kBlocksPerRound; ++i) chain->read(block);
+                benchmark::DoNotOptimize(block.data());
+            });
+        }
+        for (std::thread& t : fillers) t.join();
+        blocks += kBlocksPerRound;
+        p.dispatcher->runPending();
+    }
+    const double audioSeconds = double(blocks) * kBlockFrames / 44'100;
+    state.counters["x_realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DeviceMixesOnThreads)->Arg(2)->Arg(8)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 
