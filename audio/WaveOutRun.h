@@ -49,7 +49,7 @@ public:
     std::vector<Sample> work;
 
 private:
-    std::timed_mutex mutex_;
+    std::mutex mutex_;
     SourceRef source_;
     std::atomic<bool> detached_{false};
 };
