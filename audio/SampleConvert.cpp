@@ -15,6 +15,10 @@ void pcm16ToSamples(const int16_t* in, size_t count, Sample* out) {
     for (size_t i = 0; i < count; ++i) out[i] = Sample(in[i]) * 16;
 }
 
+void samplesToPcm16Saturated(std::span<const Sample> in, int16_t* out) {
+    for (size_t i = 0; i < in.size(); ++i) out[i] = sampleToPcm16Saturated(in[i]);
+}
+
 void samplesToPcm16Le(const Sample* in, size_t count, uint8_t* out) {
     for (size_t i = 0; i < count; ++i) {
         uint16_t v = uint16_t(sampleToPcm16(in[i]));

@@ -14,7 +14,7 @@ bool WaveInCapture::open(const AudioSink& sink, int deviceSetting) {
     close();
     auto device = backend_.makeInputDevice(deviceSetting - 1);
     const platform::PcmFormat format{sink.sampleRate(), std::max(1, sink.channels())};
-    auto notify = [this] { filled_.set(); };
+    auto notify = [filled = filled_] { filled->set(); };
     platform::PcmResult r = device->open(format, platform::PcmOpenMode::exact, notify);
     if (r != platform::PcmResult::ok)
         r = device->open(format, platform::PcmOpenMode::convert, notify);
@@ -23,7 +23,7 @@ bool WaveInCapture::open(const AudioSink& sink, int deviceSetting) {
     framesPerBuffer_ = framesPerBufferFor(format.sampleRate);
     samplesPerBuffer_ = framesPerBuffer_ * format.channels;
     memory_.assign(size_t(samplesPerBuffer_) * kBuffers, 0);
-    filled_.reset();
+    filled_->reset();
     for (int i = 0; i < kBuffers; ++i) {
         platform::PcmBuffer& h = headers_[size_t(i)];
         h.memory = std::span<int16_t>(memory_.data() + size_t(samplesPerBuffer_) * size_t(i),
@@ -40,14 +40,14 @@ void WaveInCapture::start() {
     if (device_) device_->start();
 }
 
-bool WaveInCapture::read(std::span<Sample> buffer, WorkerThread& thread) {
-    if (!device_ || thread.stopRequested()) return false;
+bool WaveInCapture::read(std::span<Sample> buffer, WorkerThread::Stop& stop) {
+    if (!device_ || stop.stopRequested()) return false;
     platform::PcmBuffer& h = headers_[size_t(next_)];
     while (!h.done()) {
-        filled_.reset();
+        filled_->reset();
         if (h.done()) break;
-        thread.waitStopOr(filled_, 500);
-        if (thread.stopRequested()) return false;
+        stop.waitStopOr(*filled_, 500);
+        if (stop.stopRequested()) return false;
     }
     const size_t n = std::min({buffer.size(), h.samples, size_t(samplesPerBuffer_)});
     pcm16ToSamples(h.memory.data(), n, buffer.data());

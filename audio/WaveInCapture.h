@@ -1,6 +1,9 @@
 #pragma once
 // Capture from one input device through 32 blocks of 100 ms: open() queues them all,
 // read() hands back the next full one as internal samples and queues it again.
+// read() takes the stop of the thread body that calls it, so a capture can be read by a
+// WorkerThread Body that holds a share of it; the device's notification holds only its
+// own share of the event it sets.
 #include "audio/AudioSink.h"
 #include "core/Event.h"
 #include "core/WorkerThread.h"
@@ -28,8 +31,8 @@ public:
     bool open(const AudioSink& sink, int deviceSetting);
     void start();
     // The next full block, exactly samplesPerBuffer() values; false at once, or while
-    // waiting, when `thread` is asked to stop.
-    bool read(std::span<Sample> buffer, WorkerThread& thread);
+    // waiting, when `stop` is requested.
+    bool read(std::span<Sample> buffer, WorkerThread::Stop& stop);
     void close();
 
     bool isOpen() const { return device_ != nullptr; }
@@ -42,7 +45,7 @@ public:
 private:
     platform::PcmDeviceBackend& backend_;
     std::shared_ptr<platform::CaptureDevice> device_;
-    Event filled_{Event::Reset::manual};
+    const std::shared_ptr<Event> filled_ = std::make_shared<Event>(Event::Reset::manual);
     int framesPerBuffer_ = 0;
     int samplesPerBuffer_ = 0;
     std::array<platform::PcmBuffer, kBuffers> headers_;

@@ -5,13 +5,20 @@
 // time-critical priority. Reports caused by the threads reach the dispatcher's thread
 // through one posted message; control calls report directly on the caller's thread.
 //
+// A driver that does not return from a call keeps the thread that made it: the stop gives
+// that thread up after 5 s, leaves it the session it is in (device and blocks) and takes
+// the source back; stop() then sends the device nothing more. So the player, and the
+// program, can go on and end.
+//
 // With Drive::manual no threads run: pump() does the filler's and the completion thread's
 // work on the calling thread, so a virtual device can drive a player deterministically.
 #include "audio/SourceRef.h"
-#include "core/Event.h"
+#include "audio/WaveOutCompletion.h"
+#include "audio/WaveOutFiller.h"
+#include "audio/WaveOutRun.h"
+#include "audio/WaveOutSession.h"
 #include "core/Ini.h"
 #include "core/MessageWindow.h"
-#include "core/WorkerThread.h"
 #include "platform/PcmDeviceBackend.h"
 
 #include <array>
@@ -41,7 +48,7 @@ public:
 
 class WaveOutPlayer final : private MessageWindow {
 public:
-    static constexpr int kBuffers = 64;
+    static constexpr int kBuffers = WaveOutSession::kBlocks;
     enum class Drive { threads, manual };
     enum State : uint16_t { kOpen = 1, kPaused = 2, kScrub = 4 };
 
@@ -71,9 +78,9 @@ public:
 
     uint16_t state() const { return state_; }
     bool isOpen() const { return (state_ & kOpen) != 0; }
-    bool finished() const { return finished_.load(std::memory_order_acquire); }
+    bool finished() const;
     // End frame of the last block the device finished.
-    int64_t position() const { return position_.load(std::memory_order_acquire); }
+    int64_t position() const;
     int framesPerBuffer() const { return framesPerBuffer_; }
     int outChannels() const { return outChannels_; }
     // Why the last play() could not open the device (ok after a successful one).
@@ -87,74 +94,27 @@ public:
     static int framesPerBufferFor(int32_t sampleRate);
 
 private:
-    struct Entry {
-        platform::PcmBuffer header;
-        std::atomic<bool> free{true};
-        uint8_t channels = 0;
-        std::array<int8_t, 8> levels{};
-    };
-    // Everything the threads use, kept alive by them should a stop time out.
-    struct Session {
-        std::shared_ptr<platform::PcmDevice> device;
-        SourceRef source;
-        std::vector<int16_t> memory;
-        std::vector<Sample> work;
-        std::array<Entry, kBuffers> entries;
-        int framesPerBuffer = 0;
-        int channels = 1;
-    };
-    enum class Fill { handedOver, queueFull, endOfSource };
-
-    class Worker final : public WorkerThread {
-    public:
-        Worker(WaveOutPlayer& player, bool filler, std::string_view name)
-            : WorkerThread(name), player_(player), filler_(filler) {}
-        ~Worker() override { shutdown(); }
-        using WorkerThread::waitStopOr;
-
-    protected:
-        void run() override;
-
-    private:
-        WaveOutPlayer& player_;
-        const bool filler_;
-    };
-
     void onMessage() override;
-    void fillerRun(Worker& thread);
-    void completionRun(Worker& thread);
-    // The thread bodies' steps.
-    void beginFill(Session& s);
-    Fill fillStep(Session& s);
-    bool lastHandedFree(Session& s) const;
-    int completionStep(Session& s);
-    void endFill(Session& s);
 
     void startFiller();
-    void stopFiller();
+    // False when the filler did not end in time: its run is then detached.
+    bool stopFiller();
     void startScrubLoop();
-    std::shared_ptr<Session> session() const;
+    std::shared_ptr<WaveOutSession> session() const;
     int64_t toMs(int64_t frames) const;
     void reportLevels(std::span<const int8_t> levels);
 
     platform::PcmDeviceBackend& backend_;
     const Drive drive_;
-    Worker filler_;
-    Worker completion_;
+    // Shared with the filler, which starts and stops it.
+    const std::shared_ptr<WaveOutCompletion> completion_;
+    WaveOutFiller filler_;
     PlayerEvents defaultEvents_;
     PlayerEvents* events_ = &defaultEvents_;
     intptr_t user_ = 0;
-    Event bufferDone_{Event::Reset::manual};
-    Event bufferFreed_{Event::Reset::manual};
     int32_t device_ = 0;
-    std::atomic<int64_t> position_{0};
     uint16_t state_ = 0;
-    std::atomic<bool> finished_{false};
-    std::atomic<bool> positionChanged_{false};
     SourceRef source_;
-    mutable std::mutex levelsMutex_;
-    uint8_t levelChannels_ = 0;
-    std::array<int8_t, 8> levels_{};
     int framesPerBuffer_ = 0;
     int outChannels_ = 1;
     std::atomic<int32_t> gain_{platform::kPcmUnityGain};
@@ -162,18 +122,10 @@ private:
     std::string lastOpenError_;
 
     mutable std::mutex sessionMutex_;
-    std::shared_ptr<Session> session_;
-    // Filler state of the current run.
-    int next_ = 0;        // next entry to fill
-    int lastHanded_ = -1; // entry handed over last
-    int nextDone_ = 0;    // next entry the completion side expects back
+    std::shared_ptr<WaveOutSession> session_;
+    // The filler's current run (manual drive: the one pump() steps).
+    std::shared_ptr<WaveOutRun> run_;
     bool manualFilling_ = false;
-    bool completionRaised_ = false;
-    std::atomic<bool> fillerBoosted_{false};
-    std::atomic<bool> boostRefused_{false};
-    std::atomic<uint8_t> completions_{0};
-    std::atomic<int> fillerTid_{0};
-    std::atomic<int> completionTid_{0};
 };
 
 } // namespace kav

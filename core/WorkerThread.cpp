@@ -123,13 +123,13 @@ void WorkerThread::start(ThreadPriority priority) {
     }
 }
 
-void WorkerThread::stop(int64_t timeoutMs) {
+bool WorkerThread::stop(int64_t timeoutMs) {
     std::shared_ptr<Run> run;
     {
         std::lock_guard lock(shared_->startLock);
         run = shared_->current;
     }
-    if (!run) return;
+    if (!run) return true;
     ThreadPriority mine = platform::threadPriority(0);
     run->handOverPriority.store(mine);
     run->handedOver.store(true, std::memory_order_release);
@@ -138,13 +138,14 @@ void WorkerThread::stop(int64_t timeoutMs) {
         platform::setThreadPriority(tid, mine);
     bool ended = waitFinished(*run, timeoutMs);
     std::lock_guard lock(shared_->startLock);
-    if (shared_->current != run) return; // a concurrent stop or start has dealt with it
+    if (shared_->current != run) return ended; // a concurrent stop or start has dealt with it
     if (ended) {
         thread_.join();
         shared_->current.reset();
     } else {
         shared_->running.store(false, std::memory_order_release);
     }
+    return ended;
 }
 
 // Lets go of every thread of a Body that is still running: each keeps its share of the

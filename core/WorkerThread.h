@@ -65,8 +65,9 @@ public:
 
     // Sets the stop event, gives the thread the caller's priority (so a low-priority worker
     // can finish while its owner waits) and waits up to timeoutMs. On time-out the thread
-    // is abandoned: running() reads false and it is left to end on its own.
-    void stop(int64_t timeoutMs);
+    // is abandoned: running() reads false, it is left to end on its own, and the answer is
+    // false; true when no thread of the last start is left in its body.
+    bool stop(int64_t timeoutMs);
 
     // stop(stopTimeoutMs); then, for a body in this object, waits without a limit until no
     // thread of this object is in run(). A Body's threads still running are left to it.

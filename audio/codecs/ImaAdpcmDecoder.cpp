@@ -1,5 +1,7 @@
 #include "audio/codecs/ImaAdpcmDecoder.h"
 
+#include "audio/SampleConvert.h"
+
 #include <algorithm>
 
 namespace kav {
@@ -68,9 +70,7 @@ bool ImaAdpcmDecoder::decodeBlock(const uint8_t* in, int frames, int16_t* out) {
         auto step = [&](int code) {
             int k = index * 16 + code;
             predictor += t.delta[k];
-            // A rarely taken branch: written as min and max, the compiler moved the
-            // predictor through vector registers and the stack on every sample.
-            if (uint32_t(predictor + 32768) > 65535u) predictor = predictor < 0 ? -32768 : 32767;
+            predictor = saturate16(predictor);
             index = t.next[k];
             *o = int16_t(predictor);
             o += ch;

@@ -1,5 +1,7 @@
 #include "audio/codecs/MsAdpcmDecoder.h"
 
+#include "audio/SampleConvert.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -58,9 +60,7 @@ bool MsAdpcmDecoder::decodeBlock(const uint8_t* in, int frames, int16_t* out) {
         int code = (i & 1) ? (data[i >> 1] & 0x0F) : (data[i >> 1] >> 4);
         int predicted = int((int64_t(s1[c]) * c1[c] + int64_t(s2[c]) * c2[c]) >> 8);
         int sample = predicted + (code - ((code & 8) << 1)) * delta[c];
-        // Rarely taken branches rather than min and max, which the compiler would move
-        // through vector registers on every sample.
-        if (uint32_t(sample + 32768) > 65535u) sample = sample < 0 ? -32768 : 32767;
+        sample = saturate16(sample);
         s2[c] = s1[c];
         s1[c] = sample;
         int next = (kAdaptTable[code] * delta[c]) >> 8;

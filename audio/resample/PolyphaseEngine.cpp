@@ -1,5 +1,6 @@
 #include "audio/resample/PolyphaseEngine.h"
 
+#include "audio/SampleConvert.h"
 #include "audio/dsp/Wrap.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ int32_t tapPair(int32_t lo, int32_t hi) {
 bool PolyphaseEngine::buildLaneTaps() {
     const int pairs = stride_ / 2, half = pairs / 2;
     auto tap = [&](int p, int n) { return tapTable_[size_t(p * stride_ + n)]; };
-    auto narrow = [](int32_t t) { return std::clamp<int32_t>(t, -32768, 32767); };
+    auto narrow = [](int32_t t) { return int32_t(saturate16(t)); };
     // Entries: q for pair q, pairs + q for its correction. The pairs of a half, then the
     // corrections that some phase needs in it.
     std::vector<int> order;
@@ -111,7 +112,7 @@ bool PolyphaseEngine::buildNarrowTaps() {
         int16_t* h = narrowTaps_.data() + size_t(p) * kNarrowTapStride;
         for (int n = 0; n < stride_; ++n) {
             const int32_t t = tapTable_[size_t(p * stride_ + n)];
-            const int32_t clamped = std::clamp<int32_t>(t, -32768, 32767);
+            const int32_t clamped = saturate16(t);
             h[n] = int16_t(clamped);
             if (t == clamped) continue;
             if (n < 24 || n >= 40 || t - clamped > 32767 || t - clamped < -32768) return false;

@@ -109,7 +109,7 @@ TEST_F(LivePlayer, ExactTimesNearEachOtherAndTheRotationPlayOnceAtTheirSecond) {
     fs::create_directories(data() + "/Announcements");
     iniSetBool(settings, "settings", "sequence", true);
     iniSetBool(settings, "settings", "sequenceplaystart", true);
-    iniSetInt(settings, "settings", "sequenceintervalrawsecs", 20);
+    iniSetInt(settings, "settings", "sequenceintervalrawsecs", 10);
     for (int len : {13, 19, 29})
         writeTone(data() + "/Music/Track " + std::to_string(len) + ".raf", len, 24);
     const std::string rotation = data() + "/Announcements/Rotation.raf";

@@ -8,14 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace kav {
 namespace {
-
-// Never started: only lends its stop event to read().
-class IdleThread final : public WorkerThread {
-protected:
-    void run() override {}
-};
 
 TEST(WaveInCaptureTest, BlockSizeFollowsTheRate) {
     struct Case {
@@ -40,18 +39,43 @@ TEST(WaveInCaptureTest, ReadsTheSignalBlockByBlock) {
     auto device = backend.input(1);
     ASSERT_NE(device, nullptr);
     device->advanceFrames(800 * 40); // more than the 32 blocks: the rest is lost
-    IdleThread thread;
+    WorkerThread::Stop stop;         // never requested
     std::vector<Sample> block(800);
     for (int b = 0; b < 32; ++b) {
-        ASSERT_TRUE(capture.read(block, thread));
+        ASSERT_TRUE(capture.read(block, stop));
         for (size_t i = 0; i < block.size(); i += 37)
             ASSERT_EQ(block[i], Sample(signal[(size_t(b) * 800 + i) % 300]) * 16) << b << " " << i;
     }
     // Every read queued its block again, so capture goes on.
     device->advanceFrames(800);
-    ASSERT_TRUE(capture.read(block, thread));
+    ASSERT_TRUE(capture.read(block, stop));
     capture.close();
     EXPECT_FALSE(capture.isOpen());
+}
+
+// A thread body holding a share of the capture reads it block by block, on real threads,
+// and its stop ends a read that is waiting for the next block.
+TEST(WaveInCaptureTest, BodyOwningTheCaptureReadsItAndStopsWhileWaiting) {
+    platform::VirtualPcmDeviceBackend backend;
+    auto capture = std::make_shared<WaveInCapture>(backend);
+    NullSink sink(8000, 1);
+    ASSERT_TRUE(capture->open(sink, 2));
+    capture->start();
+    auto device = backend.input(1);
+    ASSERT_NE(device, nullptr);
+    auto blocks = std::make_shared<std::atomic<int>>(0);
+    WorkerThread reader("kav-capture", [capture, blocks](WorkerThread::Stop& stop) {
+        std::vector<Sample> block(size_t(capture->samplesPerBuffer()));
+        while (capture->read(block, stop)) ++*blocks;
+    });
+    reader.start();
+    device->advanceFrames(800 * 3);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (*blocks < 3 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(*blocks, 3);
+    EXPECT_TRUE(reader.stop(5000)) << "the read waiting for a fourth block missed the stop";
+    EXPECT_EQ(*blocks, 3);
 }
 
 TEST(WaveInCaptureTest, RefusedDeviceLeavesNothingOpen) {
@@ -60,9 +84,9 @@ TEST(WaveInCaptureTest, RefusedDeviceLeavesNothingOpen) {
     NullSink sink(44100, 2);
     EXPECT_FALSE(capture.open(sink, 9));
     EXPECT_FALSE(capture.isOpen());
-    IdleThread thread;
+    WorkerThread::Stop stop;
     std::vector<Sample> block(8820);
-    EXPECT_FALSE(capture.read(block, thread));
+    EXPECT_FALSE(capture.read(block, stop));
 }
 
 TEST(WaveInCaptureTest, PreferredInputDevice) {

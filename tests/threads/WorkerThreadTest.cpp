@@ -49,7 +49,7 @@ TEST(WorkerThread, StartTwiceStartsOneThread) {
     ASSERT_TRUE(w.started.wait(10000));
     w.start();
     EXPECT_TRUE(w.running());
-    w.stop(5000);
+    EXPECT_TRUE(w.stop(5000));
     EXPECT_FALSE(w.running());
     EXPECT_TRUE(w.sawStop);
     EXPECT_EQ(w.runs, 1);
@@ -62,7 +62,7 @@ TEST(WorkerThread, StartTwiceStartsOneThread) {
 
 TEST(WorkerThread, StopOfUnstartedObjectReturnsAtOnce) {
     CountingWorker w;
-    w.stop(60000); // would hang the test if it waited
+    EXPECT_TRUE(w.stop(60000)); // would hang the test if it waited
     EXPECT_FALSE(w.running());
     EXPECT_EQ(w.runs, 0);
 }
@@ -72,7 +72,7 @@ TEST(WorkerThread, StopTimesOutOnAThreadThatIgnoresItAndLeavesItRunning) {
     w.start(ThreadPriority::lowest);
     ASSERT_TRUE(w.started.wait(10000));
     auto before = std::chrono::steady_clock::now();
-    w.stop(300);
+    EXPECT_FALSE(w.stop(300)) << "the thread is still in run()";
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
     EXPECT_FALSE(w.running());
     EXPECT_TRUE(w.stopRequested());
