@@ -37,7 +37,11 @@ SourceRef openNac(std::string_view path) {
 }
 
 SourceRef openRawTemp(std::string_view path) {
-    platform::File file = openShared(path);
+    // Temporary files come from other programs, into a folder they may write: a link
+    // there must not make this program read (and later delete) what it points to.
+    platform::File file =
+        platform::File::open(path, platform::File::Mode::read, platform::File::Share::shared,
+                             platform::File::Links::refuse);
     if (!file.isOpen()) return silence(SourceStatus::notOpened);
     return SourceRef::make<RawPcmFileSource>(std::move(file));
 }

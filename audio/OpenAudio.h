@@ -14,7 +14,8 @@ namespace kav {
 SourceRef openWav(std::string_view path);
 // A ".nac" file; inputFailed when it does not open or its header fails a check.
 SourceRef openNac(std::string_view path);
-// A headerless 16-bit 22050 Hz mono temporary file; notOpened when it does not open.
+// A headerless 16-bit 22050 Hz mono temporary file; notOpened when it does not open or
+// is a symbolic link.
 SourceRef openRawTemp(std::string_view path);
 // An audio file of item audio type 0 (WAV), 1 (MP3) or 2 (".nac"); any other type is the
 // placeholder.

@@ -7,9 +7,9 @@
 namespace kav {
 
 ProcessPipeSink::ProcessPipeSink(const std::vector<std::string>& argv, int32_t sampleRate,
-                                 int channels)
+                                 int channels, platform::ChildProcess::Output output)
     : AudioSink(sampleRate, channels) {
-    child_ = platform::ChildProcess::startWithInputPipe(argv, 65536);
+    child_ = platform::ChildProcess::startWithInputPipe(argv, 65536, output);
     if (!child_.isRunning()) {
         setStatus(SourceStatus::placeholder);
         return;

@@ -15,7 +15,9 @@ class ProcessPipeSink final : public AudioSink {
 public:
     static constexpr int kWaitMs = 3000;
 
-    ProcessPipeSink(const std::vector<std::string>& argv, int32_t sampleRate, int channels);
+    // `output`: where the child's standard output and error go.
+    ProcessPipeSink(const std::vector<std::string>& argv, int32_t sampleRate, int channels,
+                    platform::ChildProcess::Output output = platform::ChildProcess::Output::shared);
     ~ProcessPipeSink() override;
 
     void write(std::span<const Sample> in) override;

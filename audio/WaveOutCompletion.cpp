@@ -53,6 +53,10 @@ int WaveOutCompletion::step(WaveOutRun& run) {
         WaveOutSession::Block& b = s.blocks[size_t(run.ring.doneIndex())];
         if (b.free.load(std::memory_order_acquire) || !b.header.done()) break;
         s.position.store(b.header.user, std::memory_order_release);
+        // Heard once the sound card has played what it still holds.
+        if (s.clock)
+            s.blockPlayed(int64_t(b.header.samples) / s.channels(), s.device().unheardFrames(),
+                          s.clock->nowMs());
         s.setLevels(b.channels, b.levels);
         b.free.store(true, std::memory_order_release);
         s.bufferFreed.set();

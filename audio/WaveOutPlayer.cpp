@@ -113,6 +113,7 @@ bool WaveOutPlayer::play(SourceRef source, bool startPaused) {
         return false;
     }
     s->allocateBlocks();
+    s->clock = clock_;
     source_ = source;
     framesPerBuffer_ = s->framesPerBuffer();
     outChannels_ = s->channels();
@@ -125,6 +126,8 @@ bool WaveOutPlayer::play(SourceRef source, bool startPaused) {
     if (startPaused) {
         s->device().pause();
         state_ |= kPaused;
+    } else if (clock_) {
+        s->startClock(clock_->nowMs());
     }
     startFiller();
     if (startPaused)
@@ -174,10 +177,19 @@ void WaveOutPlayer::resume() {
         startFiller();
     }
     if (state_ & kPaused) {
+        // Playing starts now: the frame clock starts with it, unless blocks came back.
+        if (clock_ && !s->playedFrames()) s->startClock(clock_->nowMs());
         s->device().restart();
         state_ &= uint16_t(~kPaused);
     }
     events_->onPlay(user_);
+}
+
+std::optional<PlayedFrames> WaveOutPlayer::playedFrames() const {
+    // Read from other threads (the device deciding the programme): only the session, which
+    // has a lock of its own.
+    const auto s = session();
+    return s ? s->playedFrames() : std::nullopt;
 }
 
 void WaveOutPlayer::seek(int64_t frame) {

@@ -12,6 +12,7 @@
 //
 // With Drive::manual no threads run: pump() does the filler's and the completion thread's
 // work on the calling thread, so a virtual device can drive a player deterministically.
+#include "audio/OutputClock.h"
 #include "audio/SourceRef.h"
 #include "audio/WaveOutCompletion.h"
 #include "audio/WaveOutFiller.h"
@@ -46,7 +47,7 @@ public:
     }
 };
 
-class WaveOutPlayer final : private MessageWindow {
+class WaveOutPlayer final : public OutputClock, private MessageWindow {
 public:
     static constexpr int kBuffers = WaveOutSession::kBlocks;
     enum class Drive { threads, manual };
@@ -60,6 +61,12 @@ public:
     void setDevice(int32_t device) { device_ = device; }
     int32_t device() const { return device_; }
     void setEvents(PlayerEvents* events, intptr_t user);
+    // The clock the player's frame clock is read on (it must outlive the player); takes
+    // effect at the next play().
+    void setClock(const Clock* clock) { clock_ = clock; }
+    // OutputClock: the frames played since the device started to play, and when; nothing
+    // while not playing or without a clock.
+    std::optional<PlayedFrames> playedFrames() const override;
 
     // Stops what plays, then plays `source` (through a peak limiter when its peak exceeds
     // 16 bits). False, and idle, when the source is not ok or the device will not open.
@@ -113,6 +120,7 @@ private:
     PlayerEvents* events_ = &defaultEvents_;
     intptr_t user_ = 0;
     int32_t device_ = 0;
+    const Clock* clock_ = nullptr;
     uint16_t state_ = 0;
     SourceRef source_;
     int framesPerBuffer_ = 0;

@@ -1,5 +1,7 @@
 #include "audio/WaveOutSession.h"
 
+#include <algorithm>
+
 #include "audio/dsp/Level.h"
 
 namespace kav {
@@ -52,6 +54,23 @@ void WaveOutSession::setLevels(uint8_t channels, const std::array<int8_t, 8>& le
 WaveOutSession::Levels WaveOutSession::levels() const {
     std::lock_guard lock(mutex_);
     return levels_;
+}
+
+void WaveOutSession::startClock(int64_t atMs) {
+    std::lock_guard lock(mutex_);
+    played_ = PlayedFrames{0, atMs};
+    finished_ = 0;
+}
+
+void WaveOutSession::blockPlayed(int64_t frames, int64_t unheard, int64_t atMs) {
+    std::lock_guard lock(mutex_);
+    finished_ += frames;
+    played_ = PlayedFrames{finished_ - std::clamp<int64_t>(unheard, 0, finished_), atMs};
+}
+
+std::optional<PlayedFrames> WaveOutSession::playedFrames() const {
+    std::lock_guard lock(mutex_);
+    return played_;
 }
 
 void WaveOutSession::measureLevels(std::span<const Sample> frames, int channels,

@@ -5,6 +5,8 @@
 // call keeps the device and the blocks it may still hold after the player let go of them.
 // The session's only road back to the player is post(), and the player cuts it first.
 #include "audio/AudioSource.h"
+#include "audio/OutputClock.h"
+#include "core/Clock.h"
 #include "core/Event.h"
 #include "platform/PcmDevice.h"
 
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -78,15 +81,26 @@ public:
     // Set by the completion side, cleared by the player's message.
     std::atomic<bool> positionChanged{false};
 
+    // The frame clock: frames of every block the device has finished since it started to
+    // play, and when (the player's clock). Until a block is back: 0 frames at the start.
+    void startClock(int64_t atMs);
+    // A block of `frames` is back; `unheard` frames of those back are not heard yet.
+    void blockPlayed(int64_t frames, int64_t unheard, int64_t atMs);
+    std::optional<PlayedFrames> playedFrames() const;
+    // The clock the frame clock is read on; none: no frame clock. It outlives the threads.
+    const Clock* clock = nullptr;
+
 private:
     const std::shared_ptr<platform::PcmDevice> device_;
     const int channels_;
     const int framesPerBuffer_;
     std::vector<int16_t> memory_;
     bool open_ = false;
-    mutable std::mutex mutex_; // guards post_ and levels_
+    mutable std::mutex mutex_; // guards post_, levels_ and the frame clock
     std::function<void()> post_;
     Levels levels_;
+    std::optional<PlayedFrames> played_;
+    int64_t finished_ = 0; // frames of the blocks back
 };
 
 } // namespace kav

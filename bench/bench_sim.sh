@@ -125,8 +125,20 @@ one_run() { # index
     KAV_COMMON_APPDATA=$base KAV_AUDIO=wav:$out "$kav" >"$base/kav.out" 2>&1 &
     local pid=$!
     wav=$out/device1.wav
-    # Let the announcement play, then read how much the file holds against the clock.
-    while [ "$(($(now_ns) / 1000000000))" -lt $((at + 4)) ]; do sleep 0.05; done
+    # While the announcement plays, read again and again how much the file holds against
+    # the clock. The device writes a block once its time has come, so the file's first
+    # sample played at most t - frames/rate before any reading (t, frames); the tightest of
+    # those bounds (a reading just after a block came) is the moment itself.
+    while [ "$(($(now_ns) / 1000000000))" -lt $((at + 1)) ]; do sleep 0.05; done
+    local best="" t size_now
+    while [ "$(($(now_ns) / 1000000000))" -lt $((at + 4)) ]; do
+        size_now=$(stat -c %s "$wav" 2>/dev/null || echo 0)
+        t=$(now_ns)
+        local f=$(((size_now - 44) / 4))
+        local bound=$((t - f * 1000000000 / 44100))
+        if [ -z "$best" ] || [ "$bound" -lt "$best" ]; then best=$bound; fi
+        sleep 0.003
+    done
     t2=$(now_ns)
     size=$(stat -c %s "$wav" 2>/dev/null || echo 0)
     kill -INT "$pid" 2>/dev/null || true
@@ -141,9 +153,8 @@ one_run() { # index
             awk '{v = $1 < 0 ? -$1 : $1; if (v > 6000) {print NR - 1; exit}}' || true)
     fi
     [ -n "$first" ] || { first=$frames; found=0; }
-    # The file's last sample played about half a block before t2; the announcement's first
-    # sample played (frames - first) samples before that.
-    open=$((t2 - (frames - first) * 1000000000 / 44100 - 50000000))
+    [ -n "$best" ] || best=$((t2 - frames * 1000000000 / 44100))
+    open=$((best + first * 1000000000 / 44100))
     echo "$k $(((open - at * 1000000000) / 1000000)) $found" >"$base/result"
 }
 for k in $(seq 1 "$runs"); do one_run "$k" & done

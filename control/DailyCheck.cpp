@@ -22,6 +22,7 @@ void DailyCheck::run(PlayerController& player) {
     if (local.secondsOfDay >= kDailyCheckSeconds && lastSeconds_ < kDailyCheckSeconds) {
         // Expired announcements leave the manual list when it is filled again.
         player.view().fillManualList();
+        player.triggers().announceListChanged();
         const InstancePaths& paths = player.paths();
         PlaylistViewAdapter playlistView(player.playlist());
         const ScheduleContext ctx{paths.settingsFile, paths.announcementsFolder,

@@ -1,6 +1,7 @@
 #include "control/PlayerController.h"
 
 #include "audio/AudioServices.h"
+#include "audio/ingest/IngestJob.h"
 #include "audio/output/OutputDevices.h"
 #include "audio/output/OutputSet.h"
 #include "control/PasswordLock.h"
@@ -9,6 +10,8 @@
 #include "control/SteppedScheduler.h"
 #include "core/SettingKeys.h"
 #include "core/Text.h"
+#include "delivery/Components.h"
+#include "platform/DataFolders.h"
 #include "platform/FolderAccess.h"
 #include "playback/DeviceChain.h"
 #include "playback/PlaylistEntry.h"
@@ -18,7 +21,6 @@
 
 namespace kav {
 namespace {
-
 
 // The folders the start-up check makes in the data root.
 constexpr std::string_view kDataRootFolders[] = {
@@ -42,6 +44,7 @@ PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
         players_[size_t(i)] =
             std::make_unique<WaveOutPlayer>(own ? *own : backend_, dispatcher_, setup_.drive);
         players_[size_t(i)]->setEvents(this, i);
+        players_[size_t(i)]->setClock(&clock_);
     }
 }
 
@@ -66,6 +69,15 @@ void PlayerController::start() {
     installAudioServices();
     prepareDataRoot();
     openInstance(instances_.startName(setup_.instanceName));
+    // The install step of the MP3 encoder: the package manager installs it, so the user
+    // is told how (and the System Log keeps it for a player without a window).
+    if (!componentPath(kMp3EncoderComponent)) {
+        Question q;
+        q.text = encoderMissingMessage();
+        q.icon = Question::Icon::stop;
+        view_.ask(q);
+        systemLog(q.text);
+    }
     engine().flags().playerStopped = !readKey(settingsFile(), setting::autostart);
     showPlayerState();
     // Loop mode excludes random auto-play.
@@ -74,6 +86,7 @@ void PlayerController::start() {
         writeKey(settingsFile(), setting::sequence, false);
     }
     view_.fillManualList();
+    triggers_.attach(setup_.runPlugins);
     wakeScheduler();
     systemLog("KAV Ambiora Run");
     armVolumeTimer(kVolumeTimerMs);
@@ -100,6 +113,7 @@ bool PlayerController::openInstance(std::string_view name) {
     }
     paths_ = std::move(paths);
     context_ = std::make_unique<PlayerContext>(paths_, clock_, dispatcher_);
+    context_->engine().setScreenFlash(setup_.screenFlash);
     // The playlist belongs to the process: it stays across a change of instance.
     for (const PlaylistEntry& e : carried) context_->playlist().appendEntry(e);
     context_->observePlaylist(guarded(&PlayerController::onPlaylistChanged));
@@ -110,6 +124,13 @@ bool PlayerController::openInstance(std::string_view name) {
         context_->setSchedulerDriver(stepped_.get());
     }
     context_->schedulerDriver().startScheduler();
+    // The machine's ingest queue, resumed with this instance's settings.
+    IngestSetup ingest;
+    ingest.queuePath = (std::filesystem::path(setup_.dataRoot) / "bgalc.bin").string();
+    ingest.settingsFile = paths_.settingsFile;
+    ingest.encoderSettings = machineBranch(platform::commonAppData(), paths_.instanceName);
+    ingest.findEncoder = [] { return componentPath(kMp3EncoderComponent).value_or(""); };
+    ingestJob().resumeQueue(std::move(ingest));
     return true;
 }
 
@@ -121,6 +142,7 @@ void PlayerController::closeInstance() {
     // Timer 7 and the players' chains refer to this engine.
     dispatcher_.killTimer(kExactTimeTimer);
     stopAllOutputs();
+    triggers_.detach();
     playerOn_ = false;
     suspended_ = false;
     view_.attachSystemLog(nullptr);
@@ -136,6 +158,8 @@ void PlayerController::shutdown() {
          {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
         dispatcher_.killTimer(id);
     stopAllOutputs();
+    ingestJob().stopProcessing();
+    triggers_.detach();
     playerOn_ = false;
     suspended_ = false;
     context_->status().reset();
@@ -306,6 +330,8 @@ void PlayerController::turnOutputsOn() {
             {players_[size_t(d)].get(), soundDevice(d), buildDeviceChain(engine(), d)});
     startOutputs(outputs, [this] { volume_.applyVolumes(); });
     for (int d = 0; d < pairs; ++d) {
+        // Exact-time cuts are placed on the frames the outputs play at their moments.
+        if (players_[size_t(d)]->isOpen()) engine().setOutputClock(d, players_[size_t(d)].get());
         if (!players_[size_t(d)]->isOpen())
             systemLog("ERROR: Sound output " + std::to_string(d + 1) + " (device " +
                       std::to_string(outputs[size_t(d)].device) +
@@ -320,6 +346,9 @@ void PlayerController::turnOutputsOn() {
 }
 
 void PlayerController::stopAllOutputs() {
+    if (context_) {
+        for (int d = 0; d < kOutputPlayers; ++d) engine().setOutputClock(d, nullptr);
+    }
     std::vector<WaveOutPlayer*> all;
     for (auto& p : players_) all.push_back(p.get());
     stopOutputs(all);
@@ -438,7 +467,8 @@ void PlayerController::onVolumeTimer() {
     if (ended_) return;
     armVolumeTimer(kVolumeTimerMs);
     volume_.applyVolumes();
-    if (uint32_t(readKey(settingsFile(), setting::securityCode)) & kLockForeground) showMainWindow();
+    if (uint32_t(readKey(settingsFile(), setting::securityCode)) & kLockForeground)
+        showMainWindow();
     dailyCheck_.run(*this);
 }
 
@@ -496,6 +526,7 @@ void PlayerController::selectInstance(std::string_view name, bool again) {
     }
     systemLog("KAV Ambiora Run");
     engine().flags().playerStopped = !readKey(settingsFile(), setting::autostart);
+    triggers_.attach(setup_.runPlugins);
     view_.setWindowTitle(playerWindowTitle(paths_.instanceName));
     // A new instance starts with closed outputs; they open as the player state says.
     if (!playerStopped())

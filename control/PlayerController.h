@@ -12,6 +12,7 @@
 #include "control/CommandTarget.h"
 #include "control/ControllerView.h"
 #include "control/DailyCheck.h"
+#include "control/ExternalTriggers.h"
 #include "control/InstanceSwitch.h"
 #include "control/PlayerReadout.h"
 #include "control/VolumeControl.h"
@@ -35,6 +36,7 @@
 namespace kav {
 
 class PackFileLoader;
+class ScreenFlash;
 class SteppedScheduler;
 namespace platform {
 class SystemRestart;
@@ -65,9 +67,13 @@ struct ControllerSetup {
     WaveOutPlayer::Drive drive = WaveOutPlayer::Drive::threads;
     // The scheduler on its own thread, or stepped by the owner (steppedScheduler()).
     bool steppedScheduler = false;
+    // Scripts of announcements may start programs (not in the simulator).
+    bool runPlugins = true;
     // A back end for single output players (the simulator's render taps); null entries
     // use the shared one.
     std::array<platform::PcmDeviceBackend*, kOutputPlayers> playerBackends{};
+    // Where each instance's engine shows announcement scripts; null: nowhere.
+    ScreenFlash* screenFlash = nullptr;
 };
 
 class PlayerController final : public CommandTarget,
@@ -161,6 +167,8 @@ public:
 
     // State, and the parts the sections and tests work on.
     bool serviceMode() const { return setup_.serviceMode; }
+    // The default player's data folder, the parent of every extra one.
+    const std::string& dataRoot() const { return setup_.dataRoot; }
     const std::string& settingsFile() const { return paths_.settingsFile; }
     const Clock& clock() const { return clock_; }
     ControllerView& view() { return view_; }
@@ -170,6 +178,8 @@ public:
     // The output player of zone pair `index` (0 to 7).
     WaveOutPlayer& output(int index) { return *players_[size_t(index)]; }
     const VolumeControl& volumes() const { return volume_; }
+    // The remote folder, the hardware controls and the script plug-ins.
+    ExternalTriggers& triggers() { return triggers_; }
     // Present in the stepped-scheduler setup only.
     SteppedScheduler* steppedScheduler() { return stepped_.get(); }
     // One System Log line of the instance.
@@ -216,6 +226,8 @@ private:
     std::unique_ptr<SteppedScheduler> stepped_;
     // After the context: the players go first, their chains read its engine.
     std::array<std::unique_ptr<WaveOutPlayer>, kOutputPlayers> players_;
+    // After the context and the players, whose engine and logs it uses.
+    ExternalTriggers triggers_{*this};
     std::shared_ptr<PlayerController*> alive_;
     std::function<void()> onEnd_;
     bool started_ = false;

@@ -18,6 +18,8 @@ SimulatedPlayer::SimulatedPlayer(SimulationOptions options)
     setup.instanceName = options.instanceName;
     setup.drive = WaveOutPlayer::Drive::manual;
     setup.steppedScheduler = true;
+    setup.screenFlash = options.screenFlash;
+    setup.runPlugins = false;
     if (!options.renderFolder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.renderFolder, ec);

@@ -31,6 +31,8 @@ struct SimulationOptions {
     int devices = 8;
     // The view; null: a HeadlessView that writes notices to the System Log only.
     ControllerView* view = nullptr;
+    // Where announcement scripts are shown; null: nowhere.
+    ScreenFlash* screenFlash = nullptr;
 };
 
 class SimulatedPlayer {

@@ -60,7 +60,13 @@ inline constexpr BoolKey screenFlash{kSettings, "screenflash", false};
 inline constexpr BoolKey hardware{kSettings, "hardware", false};
 inline constexpr IntKey hardwareAnd{kSettings, "hardwareand", 0};
 inline constexpr IntKey hardwareXor{kSettings, "hardwarexor", 0};
+// The joystick device whose buttons 1 to 4 are the hardware controls.
+inline constexpr TextKey hardwareDevice{kSettings, "hardwaredevice", "/dev/input/js0"};
 inline constexpr BoolKey zazuzizur{kSettings, "zazuzizur", false};
+// Programs that announcements from the supplier may start from their scripts: each the
+// first word of the command line as it is run (a path, without quotes), separated by ";".
+// Empty: none.
+inline constexpr TextKey pluginAllow{kSettings, "pluginallow", ""};
 // The sound back end: "alsa", "null", "wav:DIR"; empty chooses by itself.
 inline constexpr TextKey audioOutput{kSettings, "audiooutput", ""};
 // Output volumes through the card's mixer rather than as a software gain.

@@ -28,7 +28,9 @@ using namespace kav;
 
 class RecordingPlugins final : public ScriptPluginRunner, public ScreenFlash {
 public:
-    void runScriptPlugin(std::string_view command) override { commands.emplace_back(command); }
+    void runScriptPlugin(std::string_view command, std::string_view) override {
+        commands.emplace_back(command);
+    }
     void flashScript(std::string_view script) override { flashed.emplace_back(script); }
     std::vector<std::string> commands, flashed;
 };

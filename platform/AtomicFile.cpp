@@ -116,12 +116,13 @@ ReadStatus readWholeFile(std::string_view path, std::string& out) {
 
 std::string replaceTempPath(std::string_view path) { return std::string(path) + ".kavtmp"; }
 
-bool replaceFile(std::string_view path, std::string_view contents, FileAccess access) {
+bool replaceFile(std::string_view path, std::string_view contents, FileAccess access,
+                 LinkAtPath links) {
     const mode_t allowed = access == FileAccess::groupOnly ? 0660 : 0666;
-    std::string target = followLink(path);
+    std::string target = links == LinkAtPath::follow ? followLink(path) : std::string(path);
     std::string temp = replaceTempPath(target);
     struct stat old {};
-    bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    bool hadOld = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A file this process may not write stays as it is, as it would without the rename.
     if (hadOld && ::access(target.c_str(), W_OK) != 0) return false;
     int fd = createFreshTemp(temp, allowed);

@@ -22,12 +22,19 @@ enum class FileAccess {
     groupOnly, // 0660 at most: a new one so, and an existing one loses the others' rights
 };
 
+// What replaceFile does with a symbolic link at the path.
+enum class LinkAtPath {
+    follow,  // its target is replaced
+    replace, // the link itself is replaced (a folder others may write into)
+};
+
 // Replaces the file with `contents`. The caller holds a FileWriteLock for `path`: the
 // temporary file has one fixed name per target, so a writer killed half way leaves one
 // stale temporary that the next writer reuses. A symbolic link is followed and its target
-// replaced; an existing file keeps its mode (within `access`) and, where allowed, its owner.
+// replaced unless `links` says otherwise; an existing file keeps its mode (within
+// `access`) and, where allowed, its owner.
 bool replaceFile(std::string_view path, std::string_view contents,
-                 FileAccess access = FileAccess::shared);
+                 FileAccess access = FileAccess::shared, LinkAtPath links = LinkAtPath::follow);
 
 // Makes an earlier replaceFile durable: syncs the file and its folder entry.
 bool syncFileAndFolder(std::string_view path);

@@ -65,9 +65,10 @@ ChildProcess::~ChildProcess() {
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : pid_(other.pid_), inputFd_(other.inputFd_) {
+    : pid_(other.pid_), inputFd_(other.inputFd_), endedStatus_(other.endedStatus_) {
     other.pid_ = -1;
     other.inputFd_ = -1;
+    other.endedStatus_ = -1;
 }
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
@@ -75,14 +76,16 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
         finish(3000);
         pid_ = other.pid_;
         inputFd_ = other.inputFd_;
+        endedStatus_ = other.endedStatus_;
         other.pid_ = -1;
         other.inputFd_ = -1;
+        other.endedStatus_ = -1;
     }
     return *this;
 }
 
 ChildProcess ChildProcess::startWithInputPipe(const std::vector<std::string>& argv,
-                                              size_t pipeBytes) {
+                                              size_t pipeBytes, Output output) {
     ChildProcess child;
     if (argv.empty() || argv[0].empty()) return child;
     int fds[2];
@@ -99,6 +102,10 @@ ChildProcess ChildProcess::startWithInputPipe(const std::vector<std::string>& ar
     // dup2 clears close-on-exec on the copy; every other descriptor of ours is
     // close-on-exec, so the child holds no copy of the write end and sees end of input.
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    if (output == Output::discarded) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none, defaults;
@@ -144,9 +151,26 @@ void ChildProcess::closeInput() {
     closeFd(inputFd_);
 }
 
+bool ChildProcess::hasEnded() {
+    if (pid_ <= 0) return true;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid_, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    endedStatus_ = r == pid_ ? exitCode(status) : -1;
+    pid_ = -1;
+    return true;
+}
+
 int ChildProcess::finish(int waitMs) {
     closeInput();
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) {
+        const int status = endedStatus_;
+        endedStatus_ = -1;
+        return status;
+    }
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {

@@ -23,9 +23,10 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File File::open(std::string_view path, Mode mode, Share share) {
+File File::open(std::string_view path, Mode mode, Share share, Links links) {
     File f;
     int flags = O_CLOEXEC;
+    if (links == Links::refuse) flags |= O_NOFOLLOW;
     switch (mode) {
     case Mode::read: flags |= O_RDONLY; break;
     case Mode::readWrite: flags |= O_RDWR | O_CREAT; break;

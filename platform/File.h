@@ -22,6 +22,10 @@ public:
         none,   // no lock
         shared, // shared flock, held while open (audio being played)
     };
+    enum class Links {
+        follow, // a symbolic link opens what it points to
+        refuse, // a symbolic link does not open (ELOOP): files others put in a folder
+    };
 
     File() = default;
     ~File();
@@ -31,7 +35,8 @@ public:
     File& operator=(const File&) = delete;
 
     // Opens the file; check isOpen(). errno-style reason in lastError().
-    static File open(std::string_view path, Mode mode, Share share = Share::none);
+    static File open(std::string_view path, Mode mode, Share share = Share::none,
+                     Links links = Links::follow);
 
     bool isOpen() const { return fd_ >= 0; }
     int lastError() const { return error_; }

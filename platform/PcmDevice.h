@@ -92,6 +92,9 @@ public:
     virtual bool isOpen() const = 0;
     // Why the last open() failed, in the back end's own words; empty when it has none.
     virtual std::string lastOpenError() const { return {}; }
+    // Frames of finished blocks that have not been heard yet (still in the sound card's
+    // buffer); 0 for a device that finishes a block as it plays it. Safe from any thread.
+    virtual int64_t unheardFrames() const { return 0; }
 
     // Software volume, acting on the next samples that reach the device.
     void setGain(int32_t q24) { gain_.store(q24 < 0 ? 0 : q24, std::memory_order_relaxed); }

@@ -48,6 +48,8 @@ public:
     // Ends a wait() at once, or the next one if none is under way. Safe from any thread.
     virtual void wake() = 0;
     virtual void close() = 0;
+    // Frames it has taken that have not been played yet (0 for a paced stream).
+    virtual int64_t delayFrames() { return 0; }
 };
 
 } // namespace kav::platform

@@ -112,6 +112,7 @@ void QueuedPcmDevice::step(std::unique_lock<std::mutex>& lock) {
         offset_ = 0;
         pending_ = queue_.render(std::min(room, periodFrames_), silent_ ? nullptr : scratch_.data(),
                                  gain(), completed);
+        unheard_.store(stream_->delayFrames() + int64_t(pending_), std::memory_order_release);
     }
     if (completed) {
         thread_.notify(lock);

@@ -8,6 +8,7 @@
 #include "platform/PcmDeviceQueue.h"
 #include "platform/PcmStream.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     void close() override;
     bool isOpen() const override;
     std::string lastOpenError() const override { return openError_; }
+    int64_t unheardFrames() const override { return unheard_.load(std::memory_order_acquire); }
 
 protected:
     PcmStream& stream() const { return *stream_; }
@@ -52,6 +54,8 @@ private:
     size_t offset_ = 0;  // frames of scratch_ already written
     size_t pending_ = 0; // frames of scratch_ still to write
     bool paused_ = false;
+    // Rendered frames not yet heard: those the stream holds and those not yet written.
+    std::atomic<int64_t> unheard_{0};
 };
 
 } // namespace kav::platform

@@ -65,6 +65,11 @@ bool VirtualPcmDevice::isOpen() const {
     return open_;
 }
 
+int64_t VirtualPcmDevice::unheardFrames() const {
+    std::lock_guard lock(mutex_);
+    return behaviour_.unheardFrames;
+}
+
 void VirtualPcmDevice::advanceFrames(int64_t frames) {
     if (frames <= 0) return;
     Notify notify;

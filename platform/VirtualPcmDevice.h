@@ -14,6 +14,7 @@ struct VirtualPcmBehaviour {
     PcmResult convertOpen = PcmResult::ok; // answer to an open in convert mode
     bool holdBuffers = false;              // like a hung driver: nothing ever comes back
     bool keepSamples = true;               // record the played samples
+    int64_t unheardFrames = 0;             // frames a sound card would still hold
 };
 
 class VirtualPcmDevice final : public PcmDevice {
@@ -28,6 +29,7 @@ public:
     void reset() override;
     void close() override;
     bool isOpen() const override;
+    int64_t unheardFrames() const override;
 
     // Lets `frames` frames of time pass (nothing happens while closed or paused, except
     // that the clock moves).

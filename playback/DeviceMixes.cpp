@@ -100,8 +100,8 @@ int64_t DeviceMixes::cueOutFrames() const {
     return cueOutFrames_;
 }
 
-void DeviceMixes::queueNextLocked(int device, SourceRef stream) {
-    devices_[size_t(device)].pending.push(stepFrame_, stream.shared());
+void DeviceMixes::queueNextLocked(int device, SourceRef stream, bool cut) {
+    devices_[size_t(device)].pending.push(stepFrame_, stream.shared(), cut);
     if (device == leader_) queuedForLeader_ = true;
 }
 
@@ -120,7 +120,7 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
     for (int64_t at = from; at < end;) {
         // Under the mix lock: how far this device may play, and the item that begins there.
         int64_t until;
-        std::shared_ptr<AudioSource> next;
+        SwitchQueue::Switch next;
         {
             std::unique_lock lock(mutex_);
             if (at >= horizon_) {
@@ -136,7 +136,12 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
         }
         play(dev, frameSpan(out, at - from, until - from));
         at = until;
-        if (next) dev.next = SourceRef(std::move(next));
+        if (next.stream && next.cut) {
+            dev.current = SourceRef(std::move(next.stream));
+            dev.next.reset();
+        } else if (next.stream) {
+            dev.next = SourceRef(std::move(next.stream));
+        }
     }
     dev.framesRead = end;
 }
@@ -162,25 +167,50 @@ void DeviceMixes::decide(int device, int64_t at, int64_t end, std::unique_lock<s
     int64_t cueIn = stepper_.lookAhead();
     // A step that queues nothing (a command, a missing record) lets the next entry begin
     // at once.
-    for (int steps = 0; steps < kStepsPerRead && !overlapping; ++steps) {
-        if (framesBeforeNext(dev, played, cueIn) >= end - at - played) break;
-        std::optional<int64_t> plan = stepper_.mayStep();
-        if (!plan && stepper_.wantsSupply()) {
-            unlocked([&] { stepper_.awaitSupply(); });
-            plan = stepper_.mayStep();
+    for (int steps = 0; steps < kStepsPerRead; ++steps) {
+        // An exact time whose frame falls in this read: the timed head begins there, cutting
+        // off what plays, unless an ordinary step comes first. One whose frame has been read
+        // already would be heard late; the exact-time watch cuts for it instead.
+        const std::optional<int64_t> cutFrame = stepper_.timedCutFrame(device);
+        const bool cutHere = cutFrame && *cutFrame >= at && *cutFrame < end;
+        const int64_t cutAt = cutHere ? std::max<int64_t>(*cutFrame - at, played) : 0;
+        if (overlapping && !cutHere) break;
+        int64_t m = overlapping ? end - at : framesBeforeNext(dev, played, cueIn);
+        bool step = m < end - at - played;
+        if (step && !(cutHere && cutAt <= played + std::max<int64_t>(m, 0))) {
+            std::optional<int64_t> plan = stepper_.mayStep();
+            if (!plan && stepper_.wantsSupply()) {
+                unlocked([&] { stepper_.awaitSupply(); });
+                plan = stepper_.mayStep();
+            }
+            step = plan && roomForStep();
+            if (step) {
+                cueIn = *plan;
+                m = framesBeforeNext(dev, played, cueIn);
+                step = m < end - at - played;
+            }
+            if (step && !(cutHere && cutAt <= played + std::max<int64_t>(m, 0))) {
+                played += std::max<int64_t>(m, 0);
+                stepFrame_ = at + played;
+                queuedForLeader_ = false;
+                stepper_.beginStep();
+                unlocked([&] { stepper_.prepareStep(); });
+                stepper_.finishStep();
+                overlapping = queuedForLeader_;
+                cueIn = stepper_.lookAhead();
+                continue;
+            }
         }
-        if (!plan || !roomForStep()) break;
-        cueIn = *plan;
-        const int64_t m = framesBeforeNext(dev, played, cueIn);
-        if (m >= end - at - played) break;
-        played += std::max<int64_t>(m, 0);
+        if (!cutHere) break;
+        played = cutAt;
         stepFrame_ = at + played;
         queuedForLeader_ = false;
-        stepper_.beginStep();
+        stepper_.beginCutStep();
         unlocked([&] { stepper_.prepareStep(); });
         stepper_.finishStep();
-        overlapping = queuedForLeader_;
         cueIn = stepper_.lookAhead();
+        // What was queued begins alone; nothing more is decided in this read.
+        if (queuedForLeader_) break;
     }
     horizon_ = end;
     leader_ = -1;

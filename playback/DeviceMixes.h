@@ -80,9 +80,9 @@ public:
     // For the step, mix lock held.
     int deviceCountLocked() const { return deviceCount_; }
     bool hasMixLocked(int device) const { return mixes_[size_t(device)] > 0; }
-    // The step's stream for a device, started at the step's frame. A device without a mix
-    // gets none.
-    void queueNextLocked(int device, SourceRef stream);
+    // The step's stream for a device, started at the step's frame (with `cut`, alone: what
+    // plays there stops). A device without a mix gets none.
+    void queueNextLocked(int device, SourceRef stream, bool cut = false);
     void setCueOutFramesLocked(int64_t frames) { cueOutFrames_ = frames; }
 
     // Locked reads for tests and the engine's callers.

@@ -23,6 +23,14 @@ public:
     // Without the lock: waits a little for the scheduler to supply the playlist.
     virtual void awaitSupply() = 0;
 
+    // Mix lock: the frame of the timeline at which a timed head entry must begin (the
+    // frame that plays at its moment on `device`'s output), when its moment is ahead and
+    // the output's frame clock tells; the mixes start it there with a cut.
+    virtual std::optional<int64_t> timedCutFrame(int device) = 0;
+    // Mix lock: begins a step that takes the timed head for that cut (prepared and
+    // finished as any step).
+    virtual void beginCutStep() = 0;
+
     // The engine step in three parts: takes the next entry (mix lock); reads its record and
     // opens its audio (without the lock); queues what it opened on the mixes (mix lock).
     virtual void beginStep() = 0;

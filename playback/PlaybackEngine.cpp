@@ -1,6 +1,7 @@
 #include "playback/PlaybackEngine.h"
 
 #include "audio/ItemStream.h"
+#include "audio/OutputClock.h"
 #include "audio/TimeText.h"
 #include "audio/resample/Resample.h"
 #include "core/Ini.h"
@@ -14,6 +15,7 @@
 #include "playback/PlaylistEntry.h"
 #include "playback/PlaylistSupply.h"
 #include "playback/ScreenFlash.h"
+#include "playback/ScriptCommand.h"
 #include "playback/ScriptPluginRunner.h"
 #include "playback/StatusDisplay.h"
 #include "schedule/FailedItems.h"
@@ -25,8 +27,6 @@
 
 namespace kav {
 namespace {
-
-constexpr std::string_view kExecMarker = "--EXEC";
 
 // "<prefix>"<text>"<space>", the form of the engine's error lines.
 std::string quoted(std::string_view prefix, std::string_view text) {
@@ -145,6 +145,35 @@ void PlaybackEngine::awaitSupply() {
     if (PlaylistSupply* supply = supply_) supply->awaitSupply(kSupplyWaitMs);
 }
 
+void PlaybackEngine::setOutputClock(int device, const OutputClock* clock) {
+    if (device < 0 || device >= kMaxDevices) return;
+    std::lock_guard mix(mixes_.mutex());
+    clocks_[size_t(device)] = clock;
+}
+
+std::optional<int64_t> PlaybackEngine::timedCutFrame(int device) {
+    const Moment at = playlist_.headPlayAt();
+    if (at == 0 || cutPending_ || flags_.engineStopped || flags_.externalProgramRunning)
+        return std::nullopt;
+    const int64_t atMs = at * 1000;
+    if (atMs <= clock_.nowMs()) return std::nullopt; // late: the watch's cut takes it
+    // The leading device's own clock, else any output's: they started together.
+    const OutputClock* clock = clocks_[size_t(device)];
+    for (int d = 0; d < kMaxDevices && !clock; ++d) clock = clocks_[size_t(d)];
+    if (!clock) return std::nullopt;
+    const std::optional<PlayedFrames> played = clock->playedFrames();
+    if (!played) return std::nullopt;
+    return played->frames + (atMs - played->atMs) * kRate / 1000;
+}
+
+void PlaybackEngine::beginCutStep() {
+    // The entry is taken as at its moment, and its lines are stamped with it: it is heard
+    // then, not now.
+    takeDueAt(playlist_.headPlayAt());
+    step_.cut = true;
+    heldPlayAt_ = 0;
+}
+
 bool PlaybackEngine::claimCut() {
     std::lock_guard mix(mixes_.mutex());
     const Moment at = playlist_.headPlayAt();
@@ -156,11 +185,15 @@ bool PlaybackEngine::claimCut() {
 // --- the step --------------------------------------------------------------------------
 
 void PlaybackEngine::beginStep() {
+    takeDueAt(clock_.now());
+}
+
+void PlaybackEngine::takeDueAt(Moment at) {
     step_ = Step{};
-    step_.at = clock_.now();
+    step_.at = at;
     for (int d = 0; d < mixes_.deviceCountLocked(); ++d)
         step_.devices[size_t(d)] = mixes_.hasMixLocked(d);
-    step_.taken = playlist_.takeFirstDue(step_.at, step_.entry);
+    step_.taken = playlist_.takeFirstDue(at, step_.entry);
     if (step_.taken || playlist_.count() > 0) return;
     flags_.engineStopped = true;
     flags_.runOut = true;
@@ -193,7 +226,7 @@ void PlaybackEngine::finishStep() {
     for (int d = 0; d < kMaxDevices; ++d) {
         SourceRef& stream = step_.streams[size_t(d)];
         if (stream.get() && stream->ok() && mixes_.hasMixLocked(d))
-            mixes_.queueNextLocked(d, std::move(stream));
+            mixes_.queueNextLocked(d, std::move(stream), step_.cut);
     }
     step_ = Step{};
 }
@@ -254,7 +287,7 @@ void PlaybackEngine::runScript(const std::string& record) {
     if (exec != std::string::npos) {
         const std::string_view command = std::string_view(*script).substr(exec);
         if (ScriptPluginRunner* runner = plugins_)
-            runner->runScriptPlugin(command);
+            runner->runScriptPlugin(command, record);
         else
             log(kSystemLog, "Unable to run plugin: " + std::string(command));
         script->resize(exec);
@@ -313,7 +346,9 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
 
     int32_t interval = readKey(settingsFile_, setting::sequenceIntervalRawSecs);
     if (!readKey(settingsFile_, setting::sequencePlayStart)) interval += lengthMs / 1000;
-    afterStep([file = settingsFile_, interval] { writeKey(file, setting::sequenceIntervalSecs, interval); });
+    afterStep([file = settingsFile_, interval] {
+        writeKey(file, setting::sequenceIntervalSecs, interval);
+    });
     if (readKey(settingsFile_, setting::playlistLoop)) {
         playlist_.appendEntry(makeItemEntry(entry.category(), record, 0));
     }

@@ -25,6 +25,7 @@
 namespace kav {
 
 class Dispatcher;
+class OutputClock;
 class EngineControl;
 class FailedItems;
 class LogWriter;
@@ -63,6 +64,9 @@ public:
     void setPlaylistSupply(PlaylistSupply* supply) { supply_ = supply; }
     // Where items whose audio cannot be played are noted, so they are not picked again.
     void setFailedItems(FailedItems* failed) { failed_ = failed; }
+    // The frame clock of a device's output (null: none), which places exact-time cuts on
+    // the frame that plays at the moment. Set while the output plays.
+    void setOutputClock(int device, const OutputClock* clock);
     // Where the step's file writes (log lines, the rotation interval) are posted: they run
     // once the output threads have let go of their locks. Without one they run at once.
     void setWriteDispatcher(Dispatcher* writes) { writes_ = writes; }
@@ -112,6 +116,7 @@ private:
         std::array<bool, kMaxDevices> devices{}; // which devices have a mix
         std::array<SourceRef, kMaxDevices> streams;
         std::optional<int64_t> cueOutFrames;
+        bool cut = false; // an exact-time cut: the item begins alone
     };
 
     // MixStepper.
@@ -119,10 +124,14 @@ private:
     std::optional<int64_t> mayStep() override;
     bool wantsSupply() override;
     void awaitSupply() override;
+    std::optional<int64_t> timedCutFrame(int device) override;
+    void beginCutStep() override;
     void beginStep() override;
     void prepareStep() override;
     void finishStep() override;
 
+    // Begins a step that takes the first entry due at `at`, its lines stamped with `at`.
+    void takeDueAt(Moment at);
     // Whether the timed head makes the programme wait for the cut; notes it.
     bool timedHeadWaits(Moment now);
     // Cue-in frames of the entry the step would take now, if any.
@@ -164,6 +173,7 @@ private:
     bool cutPending_ = false;            // the exact-time cut has been decided
     bool stoppedDry_ = false;            // the engine stopped because the playlist ran dry
     uint64_t suppliedAt_ = ~uint64_t(0); // playlist change the scheduler was last waited for
+    std::array<const OutputClock*, kMaxDevices> clocks_{};
     // The step under way: begun with the mix lock, prepared under the engine lock while
     // no other device may lead, finished with the mix lock.
     Step step_;

@@ -122,6 +122,18 @@ bool Playlist::insertEntry(const PlaylistEntry& entry, int index) {
     return true;
 }
 
+bool Playlist::insertEntries(std::span<const PlaylistEntry> entries, int index) {
+    {
+        std::lock_guard lock(mutex_);
+        const int count = count_.load(std::memory_order_relaxed);
+        if (entries.size() > size_t(kMaxEntries - count)) return false;
+        int at = (index < 0 || index > count) ? count : index;
+        for (const PlaylistEntry& e : entries) insertLocked(e, at++);
+    }
+    changed();
+    return true;
+}
+
 void Playlist::removeEntryAt(int index) {
     PlaylistEntry removed;
     {

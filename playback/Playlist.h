@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // or negative, appends; later entries move down.
     bool insertEntry(const PlaylistEntry& entry, int index);
     bool appendEntry(const PlaylistEntry& entry) { return insertEntry(entry, -1); }
+    // The entries in their order from `index` on, as one change: the engine takes none of
+    // them before all are in. Refused, with nothing inserted, when they do not all fit.
+    bool insertEntries(std::span<const PlaylistEntry> entries, int index);
     // Nothing when out of range; a temporary entry's file is deleted.
     void removeEntryAt(int index);
     // The first entry whose display name equals `name` (ASCII case ignored).

@@ -17,14 +17,16 @@ public:
     struct Switch {
         int64_t frame = 0;
         std::shared_ptr<AudioSource> stream;
+        // An exact-time cut: what plays stops there and the stream plays alone.
+        bool cut = false;
     };
 
     bool empty() const { return count_ == 0; }
     bool full() const { return count_ == kSlots; }
     const Switch& front() const { return slots_[head_]; }
     // Does nothing when full: the leading device makes room before it steps.
-    void push(int64_t frame, std::shared_ptr<AudioSource> stream);
-    std::shared_ptr<AudioSource> pop();
+    void push(int64_t frame, std::shared_ptr<AudioSource> stream, bool cut = false);
+    Switch pop();
     void clear();
 
 private:

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs; quiet and quick when they are all there.
-# usage: scripts/deps.sh build|test|run
+# usage: scripts/deps.sh build|test|run|shots
 set -euo pipefail
 job=${1:-build}
 
 build=(build-essential cmake ninja-build pkg-config libasound2-dev libcurl4-openssl-dev
-       libespeak-ng-dev libcrypt-dev)
+       libespeak-ng-dev libcrypt-dev qt6-base-dev libx11-dev)
 test=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-      sox lame mpg123 ffmpeg espeak-ng libsoxr-dev libsamplerate0-dev alsa-utils vsftpd)
+      sox lame mpg123 ffmpeg espeak-ng libsoxr-dev libsamplerate0-dev alsa-utils vsftpd time
+      xvfb xauth xdotool)
 run=(sox lame espeak-ng alsa-utils)
+# The README's screenshot (scripts/screenshot.sh).
+shots=(xvfb xauth xdotool imagemagick)
 
 case "$job" in
     build) want=("${build[@]}") ;;
     test) want=("${build[@]}" "${test[@]}") ;;
     run) want=("${build[@]}" "${run[@]}") ;;
-    *) echo "deps.sh: unknown job '$job' (build, test or run)" >&2; exit 2 ;;
+    shots) want=("${build[@]}" "${run[@]}" "${shots[@]}") ;;
+    *) echo "deps.sh: unknown job '$job' (build, test, run or shots)" >&2; exit 2 ;;
 esac
 
 missing=()

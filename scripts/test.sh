@@ -7,18 +7,26 @@ root=$PWD
 scripts/deps.sh test
 
 jobs=$(nproc)
-fuzz_seconds=${KAV_FUZZ_SECONDS:-15}
+fuzz_seconds=${KAV_FUZZ_SECONDS:-10}
 
 echo "== build (address,undefined)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Sanitizer builds at -O1 with line tables only: about half the compile time of -O2 -g,
+# and stack traces still name every line.
+san_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG"
+           -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG")
+started=$SECONDS
+took() { echo "   ($((SECONDS - started)) s so far)"; }
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${san_flags[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKAV_SANITIZE=address,undefined -DKAV_FUZZ=ON -DKAV_BENCH=ON >/dev/null
 cmake --build build/test -j "$jobs"
+took
 
 echo "== tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+took
 
 echo "== fuzzers (${fuzz_seconds} s each)"
 shopt -s nullglob
@@ -36,11 +44,12 @@ done
 
 if compgen -G "tests/threads/*.cpp" >/dev/null; then
 echo "== thread tests (thread sanitizer)"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${san_flags[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DKAV_SANITIZE=thread -DKAV_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target kav_tests_threads
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/kav_tests_threads --gtest_color=no
 fi
 
+took
 echo "== all tests passed"

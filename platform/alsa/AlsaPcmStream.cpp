@@ -33,6 +33,12 @@ PcmStreamOpen AlsaPcmStream::open(const PcmFormat& format, PcmOpenMode mode) {
     return opened.stream();
 }
 
+int64_t AlsaPcmStream::delayFrames() {
+    snd_pcm_sframes_t delay = 0;
+    if (!pcm_ || snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) return 0;
+    return int64_t(delay);
+}
+
 int64_t AlsaPcmStream::write(std::span<const int16_t> samples) {
     // Once more after a recovery, which leaves the stream ready for data.
     for (int attempt = 0; attempt < 2; ++attempt) {

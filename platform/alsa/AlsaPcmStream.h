@@ -25,6 +25,7 @@ public:
     void drop() override;
     void wait(size_t frames, int timeoutMs) override;
     void wake() override { poll_.wake(); }
+    int64_t delayFrames() override;
     void close() override;
 
     const std::string& name() const { return name_; }

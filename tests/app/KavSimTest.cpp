@@ -110,13 +110,13 @@ TEST(KavSim, SimulatesAStretchOfTheDayTheSameWayTwice) {
         EXPECT_LE(timed[i], kExactTimes[i] + 1);
     }
     // The rotation keeps its interval: never sooner, and at most two tracks later (one
-    // playing when it came due, one queued ahead), unless a cut of the outputs (the daily
-    // restart, an exact time) moved the queue forward in between.
+    // playing when it came due, one queued ahead), unless a cut (the daily restart, which
+    // closes the outputs, or an exact time) moved the queue forward in between.
     int32_t last = -1;
     bool cut = false;
     size_t rotations = 0, checked = 0;
     for (const auto& [t, m] : system) {
-        if (m == "Player \"Default\" is off.") cut = true;
+        if (m == "Player \"Default\" is off." || m == "Announcement: Timed") cut = true;
         if (m != "Announcement: Rotation") continue;
         ++rotations;
         if (last >= 0 && !cut) {

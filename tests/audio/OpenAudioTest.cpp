@@ -93,6 +93,9 @@ TEST(OpenAudio, RawTemporaryFilesFollowTheirSize) {
     EXPECT_EQ(s->length(), 4);
     EXPECT_EQ(readFrames(*s, 3), (std::vector<Sample>{32, 80, 0}));
     EXPECT_EQ(openRawTemp(dir.file("missing.aud"))->status(), SourceStatus::notOpened);
+    // Temporary files come from other programs: one that is a link does not open.
+    std::filesystem::create_symlink(path, dir.file("link.aud"));
+    EXPECT_EQ(openRawTemp(dir.file("link.aud"))->status(), SourceStatus::notOpened);
 }
 
 // Each kind of file, cut to half its data while it plays: the source ends where the data

@@ -161,6 +161,39 @@ TEST_F(WaveOutPlayerTest, StartPausedPlaysNothingUntilResumed) {
     EXPECT_EQ(backend.device(0)->played()[0], rampValue(0, 0));
 }
 
+// The frame clock: from the moment playing starts, the frames the device has played and
+// when, less what the sound card still holds; nothing without a clock or once stopped.
+TEST_F(WaveOutPlayerTest, TheFrameClockTellsWhenWhatPlayed) {
+    for (const int64_t unheard : {int64_t(0), int64_t(2205)}) {
+        SCOPED_TRACE(unheard);
+        platform::VirtualPcmBehaviour behaviour;
+        behaviour.unheardFrames = unheard;
+        backend.setBehaviour(0, behaviour);
+        auto p = makePlayer();
+        ASSERT_TRUE(p->play(SourceRef::make<RampSource>(44100, 2, 44100 * 10), true));
+        EXPECT_FALSE(p->playedFrames()); // no clock yet
+        p->stop();
+        p->setClock(&clock);
+        ASSERT_TRUE(p->play(SourceRef::make<RampSource>(44100, 2, 44100 * 10), true));
+        run(*p, 500);
+        EXPECT_FALSE(p->playedFrames()); // paused: not playing yet
+        p->resume();
+        const int64_t startMs = clock.nowMs();
+        ASSERT_TRUE(p->playedFrames());
+        EXPECT_EQ(p->playedFrames()->frames, 0);
+        EXPECT_EQ(p->playedFrames()->atMs, startMs);
+        for (int i = 0; i < 3; ++i) {
+            clock.advanceMs(100);
+            run(*p, 100);
+        }
+        ASSERT_TRUE(p->playedFrames());
+        EXPECT_EQ(p->playedFrames()->frames, 3 * 4410 - unheard);
+        EXPECT_EQ(p->playedFrames()->atMs, startMs + 300);
+        p->stop();
+        EXPECT_FALSE(p->playedFrames());
+    }
+}
+
 TEST_F(WaveOutPlayerTest, SeekRestartsFromTheNewFrame) {
     auto p = makePlayer();
     ASSERT_TRUE(p->play(SourceRef::make<RampSource>(44100, 1, 44100 * 30)));

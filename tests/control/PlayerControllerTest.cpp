@@ -72,49 +72,51 @@ TEST_F(PlayerControllerTest, PlayNowWhileStoppedStopsAgainAfterTheAnnouncement) 
     EXPECT_EQ(test::logMessages(logFile(kAnnouncementsLog, "2026-03-02")), Lines{"Ann"});
 }
 
-TEST_F(PlayerControllerTest, ExactTimeEntryStartsInItsSecond) {
-    // The item before it ends long after the moment (cut), just after it (the output has
-    // read past its end 6.4 s before), or before it: then silence until the moment, also
-    // for longer than the mix's running margin, with the outputs open throughout.
+// An exact-time entry starts on the frame that plays at its moment, on the outputs that
+// play: what plays before it is cut there (the item before it ends long after the moment,
+// just after it, or before it, and then silence until the moment, also for longer than the
+// mix's running margin). One queued too late for the outputs' read-ahead (2 s before its
+// moment) is started by the exact-time watch's cut instead, in its second.
+TEST_F(PlayerControllerTest, ExactTimeEntryStartsOnTheFrameOfItsMoment) {
     struct Case {
         double trackSeconds;
-        double heardMusicSeconds;
         int atSecond;
+        int queuedSecond; // when the entry is queued
+        bool onTheFrame;  // started by the outputs that play, on its frame
     };
-    for (const Case& c :
-         {Case{60.0, 20.0, 20}, Case{22.0, 20.0, 20}, Case{12.0, 12.0, 20}, Case{5.0, 5.0, 50}}) {
-        SCOPED_TRACE(c.trackSeconds);
+    for (const Case& c : {Case{60.0, 20, 0, true}, Case{22.0, 20, 0, true}, Case{12.0, 20, 0, true},
+                          Case{5.0, 50, 0, true}, Case{60.0, 20, 18, false}}) {
+        SCOPED_TRACE(std::to_string(c.trackSeconds) + " " + std::to_string(c.queuedSecond));
         const std::string track = music("Track", c.trackSeconds, 1600);
         const std::string timed = announcement("Timed", 3.0, 4800);
         SimulatedPlayer& sim = startAt("2026-03-02 10:00:00", {"kav"}, true);
+        const int64_t startMs = test::wallMs("2026-03-02 10:00:00");
         player().playlist().appendEntry(makeItemEntry(kCategoryMusic, track, 0));
-        const Moment at = test::wallMs("2026-03-02 10:00:00") / 1000 + c.atSecond;
+        const Moment at = startMs / 1000 + c.atSecond;
+        sim.runUntil(startMs + c.queuedSecond * 1000);
         player().playlist().appendEntry(makeItemEntry(kCategoryAnnouncement, timed, at));
         sim.settle();
         ASSERT_TRUE(player().output(0).isOpen());
         const auto first = sim.devices().device(0);
         ASSERT_NE(first, nullptr);
-
-        // Just before its moment the entry still waits at the head of the playlist, and
-        // the first outputs still play.
-        sim.runUntil(at * 1000 - 500);
-        ASSERT_EQ(player().playlist().count(), 1);
-        EXPECT_EQ(player().playlist().snapshot()[0].playAt, at);
-        EXPECT_TRUE(sim.devices().device(0) == first) << "the outputs opened again early";
         sim.runUntil((at + 5) * 1000);
 
-        // The music played up to its end or to the cut within the second of the entry.
-        const std::vector<int16_t> music = first->played();
-        const int64_t musicFrames = int64_t(std::count(music.begin(), music.end(), 1600 >> 4)) / 2;
-        EXPECT_GE(musicFrames, int64_t(c.heardMusicSeconds * 44100));
-        EXPECT_LT(musicFrames, int64_t((c.heardMusicSeconds + 1) * 44100));
-        EXPECT_EQ(std::count(music.begin(), music.end(), 4800 >> 4), 0);
-        // The outputs opened again with the announcement at their first frame.
-        const auto second = sim.devices().device(0);
-        ASSERT_NE(second, first);
-        const std::vector<int16_t> heard = second->played();
-        ASSERT_GE(heard.size(), 2u);
-        EXPECT_EQ(heard[0], 4800 >> 4);
+        const auto device = sim.devices().device(0);
+        const std::vector<int16_t> heard = device->played();
+        const auto announcement = std::find(heard.begin(), heard.end(), int16_t(4800 >> 4));
+        ASSERT_NE(announcement, heard.end());
+        if (c.onTheFrame) {
+            EXPECT_TRUE(device == first) << "the outputs were opened again";
+            const int64_t frame = (announcement - heard.begin()) / 2;
+            EXPECT_EQ(frame, int64_t(c.atSecond) * 44100);
+            const int64_t musicFrames =
+                int64_t(std::count(heard.begin(), announcement, int16_t(1600 >> 4))) / 2;
+            EXPECT_EQ(musicFrames, int64_t(std::min<double>(c.trackSeconds, c.atSecond) * 44100));
+        } else {
+            // Cut by closing the outputs: the announcement is the first of the new ones.
+            EXPECT_TRUE(device != first);
+            EXPECT_EQ(announcement, heard.begin());
+        }
         const auto log = test::timedLog(logFile(kSystemLog, "2026-03-02"));
         const auto line = std::find_if(log.begin(), log.end(), [](const auto& l) {
             return l.second == "Announcement: Timed";
@@ -140,14 +142,12 @@ TEST_F(PlayerControllerTest, StartingWithATimedEntryAtTheHeadWaitsForItsMoment) 
     ASSERT_TRUE(player().output(0).isOpen());
     const auto first = sim.devices().device(0);
     sim.runUntil(test::wallMs("2026-03-02 10:00:25"));
-    // Silence until the cut at its second; the outputs opened again with it.
-    const std::vector<int16_t> before = first->played();
-    EXPECT_EQ(std::count(before.begin(), before.end(), 4800 >> 4), 0);
-    const auto second = sim.devices().device(0);
-    ASSERT_TRUE(second != first) << "the outputs were not cut";
-    const std::vector<int16_t> heard = second->played();
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard[0], 4800 >> 4);
+    // Silence from the start at 10:00:05 until the frame of 10:00:20.
+    EXPECT_TRUE(sim.devices().device(0) == first);
+    const std::vector<int16_t> heard = first->played();
+    const auto announcement = std::find(heard.begin(), heard.end(), int16_t(4800 >> 4));
+    ASSERT_NE(announcement, heard.end());
+    EXPECT_EQ((announcement - heard.begin()) / 2, 15 * 44100);
     const auto log = test::timedLog(logFile(kSystemLog, "2026-03-02"));
     const auto line = std::find_if(log.begin(), log.end(),
                                    [](const auto& l) { return l.second == "Announcement: Timed"; });

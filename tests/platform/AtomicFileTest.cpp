@@ -41,6 +41,20 @@ TEST(AtomicFile, ReplacesThroughALinkKeepsTheModeAndIgnoresPlantedTemporaries) {
     EXPECT_TRUE(syncFileAndFolder(link));
 }
 
+TEST(AtomicFile, InAFolderOthersWriteALinkIsReplacedNotFollowed) {
+    test::TempFolder dir("atomic-link");
+    const std::string victim = dir.file("victim");
+    const std::string list = dir.file("annlist.dat");
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, list);
+    ASSERT_TRUE(replaceFile(list, "list", FileAccess::shared, LinkAtPath::replace));
+    EXPECT_FALSE(fs::is_symlink(list));
+    EXPECT_EQ(test::readText(list), "list");
+    EXPECT_EQ(test::readText(victim), "precious");
+    ASSERT_TRUE(replaceFile(list, "again", FileAccess::shared, LinkAtPath::replace));
+    EXPECT_EQ(test::readText(list), "again");
+}
+
 TEST(AtomicFile, ReadsFilesLargerThanOneBuffer) {
     test::TempFolder dir("atomic");
     const std::string path = dir.file("big");

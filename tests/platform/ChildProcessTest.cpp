@@ -1,7 +1,9 @@
 #include "platform/ChildProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kav::platform {
 namespace {
@@ -26,6 +28,19 @@ TEST(ChildProcess, KillsAChildThatDoesNotEndInTime) {
     ChildProcess child = ChildProcess::startWithInputPipe({"sleep", "30"});
     ASSERT_TRUE(child.isRunning());
     EXPECT_EQ(child.finish(50), 128 + SIGKILL);
+}
+
+TEST(ChildProcess, TellsWithoutWaitingWhetherTheChildHasEnded) {
+    ChildProcess child = ChildProcess::startWithInputPipe({"sh", "-c", "read x; exit 5"});
+    ASSERT_TRUE(child.isRunning());
+    EXPECT_FALSE(child.hasEnded()); // it waits for its input
+    child.closeInput();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!child.hasEnded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(child.isRunning());
+    EXPECT_EQ(child.finish(0), 5); // the status of the child collected on the way
+    EXPECT_TRUE(ChildProcess().hasEnded());
 }
 
 TEST(ChildProcess, ProgramsThatDoNotExistDoNotStart) {

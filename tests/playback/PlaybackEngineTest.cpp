@@ -155,7 +155,9 @@ TEST_F(PlaybackEngineTest, EveryFileItemRewritesTheRotationInterval) {
 
 class RecordingPlugins final : public ScriptPluginRunner, public ScreenFlash {
 public:
-    void runScriptPlugin(std::string_view command) override { commands.emplace_back(command); }
+    void runScriptPlugin(std::string_view command, std::string_view) override {
+        commands.emplace_back(command);
+    }
     void flashScript(std::string_view script) override { flashed.emplace_back(script); }
     Lines commands, flashed;
 };

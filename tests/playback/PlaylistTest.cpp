@@ -75,6 +75,25 @@ TEST_F(PlaylistTest, InsertPositions) {
     EXPECT_EQ(notifications(), 6u);
 }
 
+TEST_F(PlaylistTest, EntriesInsertedTogetherAreOneChangeAndAllOrNone) {
+    playlist_.appendEntry(fileEntry("/m/a.raf"));
+    notifications();
+    const std::vector<PlaylistEntry> two{fileEntry("/m/x.raf"), fileEntry("/m/y.raf")};
+    ASSERT_TRUE(playlist_.insertEntries(two, 0));
+    EXPECT_EQ(names(playlist_), (std::vector<std::string>{"x", "y", "a"}));
+    EXPECT_EQ(notifications(), 1u);
+    ASSERT_TRUE(playlist_.insertEntries(two, 9)); // past the end: appended
+    EXPECT_EQ(names(playlist_), (std::vector<std::string>{"x", "y", "a", "x", "y"}));
+
+    while (playlist_.count() < Playlist::kMaxEntries - 1)
+        playlist_.appendEntry(fileEntry("/m/f.raf"));
+    notifications();
+    EXPECT_FALSE(playlist_.insertEntries(two, 0)); // one slot left: neither goes in
+    EXPECT_EQ(playlist_.count(), Playlist::kMaxEntries - 1);
+    EXPECT_EQ(names(playlist_).front(), "x");
+    EXPECT_EQ(notifications(), 0u);
+}
+
 TEST_F(PlaylistTest, HoldsAtMost255) {
     for (int i = 0; i < Playlist::kMaxEntries; ++i)
         ASSERT_TRUE(playlist_.appendEntry(fileEntry("/m/" + std::to_string(i) + ".raf", 10)));

@@ -1,0 +1,250 @@
+// Pictures of every window and dialog of the desktop program, for looking at them: a
+// player on a virtual clock with a small library and a playlist, each window shown and
+// grabbed to a PNG file. Run it on a real display or under Xvfb (offscreen has no fonts
+// of its own choice):  xvfb-run -a kav_ui_shots OUTPUT-FOLDER
+#include "control/CommandIds.h"
+#include "control/FlashScreenText.h"
+#include "control/PlaylistCommands.h"
+#include "core/ItemFiles.h"
+#include "playback/Logs.h"
+#include "schedule/Dayparts.h"
+#include "tests/ui/DesktopFixture.h"
+#include "ui/flash/FlashSettingsDialog.h"
+#include "ui/flash/FlashWindow.h"
+#include "ui/logs/LogsDialog.h"
+#include "ui/main/CommandActions.h"
+#include "ui/main/PlaylistModel.h"
+#include "ui/main/StartBanner.h"
+#include "ui/main/StatusPanel.h"
+#include "ui/options/DaypartDialog.h"
+#include "ui/options/OptionsSheet.h"
+#include "ui/password/EnterPasswordDialog.h"
+#include "ui/password/PasswordLockDialog.h"
+#include "ui/toolkit/LDBDisplay.h"
+#include "ui/toolkit/LeakSuppressions.h"
+#include "ui/toolkit/ProgressDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using namespace kav;
+
+namespace {
+
+QString out;
+
+void settleUi() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
+void save(QWidget* w, const char* name) {
+    settleUi();
+    const QString file = out + "/" + name + ".png";
+    w->grab().save(file);
+    std::printf("%s %dx%d\n", file.toLocal8Bit().constData(), w->width(), w->height());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    out = argc > 1 ? argv[1] : QStringLiteral("shots");
+    QDir().mkpath(out);
+
+    test::DesktopFixture f;
+    writeKey(f.settings(), setting::autostart, false);
+    writeKey(f.settings(), setting::micPage, true);
+    const char* announcements[] = {"1 Welcome to the store", "2 Store closes in 15 minutes",
+                                   "Fresh bakery offers", "Staff call: checkout 3"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string r = f.announcement(announcements[i], 8.0 + 7 * i, i);
+        writeItemScript(r, i == 0 ? "Good morning and welcome!\r\n--FLASH Today: 20% off all "
+                                    "shoes & bags."
+                                  : "Announcement script text.");
+    }
+    const std::string m1 = f.music("Sample Music Only 1", 40.0);
+    const std::string m2 = f.music("Sample Music Only 2", 35.0);
+    f.startAt("2026-03-02 10:00:00");
+    PlayerController& p = f.player();
+    for (const std::string& r : {m1, m2, m1})
+        p.playlist().appendEntry(makeItemEntry(kCategoryMusic, r, 0));
+    p.playlist().appendEntry(
+        makeItemEntry(kCategoryAnnouncement, f.folder(false) + "/Fresh bakery offers.raf", 0));
+    p.playlist().appendEntry(makeCommandEntry(kPlayerStopText));
+    f.settle();
+    p.context().status().setStatus(StatusDisplay::kMusic, "Sample Music Only 2", 35000);
+    p.context().status().setPosition(12400);
+    MainWindow& w = f.window();
+    w.statusPanel()->poll();
+    const int8_t levels[2] = {-8, 3};
+    w.showLevels(levels);
+    w.playlistView()->selectionModel()->select(
+        w.playlistModel().index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.refreshState();
+    w.resize(900, 580);
+    w.show();
+    save(&w, "main-window");
+
+    w.resize(MainWindow::kMinWidth, MainWindow::kMinHeight);
+    save(&w, "main-window-smallest");
+    w.resize(900, 580);
+
+    w.runCommand(command::kViewAnnouncementList);
+    save(&w, "main-window-playlist-only");
+    w.runCommand(command::kViewAnnouncementList);
+
+    QMenu* menus[] = {w.commands().loadMenu(), w.commands().announcementsMenu(),
+                      w.commands().playlistMenu()};
+    const char* menuNames[] = {"menu-load", "menu-announcements", "menu-playlist"};
+    for (int i = 0; i < 3; ++i) {
+        menus[i]->popup(w.mapToGlobal(QPoint(40, 40)));
+        save(menus[i], menuNames[i]);
+        menus[i]->hide();
+    }
+    for (QAction* a : w.menuBar()->actions()) {
+        if (a->text() != "&File" && a->text() != "&View" && a->text() != "Pla&yer" &&
+            a->text() != "&Music" && a->text() != "&Help")
+            continue;
+        QMenu* m = a->menu();
+        m->popup(w.mapToGlobal(QPoint(40, 40)));
+        const QString name = "menu-" + a->text().remove('&').toLower();
+        save(m, name.toLocal8Bit().constData());
+        m->hide();
+    }
+    f.tray().menu()->popup(w.mapToGlobal(QPoint(40, 40)));
+    save(f.tray().menu(), "tray-menu");
+    f.tray().menu()->hide();
+
+    // Dialogs run as the program runs them, grabbed from inside their loop.
+    auto shootModal = [](DialogBase& d, const char* name,
+                         std::function<void(QWidget*)> before = {}) {
+        test::onNextModal<QWidget>([&d, name, before](QWidget* shown) {
+            if (shown != &d) return;
+            if (before) before(shown);
+            save(&d, name);
+            d.reject();
+        });
+        d.runModal();
+    };
+
+    EnterPasswordDialog enter(&w, [](std::string_view) { return false; });
+    shootModal(enter, "enter-password");
+    {
+        EnterPasswordDialog wrong(&w, [](std::string_view) { return false; });
+        test::onNextModal<EnterPasswordDialog>([&](EnterPasswordDialog* e) {
+            test::onNextModal<QMessageBox>([](QMessageBox* box) {
+                save(box, "password-incorrect");
+                box->accept();
+            });
+            e->accept();
+            e->reject();
+        });
+        wrong.runModal();
+    }
+
+    writeKey(f.settings(), setting::securityCode, 16 | 64);
+    PasswordLockDialog lock(&w, f.settings(), f.view());
+    shootModal(lock, "password-lock");
+
+    FlashSettingsDialog flash(&w, f.settings());
+    shootModal(flash, "flash-settings");
+
+    const int d0 = addDaypart(f.settings());
+    setDaypartStart(f.settings(), d0, 7 * 3600);
+    setDaypartEnd(f.settings(), d0, 9 * 3600 + 1800);
+    setDaypartVolume(f.settings(), d0, -10);
+    setDaypartDays(f.settings(), d0, 0b0111110);
+    const int d1 = addDaypart(f.settings());
+    setDaypartStart(f.settings(), d1, 12 * 3600);
+    setDaypartEnd(f.settings(), d1, 14 * 3600);
+    setDaypartVolume(f.settings(), d1, 6);
+    const int d2 = addDaypart(f.settings());
+    setDaypartStart(f.settings(), d2, 22 * 3600);
+    setDaypartEnd(f.settings(), d2, 6 * 3600);
+    setDaypartVolume(f.settings(), d2, kDbSilence);
+    DaypartDialog dayparts(&w, f.settings());
+    shootModal(dayparts, "daypart-volume");
+    {
+        DaypartDialog muted(&w, f.settings());
+        shootModal(muted, "daypart-volume-muted-row",
+                   [&muted](QWidget*) { muted.list()->setCurrentRow(2); });
+    }
+
+    for (int t = 0; t < 3; ++t) {
+        OptionsSheet options(&w, p);
+        const char* names[] = {"options-general", "options-audio", "options-music-announcements"};
+        shootModal(options, names[t],
+                   [&options, t](QWidget*) { options.tabs()->setCurrentIndex(t); });
+    }
+
+    for (int day = 1; day <= 3; ++day) {
+        VirtualClock c;
+        c.setNowMs(test::localMomentOf(2026, 2, 27 + day, 9) * 1000);
+        writeLog(p.paths().logsFolder, c, kMusicLog, "Sample Music Only 1");
+        writeLog(p.paths().logsFolder, c, kAnnouncementsLog, "1 Welcome to the store");
+        writeLog(p.paths().logsFolder, c, kSystemLog, "KAV Ambiora Run");
+    }
+    LogsDialog logs(&w, p.paths().logsFolder);
+    shootModal(logs, "view-or-print-logs",
+               [&logs](QWidget*) { logs.list()->item(2)->setSelected(true); });
+
+    {
+        ProgressDialog progress(&w, "Install-on-Demand");
+        QTimer::singleShot(300, &progress, [&progress] { save(&progress, "progress"); });
+        progress.runJob([](JobProgress& job) {
+            job.setHeading("Copy File");
+            job.setStep("Sample Music Only 1.mp3");
+            job.setFraction(0.45);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            return true;
+        });
+    }
+
+    {
+        Question q;
+        q.text = "Do you want KAV to continue running in the background";
+        q.buttons = Question::Buttons::yesNoCancel;
+        q.icon = Question::Icon::question;
+        test::onNextModal<QMessageBox>([](QMessageBox* box) {
+            save(box, "question-close");
+            box->reject();
+        });
+        f.view().ask(q);
+    }
+
+    // The flash screen at the size of the screen, saved at half size.
+    writeKey(f.settings(), setting::screenFlash, true);
+    FlashScreenText text({});
+    FlashWindow screen(text, [&] { return f.settings(); });
+    text.flashScript("Good morning and welcome!\r\n--FLASH Today: 20% off all shoes & bags. "
+                     "Ask our staff at the checkout for your loyalty card.");
+    screen.showFlash();
+    settleUi();
+    screen.grab()
+        .scaledToWidth(screen.width() / 2, Qt::SmoothTransformation)
+        .save(out + "/flash-screen.png");
+    std::printf("%s/flash-screen.png (half of %dx%d)\n", out.toLocal8Bit().constData(),
+                screen.width(), screen.height());
+    screen.hide();
+
+    showStartBanner();
+    settleUi();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QSplashScreen") && top->isVisible()) save(top, "start-banner");
+    }
+    return 0;
+}
