@@ -59,6 +59,7 @@ protected:
         return done.get_future().get();
     }
     std::vector<std::string> systemLog() const {
+        if (!std::filesystem::is_directory(root_ + "/Logs")) return {};
         for (const auto& f : std::filesystem::directory_iterator(root_ + "/Logs")) {
             if (f.path().filename().string().rfind("System Log", 0) == 0)
                 return test::logMessages(f.path().string());
@@ -92,8 +93,12 @@ TEST_F(ControllerThreadTest, PlaysTakesCommandsAndEnds) {
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteSkip, std::nullopt); }), 1);
     EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemotePlayNow, std::string("Ann")); }),
               1);
-    // Play Now cuts the outputs, which open again with the announcement; the scheduler then
-    // queues behind it.
+    // Play Now cuts the outputs, which open again with the announcement; its log line is
+    // written once it sounds, and the scheduler then queues behind it.
+    EXPECT_TRUE(test::eventually([&] {
+        const std::vector<std::string> log = systemLog();
+        return std::find(log.begin(), log.end(), "Announcement: Ann") != log.end();
+    }));
     EXPECT_TRUE(test::eventually([&] {
         return onLoop([&] { return player.onRemoteCommand(kRemoteTotalMs, std::nullopt); }) > 0;
     }));
