@@ -13,4 +13,11 @@ std::string commonAppData();
 // The current user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
 std::string userConfigHome();
 
+// The current user's data folder: $XDG_DATA_HOME, else ~/.local/share.
+std::string userDataHome();
+
+// The current user's desktop folder: XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs, else
+// ~/Desktop.
+std::string userDesktopFolder();
+
 } // namespace kav::platform
