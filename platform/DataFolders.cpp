@@ -24,7 +24,10 @@ std::string homeFolder() {
 
 std::string chosenAppData() {
     if (const char* v = std::getenv("KAV_COMMON_APPDATA"); v != nullptr && v[0] != '\0') return v;
-    if (::access("/var/lib", W_OK) == 0) return "/var/lib";
+    // The package opens /var/lib/Orlenfeld to the service's group, which desktop users
+    // join, so that they reach the service's players.
+    if (::access("/var/lib/Orlenfeld", W_OK) == 0 || ::access("/var/lib", W_OK) == 0)
+        return "/var/lib";
     if (const char* v = absoluteEnv("XDG_DATA_HOME")) return v;
     return homeFolder() + "/.local/share";
 }

@@ -5,7 +5,8 @@
 namespace kav::platform {
 
 // The machine-wide application data folder: $KAV_COMMON_APPDATA when set, else /var/lib
-// when this process may write there (the service), else $XDG_DATA_HOME, else
+// when this process may write there or into /var/lib/Orlenfeld (the service and the
+// members of its group), else $XDG_DATA_HOME, else
 // ~/.local/share. Created, with its parents, when missing (failures are left to the
 // callers, which find no folder).
 std::string commonAppData();

@@ -1,5 +1,6 @@
-// kav-tool service install|remove|status: the unit that runs the default player before
-// anybody logs on, written into (or removed from) the system, or a root of a test.
+// kav-tool service install|remove|status|unit: the unit that runs the default player
+// before anybody logs on, written into (or removed from) the system, or a root of a test;
+// "unit" prints it (the package installs what it prints).
 #include "ToolCommand.h"
 
 #include "platform/ProcessStart.h"
@@ -14,7 +15,7 @@ namespace kav::tool {
 namespace {
 
 constexpr std::string_view kUsage =
-    "service install|remove|status [--root DIR] [--program PATH] [--user NAME] [--group NAME]";
+    "service install|remove|status|unit [--root DIR] [--program PATH] [--user NAME] [--group NAME]";
 
 // The running service manager re-reads its units; without one there is nothing to tell.
 void reloadServiceManager() {
@@ -27,7 +28,8 @@ void reloadServiceManager() {
 int runService(Args args) {
     if (args.empty()) return badUsage(kUsage);
     const std::string_view action = args[0];
-    if (action != "install" && action != "remove" && action != "status") return badUsage(kUsage);
+    if (action != "install" && action != "remove" && action != "status" && action != "unit")
+        return badUsage(kUsage);
     std::string root;
     ServiceUnitSettings unit;
     // The kav beside this kav-tool, as the package installs them.
@@ -53,6 +55,10 @@ int runService(Args args) {
         return badArgument("the program must be an absolute path");
     if (!root.empty() && root[0] != '/') root = std::filesystem::absolute(root).string();
 
+    if (action == "unit") {
+        std::fputs(serviceUnitText(unit).c_str(), stdout);
+        return 0;
+    }
     StartEntries entries(root.empty() ? SystemFolders::current() : SystemFolders::under(root),
                          unit);
     if (root.empty()) entries.setUnitsChanged(reloadServiceManager);
@@ -73,8 +79,9 @@ int runService(Args args) {
 
 const ToolCommandRegistrar registrar{{
     "service",
-    "service install|remove|status [--root DIR] [--program PATH] [--user NAME] [--group NAME]\n"
-    "    the service that plays before log-on (status: exit 0 when enabled, 1 when not)",
+    "service install|remove|status|unit [--root DIR] [--program PATH] [--user NAME] [--group NAME]\n"
+    "    the service that plays before log-on (status: exit 0 when enabled, 1 when not;\n"
+    "    unit: prints the unit file)",
     runService,
 }};
 
