@@ -4,6 +4,7 @@
 #include "core/InstancePaths.h"
 #include "core/Text.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataFolders.h"
 #include "platform/FileLock.h"
 #include "system/DesktopEntry.h"
 
@@ -58,7 +59,17 @@ std::string PlayerInstances::rowText(const Row& row) {
 }
 
 std::string PlayerInstances::statusText(const Row& row) {
-    return processes_.isRunning(row.name) ? "Running" : "Not Running";
+    // This player runs; asking its own socket would wait for the thread that asks.
+    const bool own = equalsNoCase(row.name, setup_.instanceName);
+    return own || processes_.isRunning(row.name) ? "Running" : "Not Running";
+}
+
+PlayerInstancesSetup playerInstancesSetup(std::string_view dataRoot, std::string_view instanceName,
+                                          std::string_view programPath) {
+    fs::path root(dataRoot);
+    if (!root.has_filename()) root = root.parent_path();
+    return {root.string(), root.parent_path().parent_path().string(), platform::userConfigHome(),
+            std::string(instanceName), std::string(programPath)};
 }
 
 bool PlayerInstances::nameTaken(std::string_view name) const {

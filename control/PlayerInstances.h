@@ -41,6 +41,10 @@ struct PlayerInstancesSetup {
     std::string programPath;   // what the shortcuts start
 };
 
+// The setup of the players of the data root of a running player (this user's registry).
+PlayerInstancesSetup playerInstancesSetup(std::string_view dataRoot, std::string_view instanceName,
+                                          std::string_view programPath);
+
 inline constexpr std::string_view kDefaultPlayerRow = "[Default Player]";
 
 class PlayerInstances {
