@@ -4,6 +4,8 @@
 // of its own choice):  xvfb-run -a kav_ui_shots OUTPUT-FOLDER
 #include "control/CommandIds.h"
 #include "control/FlashScreenText.h"
+#include "control/PlayerInstances.h"
+#include "control/PlayerList.h"
 #include "control/PlaylistCommands.h"
 #include "core/ItemFiles.h"
 #include "playback/Logs.h"
@@ -20,6 +22,7 @@
 #include "ui/options/OptionsSheet.h"
 #include "ui/password/EnterPasswordDialog.h"
 #include "ui/password/PasswordLockDialog.h"
+#include "ui/system/PlayerListDialog.h"
 #include "ui/toolkit/LDBDisplay.h"
 #include "ui/toolkit/LeakSuppressions.h"
 #include "ui/toolkit/ProgressDialog.h"
@@ -35,6 +38,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeView>
 
 #include <chrono>
@@ -224,6 +228,31 @@ int main(int argc, char** argv) {
             box->reject();
         });
         f.view().ask(q);
+    }
+
+    {
+        // Two extra players, one of them running.
+        struct ShownProcesses : PlayerProcesses {
+            bool isRunning(std::string_view name) override { return name == "Back Office"; }
+            void end(std::string_view) override {}
+            bool open(std::string_view) override { return true; }
+        } processes;
+        const PlayerInstancesSetup setup =
+            playerInstancesSetup(f.root(), "", f.root() + "/program/kav");
+        for (const char* name : {"Back Office", "Cafe Terrace"})
+            appendPlayer(playerListBranch(f.root()), name);
+        StartEntries entries(SystemFolders::under(f.root() + "/system"),
+                             ServiceUnitSettings{"/usr/bin/kav"});
+        PlayerInstances players(setup, entries, processes);
+        PlayerListDialog list(&w, players, {});
+        shootModal(list, "player-list", [](QWidget* d) {
+            auto* dialog = static_cast<PlayerListDialog*>(d);
+            for (int i = 0; i < 30; ++i) {
+                QApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
+        });
     }
 
     // The flash screen at the size of the screen, saved at half size.

@@ -7,6 +7,7 @@
 #include "control/PlayerController.h"
 #include "control/PlaylistCommands.h"
 #include "control/PlaylistRows.h"
+#include "control/SocketPlayerProcesses.h"
 #include "control/SampleFiles.h"
 #include "core/SettingKeys.h"
 #include "ui/logs/LogsDialog.h"
@@ -18,6 +19,7 @@
 #include "ui/main/StatusPanel.h"
 #include "ui/options/OptionsSheet.h"
 #include "ui/password/PasswordLockDialog.h"
+#include "ui/system/PlayerListDialog.h"
 #include "ui/toolkit/KeyCodes.h"
 #include "ui/toolkit/PaintedIcons.h"
 
@@ -141,7 +143,6 @@ bool MainWindow::available(int id) {
     case kAnnouncementControl:
     case kMusicControl:
     case kMakePackedFile:
-    case kMultiPlayerSetup:
     case kAddMusicTrack:
     case kVersionCheck:
         return false;
@@ -494,6 +495,9 @@ void MainWindow::runCommand(int id) {
     case kPasswordLock:
         openPasswordLock();
         break;
+    case kMultiPlayerSetup:
+        openPlayerList();
+        break;
     case kStart:
         player_.startPlayer();
         break;
@@ -606,6 +610,17 @@ void MainWindow::openOptions() {
 void MainWindow::openPasswordLock() {
     if (!mayOpenPasswordLock(player_.settingsFile(), player_.view())) return;
     PasswordLockDialog dialog(this, player_.settingsFile(), player_.view());
+    dialog.runModal();
+}
+
+void MainWindow::openPlayerList() {
+    const std::string program = hooks_.programFolder + "/kav";
+    const PlayerInstancesSetup setup =
+        playerInstancesSetup(player_.dataRoot(), player_.instanceName(), program);
+    StartEntries entries(SystemFolders::current(), ServiceUnitSettings{program});
+    SocketPlayerProcesses processes(setup.dataRoot, program);
+    PlayerInstances players(setup, entries, processes);
+    PlayerListDialog dialog(this, players, [this] { openHelp(); });
     dialog.runModal();
 }
 

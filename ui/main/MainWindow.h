@@ -112,6 +112,7 @@ private:
     void loadPlaylist();
     void openOptions();
     void openPasswordLock();
+    void openPlayerList();
     void openHelp();
     void showAbout();
     void toggleViewSetting(bool announcements);
