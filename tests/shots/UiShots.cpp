@@ -11,6 +11,8 @@
 #include "playback/Logs.h"
 #include "schedule/Dayparts.h"
 #include "tests/ui/DesktopFixture.h"
+#include "ui/delivery/MakePackDialog.h"
+#include "ui/delivery/MakePackSettingsDialog.h"
 #include "ui/flash/FlashSettingsDialog.h"
 #include "ui/flash/FlashWindow.h"
 #include "ui/logs/LogsDialog.h"
@@ -35,6 +37,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -253,6 +257,32 @@ int main(int argc, char** argv) {
             }
             dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
         });
+    }
+
+    {
+        MakePackHooks hooks;
+        hooks.settingsFile = f.settings();
+        hooks.maker.musicFolder = f.folder(true);
+        hooks.maker.announcementsFolder = f.folder(false);
+        MakePackDialog pack(&w, hooks);
+        shootModal(pack, "make-pack", [](QWidget* d) {
+            auto* dialog = static_cast<MakePackDialog*>(d);
+            dialog->musicList()->item(0)->setSelected(true);
+            dialog->musicList()->item(1)->setSelected(true);
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text() == "Add ->") {
+                    b->click();
+                    break;
+                }
+            }
+            dialog->deleteMusic()->setChecked(true);
+        });
+        PackSettings upload;
+        upload.saveType = kPackUpload;
+        upload.ftpServer = "ftp.supplier.example";
+        upload.ftpUser = "shop12";
+        MakePackSettingsDialog where(&w, upload, "secret");
+        shootModal(where, "make-pack-settings");
     }
 
     // The flash screen at the size of the screen, saved at half size.

@@ -10,6 +10,7 @@
 #include "control/SocketPlayerProcesses.h"
 #include "control/SampleFiles.h"
 #include "core/SettingKeys.h"
+#include "ui/delivery/MakePackDialog.h"
 #include "ui/logs/LogsDialog.h"
 #include "ui/main/CommandActions.h"
 #include "ui/main/HelpFile.h"
@@ -142,7 +143,6 @@ bool MainWindow::available(int id) {
     case kInternetUpdates:
     case kAnnouncementControl:
     case kMusicControl:
-    case kMakePackedFile:
     case kAddMusicTrack:
     case kVersionCheck:
         return false;
@@ -498,6 +498,9 @@ void MainWindow::runCommand(int id) {
     case kMultiPlayerSetup:
         openPlayerList();
         break;
+    case kMakePackedFile:
+        openMakePack();
+        break;
     case kStart:
         player_.startPlayer();
         break;
@@ -610,6 +613,19 @@ void MainWindow::openOptions() {
 void MainWindow::openPasswordLock() {
     if (!mayOpenPasswordLock(player_.settingsFile(), player_.view())) return;
     PasswordLockDialog dialog(this, player_.settingsFile(), player_.view());
+    dialog.runModal();
+}
+
+void MainWindow::openMakePack() {
+    MakePackHooks hooks;
+    const InstancePaths& paths = player_.paths();
+    hooks.settingsFile = paths.settingsFile;
+    hooks.maker.musicFolder = paths.musicFolder;
+    hooks.maker.announcementsFolder = paths.announcementsFolder;
+    hooks.maker.outputFolder = paths.outputFolder;
+    hooks.maker.dataFolder = paths.dataFolder;
+    hooks.now = player_.clock().now();
+    MakePackDialog dialog(this, std::move(hooks));
     dialog.runModal();
 }
 

@@ -113,6 +113,7 @@ private:
     void openOptions();
     void openPasswordLock();
     void openPlayerList();
+    void openMakePack();
     void openHelp();
     void showAbout();
     void toggleViewSetting(bool announcements);
