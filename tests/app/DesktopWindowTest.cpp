@@ -113,13 +113,21 @@ protected:
         return names;
     }
     bool showsWindow(const std::string& title) {
-        return test::eventually(
+        const bool shown = test::eventually(
             [&] {
                 for (const std::string& n : windows())
                     if (n == title) return true;
                 return false;
             },
             60s);
+        if (!shown) {
+            // What the players said, and every window of the server, shown or not.
+            for (int i = 0; i < runs_; ++i)
+                ADD_FAILURE() << "kav-" << i << ": " << test::readText(temp_.file("kav-" + std::to_string(i) + ".txt"));
+            ADD_FAILURE() << "windows: "
+                          << run(program("xdotool"), {"search", "--name", "KAV", "getwindowname", "%@"}).out;
+        }
+        return shown;
     }
 
     // The player has ended (and is reaped) with status 0.
