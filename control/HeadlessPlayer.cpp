@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "core/InstancePaths.h"
 #include "core/SettingKeys.h"
+#include "platform/ServiceNotify.h"
 #include "playback/LogWriter.h"
 
 namespace kav {
@@ -32,11 +33,24 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     setup.publishInstance = realRoot;
     controller_ = std::make_unique<PlayerController>(std::move(setup), realClock(), loop_,
                                                      *backend_, view_, &restart_);
-    controller_->setEndHandler([this] { loop_.quit(); });
+    controller_->setEndHandler([this] {
+        if (platform::ServiceNotify::wanted()) platform::ServiceNotify::stopping();
+        loop_.quit();
+    });
     controller_->start();
+    // Started by the service manager as a unit that listens for it.
+    if (platform::ServiceNotify::wanted()) {
+        HealthNotifier notify{platform::ServiceNotify::ready, platform::ServiceNotify::keepAlive,
+                              [](const std::string& line) { platform::ServiceNotify::status(line); }};
+        health_ = std::make_unique<ServiceHealth>(
+            loop_, [this] { return readHealth(*controller_); }, std::move(notify),
+            platform::ServiceNotify::keepAliveMs());
+        health_->start();
+    }
 }
 
 HeadlessPlayer::~HeadlessPlayer() {
+    health_.reset();
     controller_.reset();
 }
 

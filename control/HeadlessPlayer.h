@@ -8,6 +8,7 @@
 #include "control/HeadlessView.h"
 #include "control/PlayerController.h"
 #include "control/ProgramEntry.h"
+#include "control/ServiceHealth.h"
 #include "core/RunLoop.h"
 #include "platform/SystemRestart.h"
 
@@ -37,6 +38,7 @@ private:
     platform::SystemdRestart restart_;
     std::unique_ptr<platform::PcmDeviceBackend> backend_;
     std::unique_ptr<PlayerController> controller_;
+    std::unique_ptr<ServiceHealth> health_;
     std::string error_;
 };
 

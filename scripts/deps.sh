@@ -5,7 +5,7 @@ set -euo pipefail
 job=${1:-build}
 
 build=(build-essential cmake ninja-build pkg-config libasound2-dev libcurl4-openssl-dev
-       libespeak-ng-dev libcrypt-dev qt6-base-dev libx11-dev)
+       libespeak-ng-dev libcrypt-dev libsystemd-dev qt6-base-dev libx11-dev)
 test=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
       sox lame mpg123 ffmpeg espeak-ng libsoxr-dev libsamplerate0-dev alsa-utils vsftpd time
       xvfb xauth xdotool desktop-file-utils systemd)

@@ -29,7 +29,11 @@ std::string serviceUnitText(const ServiceUnitSettings& s) {
     t += "After=sound.target network-online.target\n";
     t += "Wants=network-online.target\n\n";
     t += "[Service]\n";
-    t += "Type=simple\n";
+    // The player says when it is ready and keeps telling that it plays; silence for
+    // WatchdogSec means it hangs, and the manager restarts it.
+    t += "Type=notify\n";
+    t += "NotifyAccess=main\n";
+    t += "WatchdogSec=30\n";
     t += "ExecStart=" + unitWord(s.programPath) + " -service\n";
     t += "User=" + s.user + "\n";
     t += "Group=" + s.group + "\n";

@@ -14,11 +14,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -428,6 +431,60 @@ TEST_F(KavEntry, ASecondCopyNamingThePlayingInstanceSelectsItAgain) {
     const size_t on = last.find("Player \"Cafe\" is on.");
     EXPECT_NE(on, std::string::npos) << last;
     EXPECT_LT(on, last.find("KAV Ambiora Exit")) << last;
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+// The service manager's end of a notify socket: a datagram socket the player writes to.
+class NotifySocket {
+public:
+    explicit NotifySocket(const std::string& path) : path_(path) {
+        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    ~NotifySocket() {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    // Every message that has come, one line each.
+    const std::string& read() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) break;
+            got_.append(buffer, size_t(n)).push_back('\n');
+        }
+        return got_;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::string got_;
+};
+
+TEST_F(KavEntry, TheServiceTellsTheManagerItIsReadyThatItPlaysAndThatItStops) {
+    writeSetting(dataFolder() + "/settings.ini", "autostart=true");
+    NotifySocket manager(temp_.file("notify.sock"));
+    env_["NOTIFY_SOCKET"] = temp_.file("notify.sock");
+    env_["WATCHDOG_USEC"] = "600000";
+    startPlayer({"-service"});
+    EXPECT_TRUE(poll([&] {
+        const std::string& m = manager.read();
+        return m.find("READY=1\n") != std::string::npos &&
+               m.find("STATUS=Music: Track ") != std::string::npos &&
+               count(m, "WATCHDOG=1\n") >= 3;
+    })) << manager.read();
+    EXPECT_EQ(kav({"-exit"}).status, 0);
+    EXPECT_TRUE(poll([&] { return manager.read().find("STOPPING=1\n") != std::string::npos; }))
+        << manager.read();
 }
 
 } // namespace
