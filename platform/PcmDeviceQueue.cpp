@@ -41,8 +41,7 @@ size_t PcmDeviceQueue::render(size_t frames, int16_t* out, int32_t gainQ24, bool
             offset_ = 0;
             if (b.loop && usable > 0) continue;
             queue_.pop_front();
-            b.markDone();
-            completed = true;
+            finished(b, completed);
             continue;
         }
         const size_t n = std::min(left, usable - offset_);
@@ -56,15 +55,30 @@ size_t PcmDeviceQueue::render(size_t frames, int16_t* out, int32_t gainQ24, bool
         if (offset_ >= usable && !b.loop) {
             offset_ = 0;
             queue_.pop_front();
-            b.markDone();
-            completed = true;
+            finished(b, completed);
         }
     }
     return written / ch;
 }
 
+void PcmDeviceQueue::finished(PcmBuffer& b, bool& completed) {
+    if (hold_) {
+        held_.push_back(&b);
+        return;
+    }
+    b.markDone();
+    completed = true;
+}
+
+bool PcmDeviceQueue::releaseHeld() {
+    const bool any = !held_.empty();
+    for (PcmBuffer* b : held_) b->markDone();
+    held_.clear();
+    return any;
+}
+
 bool PcmDeviceQueue::clear() {
-    const bool any = !queue_.empty();
+    const bool any = releaseHeld() | !queue_.empty();
     for (PcmBuffer* b : queue_) b->markDone();
     queue_.clear();
     offset_ = 0;

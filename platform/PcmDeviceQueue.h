@@ -26,11 +26,22 @@ public:
     // fewer than asked only when the queue ran empty.
     size_t render(size_t frames, int16_t* out, int32_t gainQ24, bool& completed);
 
-    // Gives every block back marked done; true when there was any.
+    // A device that writes what it rendered later holds the blocks read to their end
+    // until releaseHeld(): a block is done only once its last frame has gone to the sound
+    // card, so that a player stopping at the last done block loses nothing.
+    void setHoldDone(bool hold) { hold_ = hold; }
+    // Marks the held blocks done; true when there was any.
+    bool releaseHeld();
+
+    // Gives every block back marked done (the held ones too); true when there was any.
     bool clear();
 
 private:
+    void finished(PcmBuffer& buffer, bool& completed);
+
     std::deque<PcmBuffer*> queue_;
+    std::deque<PcmBuffer*> held_;
+    bool hold_ = false;
     size_t offset_ = 0; // samples of the front block already read
     int channels_ = 1;
 };

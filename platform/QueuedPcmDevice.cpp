@@ -4,7 +4,9 @@
 
 namespace kav::platform {
 
-QueuedPcmDevice::QueuedPcmDevice(std::unique_ptr<PcmStream> stream) : stream_(std::move(stream)) {}
+QueuedPcmDevice::QueuedPcmDevice(std::unique_ptr<PcmStream> stream) : stream_(std::move(stream)) {
+    queue_.setHoldDone(true);
+}
 
 QueuedPcmDevice::~QueuedPcmDevice() {
     close();
@@ -140,6 +142,8 @@ void QueuedPcmDevice::step(std::unique_lock<std::mutex>& lock) {
         stream_->wait(0, int(periodFrames_ * 1000 / size_t(format_.sampleRate)) + 1);
     }
     lock.lock();
+    // The blocks rendered into the piece are done once all of it is written.
+    if (pending_ == 0 && queue_.releaseHeld()) thread_.notify(lock);
 }
 
 } // namespace kav::platform
