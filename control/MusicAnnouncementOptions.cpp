@@ -20,6 +20,7 @@ MusicAnnouncementOptions loadMusicAnnouncementOptions(std::string_view s) {
     o.micPage = readKey(s, setting::micPage);
     o.micPageChannel = readKey(s, setting::micPageChannel);
     o.micPageLevel = readKey(s, setting::micPageLevel);
+    o.mixerProgram = readKey(s, setting::soundControlPanel);
     return o;
 }
 
@@ -31,9 +32,8 @@ void setExternalMusicNow(PlayerController& player, bool on, int channel, Db leve
     player.applyVolumes();
 }
 
-bool applyMusicAnnouncementOptions(PlayerController& player, const MusicAnnouncementOptions& o) {
+bool resolveLoopConflict(PlayerController& player, const MusicAnnouncementOptions& o) {
     const std::string& s = player.settingsFile();
-    // Asked before anything is written, so that No leaves the settings as they were.
     if ((o.sequence || o.autoSelectMusic) && readKey(s, setting::playlistLoop)) {
         Question q;
         q.text = "You have set KAV into playlist loop mode. You cannot enable random auto-play "
@@ -47,6 +47,13 @@ bool applyMusicAnnouncementOptions(PlayerController& player, const MusicAnnounce
         writeKey(s, setting::playlistLoop, false);
         player.view().refreshState();
     }
+    return true;
+}
+
+bool applyMusicAnnouncementOptions(PlayerController& player, const MusicAnnouncementOptions& o) {
+    // Asked before anything is written, so that No leaves the settings as they were.
+    if (!resolveLoopConflict(player, o)) return false;
+    const std::string& s = player.settingsFile();
     writeKey(s, setting::micPage, o.micPage);
     writeKey(s, setting::micPageChannel, int32_t(o.micPageChannel));
     writeKey(s, setting::micPageLevel, o.micPageLevel);
@@ -60,6 +67,7 @@ bool applyMusicAnnouncementOptions(PlayerController& player, const MusicAnnounce
     writeKey(s, setting::hardware, o.hardware);
     writeKey(s, setting::zazuzizur, o.zazuzizur);
     writeKey(s, setting::sequencePlayStart, o.fromStart);
+    writeKey(s, setting::soundControlPanel, o.mixerProgram);
     return true;
 }
 

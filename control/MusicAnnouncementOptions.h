@@ -6,6 +6,7 @@
 #include "core/Db.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kav {
@@ -28,6 +29,7 @@ struct MusicAnnouncementOptions {
     bool micPage = false;
     int micPageChannel = 0;
     Db micPageLevel = 0;
+    std::string mixerProgram = "pavucontrol"; // `soundcontrolpanel`
 };
 
 MusicAnnouncementOptions loadMusicAnnouncementOptions(std::string_view settingsFile);
@@ -36,8 +38,11 @@ MusicAnnouncementOptions loadMusicAnnouncementOptions(std::string_view settingsF
 // `extmusicchan` and `extmusiclev` are written and the volumes applied now.
 void setExternalMusicNow(PlayerController& player, bool on, int channel, Db level);
 
-// OK of the page. With random auto-play on while the playlist loops, the user is asked to
-// switch the loop off first: No or Cancel returns false and nothing is written.
+// With random auto-play on while the playlist loops, the user is asked to switch the loop
+// off: Yes switches it off; No or Cancel returns false with nothing written.
+bool resolveLoopConflict(PlayerController& player, const MusicAnnouncementOptions& o);
+// OK of the page: the loop question first (false, nothing written, when it is refused),
+// then every key of the page.
 bool applyMusicAnnouncementOptions(PlayerController& player, const MusicAnnouncementOptions& o);
 
 } // namespace kav

@@ -1,7 +1,6 @@
 #include "control/SoundControlPanel.h"
 
 #include "control/ControllerView.h"
-#include "core/SettingKeys.h"
 #include "platform/ProcessStart.h"
 #include "platform/ProgramSearch.h"
 
@@ -22,9 +21,8 @@ std::vector<std::string> soundControlPanelCommand(std::string_view setting) {
     return words;
 }
 
-bool openSoundControlPanel(std::string_view settingsFile, ControllerView& view) {
-    const std::string setting = readKey(settingsFile, setting::soundControlPanel);
-    const std::vector<std::string> argv = soundControlPanelCommand(setting);
+bool openSoundControlPanel(std::string_view command, ControllerView& view) {
+    const std::vector<std::string> argv = soundControlPanelCommand(command);
     const std::string program =
         argv.empty() ? std::string() : platform::findProgram(argv[0], platform::programSearchPath());
     if (!program.empty() && platform::startDetached(program, argv)) return true;

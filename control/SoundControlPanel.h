@@ -12,8 +12,9 @@ class ControllerView;
 // The words of the setting, split at spaces and tabs; empty words are dropped.
 std::vector<std::string> soundControlPanelCommand(std::string_view setting);
 
-// Starts the program found on PATH (or at the path given) and does not wait for it. A
-// missing or unstartable program is reported to the user; false then.
-bool openSoundControlPanel(std::string_view settingsFile, ControllerView& view);
+// Starts the program of `command` (the setting's text) found on PATH, or at the path
+// given, and does not wait for it. A missing or unstartable program is reported to the
+// user; false then.
+bool openSoundControlPanel(std::string_view command, ControllerView& view);
 
 } // namespace kav

@@ -102,7 +102,7 @@ int ZonesEditor::firstPairDevice() const {
     return effectiveDevice(0) - 1;
 }
 
-bool ZonesEditor::apply(ControllerView& view) {
+bool ZonesEditor::check(ControllerView& view) {
     // The list may have changed since the page opened (a card unplugged or added): each
     // chosen device goes by its name to its index now.
     const std::vector<std::string> now = listDevices(backend_);
@@ -151,6 +151,10 @@ bool ZonesEditor::apply(ControllerView& view) {
         q.defaultAnswer = Question::Answer::cancel;
         if (view.ask(q) != Question::Answer::ok) return false;
     }
+    return true;
+}
+
+void ZonesEditor::write() {
     writeKey(settings_, setting::zoneCount, int32_t(countIndex_ * 2 + 2));
     for (int p = 0; p < kPairs; ++p) {
         const Pair& pair = pairs_[size_t(p)];
@@ -166,7 +170,6 @@ bool ZonesEditor::apply(ControllerView& view) {
     }
     writeKey(settings_, setting::prevZoneSelected, int32_t(shown_));
     writeKey(settings_, setting::curZoneSelected, int32_t(shown_));
-    return true;
 }
 
 } // namespace kav

@@ -58,9 +58,16 @@ public:
     // card whose mixer lines carry the microphone and the external music.
     int firstPairDevice() const;
 
-    // OK of the page: false keeps it open (a repeated device the user cancelled, or a
-    // device that is no longer there, whose pair then shows no device).
-    bool apply(ControllerView& view);
+    // Before OK writes anything: false keeps the page open (a repeated device the user
+    // cancelled, or a device that is no longer there, whose pair then shows no device).
+    bool check(ControllerView& view);
+    // Writes the pairs shown, the count and the pair selected.
+    void write();
+    bool apply(ControllerView& view) {
+        if (!check(view)) return false;
+        write();
+        return true;
+    }
 
 private:
     // What a list index is stored as: itself for a device, preferred + 1 for the default.

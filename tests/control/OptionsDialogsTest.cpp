@@ -237,16 +237,12 @@ TEST(SoundControlPanelTest, TheSettingIsAnArgumentVectorNotAShellLine) {
     EXPECT_EQ(soundControlPanelCommand("a;rm -rf x").front(), "a;rm");
     EXPECT_TRUE(soundControlPanelCommand("   ").empty());
 
-    TempFolder t("mixer");
-    const std::string s = t.file("settings.ini");
     RecordingView view;
-    writeKey(s, setting::soundControlPanel, "kav-no-such-mixer --tab=3");
-    EXPECT_FALSE(openSoundControlPanel(s, view));
+    EXPECT_FALSE(openSoundControlPanel("kav-no-such-mixer --tab=3", view));
     ASSERT_EQ(view.questions.size(), 1u);
     EXPECT_NE(view.questions[0].text.find("\"kav-no-such-mixer\""), std::string::npos);
     // A real program starts (and ends by itself).
-    writeKey(s, setting::soundControlPanel, "true --ignored");
-    EXPECT_TRUE(openSoundControlPanel(s, view));
+    EXPECT_TRUE(openSoundControlPanel("true --ignored", view));
     EXPECT_EQ(view.questions.size(), 1u);
 }
 

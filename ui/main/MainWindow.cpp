@@ -17,6 +17,7 @@
 #include "ui/main/PlaylistModel.h"
 #include "ui/main/StatusPanel.h"
 #include "ui/options/OptionsSheet.h"
+#include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/PasswordLockDialog.h"
 #include "ui/toolkit/KeyCodes.h"
 #include "ui/toolkit/PaintedIcons.h"
@@ -598,8 +599,15 @@ void MainWindow::loadPlaylist() {
 
 void MainWindow::openOptions() {
     if (!player_.askPassword(kLockSettings)) return;
-    OptionsSheet options(this, player_);
-    if (options.runModal() && hooks_.optionsApplied) hooks_.optionsApplied();
+    OptionsSheet options(this, player_, hooks_.runModes);
+    if (options.runModal()) {
+        if (restartQuestionDue(player_)) {
+            RestartPlayerDialog restart(this);
+            restart.runModal();
+            restartPlayer(player_, restart.choice());
+        }
+        if (hooks_.optionsApplied) hooks_.optionsApplied();
+    }
     layoutPanes();
 }
 
