@@ -16,6 +16,7 @@
 #include "ui/main/MicPageButton.h"
 #include "ui/main/PlaylistModel.h"
 #include "ui/main/StatusPanel.h"
+#include "ui/options/InternetUpdatesDialog.h"
 #include "ui/options/OptionsSheet.h"
 #include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/PasswordLockDialog.h"
@@ -138,7 +139,6 @@ bool MainWindow::available(int id) {
     case kLoadAnnouncementFiles:
     case kLoadPackedKav:
     case kLoadPackedAnn:
-    case kInternetUpdates:
     case kAnnouncementControl:
     case kMusicControl:
     case kMakePackedFile:
@@ -477,6 +477,11 @@ void MainWindow::runCommand(int id) {
     case kOptions:
         openOptions();
         break;
+    case kInternetUpdates: {
+        InternetUpdatesDialog updates(this, player_.paths(), player_.clock(), hooks_.runUpdateNow);
+        updates.runModal();
+        break;
+    }
     case kCloseWindow:
         player_.hideMainWindow();
         break;

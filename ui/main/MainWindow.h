@@ -40,6 +40,8 @@ struct MainWindowHooks {
     std::string programFolder;
     // The start-up registration the General page of Options changes; none: it cannot.
     RunModes* runModes = nullptr;
+    // Runs an Internet update now under its progress dialog ("Load Now"); none: it cannot.
+    std::function<void(QWidget* owner)> runUpdateNow;
 };
 
 class MainWindow final : public QMainWindow, public KeyHandler, public HotKeyTarget {

@@ -77,6 +77,7 @@ EncoderSettingsDialog::EncoderSettingsDialog(QWidget* owner, RegistryBranch bran
     bottom->addStretch(1);
     bottom->addWidget(makeButtons(false));
 
+    setMinimumWidth(420);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rate);
     layout->addWidget(other);
