@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -84,7 +85,17 @@ private slots:
             for (int i = 0; i < s->tabs()->count(); ++i) tabs << s->tabs()->tabText(i);
             s->reject();
         });
-        f.window().commands().actions(command::kOptions).first()->trigger();
+        // Alt+F opens the File menu, O its "&Options...".
+        MainWindow& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+        QMenu* file = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            file = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return file != nullptr;
+        }));
+        QTest::keyClick(file, Qt::Key_O);
         QCOMPARE(tabs, (QStringList{"General", "Audio", "Music && Announcements", "Zones"}));
     }
 
