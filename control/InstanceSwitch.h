@@ -31,8 +31,6 @@ public:
     bool resolve(std::string_view name, InstancePaths& paths) const;
     // Makes `name` the process's instance again (with `publish` only).
     void publishAgain(std::string_view name) const;
-    // The list of extra players.
-    const RegistryBranch& playerList() const { return playerList_; }
 
 private:
     std::string dataRoot_;

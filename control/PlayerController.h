@@ -169,8 +169,6 @@ public:
     bool serviceMode() const { return setup_.serviceMode; }
     // The default player's data folder, the parent of every extra one.
     const std::string& dataRoot() const { return setup_.dataRoot; }
-    // The list of extra players (Player1 .. Player<Count>).
-    const RegistryBranch& playerList() const { return instances_.playerList(); }
     const std::string& settingsFile() const { return paths_.settingsFile; }
     const Clock& clock() const { return clock_; }
     ControllerView& view() { return view_; }

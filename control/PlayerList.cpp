@@ -1,6 +1,5 @@
 #include "control/PlayerList.h"
 
-#include "core/Ini.h"
 #include "core/Text.h"
 
 #include <algorithm>
@@ -54,16 +53,6 @@ bool isPlayerListed(const RegistryBranch& list, std::string_view name) {
 bool appendPlayer(const RegistryBranch& list, std::string_view name) {
     const int n = playerCount(list) + 1;
     return setPlayerName(list, n, name) && setPlayerCount(list, n);
-}
-
-bool removePlayerAt(const RegistryBranch& list, int index) {
-    const int count = playerCount(list);
-    if (index < 1 || index > count) return false;
-    for (int j = index; j < count; ++j) {
-        if (!setPlayerName(list, j, playerName(list, j + 1))) return false;
-    }
-    iniDeleteKey(list.file, kPlayers, valueName(count));
-    return setPlayerCount(list, count - 1);
 }
 
 } // namespace kav

@@ -27,7 +27,5 @@ bool isPlayerListed(const RegistryBranch& list, std::string_view name);
 std::optional<std::string> listedPlayerName(const RegistryBranch& list, std::string_view name);
 // Appends `name` as Player<Count + 1> and raises Count.
 bool appendPlayer(const RegistryBranch& list, std::string_view name);
-// Takes Player<index> out: the later ones move down, Player<Count> goes and Count drops.
-bool removePlayerAt(const RegistryBranch& list, int index);
 
 } // namespace kav

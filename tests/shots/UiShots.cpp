@@ -3,6 +3,7 @@
 // grabbed to a PNG file. Run it on a real display or under Xvfb (offscreen has no fonts
 // of its own choice):  xvfb-run -a kav_ui_shots OUTPUT-FOLDER
 #include "control/CommandIds.h"
+#include "control/EncoderOptions.h"
 #include "control/FlashScreenText.h"
 #include "control/PlaylistCommands.h"
 #include "core/ItemFiles.h"
@@ -17,13 +18,10 @@
 #include "ui/main/StartBanner.h"
 #include "ui/main/StatusPanel.h"
 #include "ui/options/DaypartDialog.h"
-#include "control/EncoderOptions.h"
-#include "control/PlayerList.h"
 #include "ui/options/EncoderSettingsDialog.h"
 #include "ui/options/HardwareControlDialog.h"
 #include "ui/options/InternetUpdatesDialog.h"
 #include "ui/options/OptionsSheet.h"
-#include "ui/options/PlayerListDialog.h"
 #include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/EnterPasswordDialog.h"
 #include "ui/password/PasswordLockDialog.h"
@@ -41,9 +39,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTabWidget>
-#include <QEventLoop>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QTreeView>
 
 #include <chrono>
@@ -204,19 +200,6 @@ int main(int argc, char** argv) {
                                "options-zones"};
         shootModal(options, names[t],
                    [&options, t](QWidget*) { options.tabs()->setCurrentIndex(t); });
-    }
-    {
-        appendPlayer(p.playerList(), "Shop Floor 2");
-        appendPlayer(p.playerList(), "Cafe");
-        PlayerListDialog players(&w, p, [](const std::vector<std::string>&) { return true; });
-        shootModal(players, "player-list",
-                   [&players](QWidget*) {
-                       players.list()->setCurrentItem(players.list()->topLevelItem(1));
-                       // The status column fills 250 ms after the list.
-                       QEventLoop wait;
-                       QTimer::singleShot(400, &wait, &QEventLoop::quit);
-                       wait.exec();
-                   });
     }
     {
         RestartPlayerDialog restart(&w);

@@ -3,7 +3,6 @@
 #include "control/PasswordLockSettings.h"
 #include "control/PlayerController.h"
 #include "ui/options/OptionControls.h"
-#include "ui/options/PlayerListDialog.h"
 #include "ui/password/PasswordLockDialog.h"
 
 #include <QCheckBox>
@@ -78,10 +77,6 @@ GeneralPage::GeneralPage(PlayerController& player, RunModes* runModes)
 
     connect(runAtStartup_, &QCheckBox::toggled, this, [this] { refreshState(); });
     connect(passwordLock_, &QPushButton::clicked, this, &GeneralPage::openPasswordLock);
-    connect(playerList_, &QPushButton::clicked, this, [this] {
-        PlayerListDialog dialog(window(), player_);
-        dialog.runModal();
-    });
 }
 
 void GeneralPage::onInit() {
