@@ -1,5 +1,6 @@
 #include "control/PlayerList.h"
 
+#include "core/Ini.h"
 #include "core/Text.h"
 
 #include <algorithm>
@@ -34,6 +35,10 @@ std::string playerName(const RegistryBranch& list, int index) {
 
 bool setPlayerName(const RegistryBranch& list, int index, std::string_view name) {
     return regSetString(list, kPlayers, valueName(index), name);
+}
+
+bool deletePlayerName(const RegistryBranch& list, int index) {
+    return iniDeleteKey(list.file, kPlayers, valueName(index));
 }
 
 std::optional<std::string> listedPlayerName(const RegistryBranch& list, std::string_view name) {

@@ -20,6 +20,8 @@ bool setPlayerCount(const RegistryBranch& list, int count);
 // `Player<index>`, "" when missing.
 std::string playerName(const RegistryBranch& list, int index);
 bool setPlayerName(const RegistryBranch& list, int index, std::string_view name);
+// Deletes `Player<index>`.
+bool deletePlayerName(const RegistryBranch& list, int index);
 
 // Whether a non-empty `name` is one of Player1 .. Player<Count>.
 bool isPlayerListed(const RegistryBranch& list, std::string_view name);

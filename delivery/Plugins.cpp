@@ -54,17 +54,24 @@ std::optional<std::string> pluginTemplate(const PluginDescription& plugin,
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> pluginCommand(std::string_view commandTemplate,
-                                                      std::string_view arguments) {
+std::optional<std::vector<std::string>> pluginCommand(
+    std::string_view commandTemplate, std::string_view arguments,
+    const std::vector<std::string>& argumentWords) {
     std::vector<std::string> words;
     std::string word;
     bool inWord = false, quoted = false;
+    auto endWord = [&] {
+        if (word == "%s" && !argumentWords.empty())
+            words.insert(words.end(), argumentWords.begin(), argumentWords.end());
+        else
+            words.push_back(withArguments(word, arguments));
+    };
     for (char c : commandTemplate) {
         if (c == '"') {
             quoted = !quoted;
             inWord = true;
         } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord) words.push_back(withArguments(word, arguments));
+            if (inWord) endWord();
             word.clear();
             inWord = false;
         } else {
@@ -73,7 +80,7 @@ std::optional<std::vector<std::string>> pluginCommand(std::string_view commandTe
         }
     }
     if (quoted) return std::nullopt;
-    if (inWord) words.push_back(withArguments(word, arguments));
+    if (inWord) endWord();
     if (words.empty() || words.front().empty()) return std::nullopt;
     return words;
 }
@@ -99,7 +106,7 @@ bool runPlugin(const PluginDescription& plugin, std::string_view title, JobProgr
         return false;
     }
     const std::optional<std::vector<std::string>> argv =
-        pluginCommand(*commandTemplate, plugin.arguments);
+        pluginCommand(*commandTemplate, plugin.arguments, plugin.argumentWords);
     if (!argv) return false;
     platform::StartedProcess process = platform::StartedProcess::start(*argv);
     if (!process.started()) return false;

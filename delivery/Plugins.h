@@ -24,6 +24,9 @@ struct PluginDescription {
     std::string displayName;   // as the user knows it
     std::string pagePath;      // the plug-in's page on the maker's web site
     bool wait = false;         // return only when the started program has ended
+    // When set, a template word that is exactly "%s" becomes these words, each its own
+    // argument (the burner's flags and its list), instead of `arguments` as one word.
+    std::vector<std::string> argumentWords;
 };
 
 // What runPlugin asks of the user.
@@ -59,8 +62,9 @@ std::optional<std::string> pluginTemplate(const PluginDescription& plugin,
 // The argument vector of a command template: words separated by blanks, a double-quoted
 // part kept in one word (without its quotes); then "%s" in each word replaced by
 // `arguments`. Nothing for an empty template or one with an unclosed quote.
-std::optional<std::vector<std::string>> pluginCommand(std::string_view commandTemplate,
-                                                      std::string_view arguments);
+std::optional<std::vector<std::string>> pluginCommand(
+    std::string_view commandTemplate, std::string_view arguments,
+    const std::vector<std::string>& argumentWords = {});
 
 // The question asked when a plug-in is missing.
 std::string pluginDownloadQuestion(std::string_view displayName);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -23,7 +24,10 @@ std::string homeFolder() {
 
 std::string chosenAppData() {
     if (const char* v = std::getenv("KAV_COMMON_APPDATA"); v != nullptr && v[0] != '\0') return v;
-    if (::access("/var/lib", W_OK) == 0) return "/var/lib";
+    // The package opens /var/lib/Orlenfeld to the service's group, which desktop users
+    // join, so that they reach the service's players.
+    if (::access("/var/lib/Orlenfeld", W_OK) == 0 || ::access("/var/lib", W_OK) == 0)
+        return "/var/lib";
     if (const char* v = absoluteEnv("XDG_DATA_HOME")) return v;
     return homeFolder() + "/.local/share";
 }
@@ -42,6 +46,26 @@ std::string commonAppData() {
 std::string userConfigHome() {
     if (const char* v = absoluteEnv("XDG_CONFIG_HOME")) return v;
     return homeFolder() + "/.config";
+}
+
+std::string userDataHome() {
+    if (const char* v = absoluteEnv("XDG_DATA_HOME")) return v;
+    return homeFolder() + "/.local/share";
+}
+
+std::string userDesktopFolder() {
+    const std::string home = homeFolder();
+    // The line xdg-user-dirs writes: XDG_DESKTOP_DIR="$HOME/Desktop".
+    std::ifstream dirs(userConfigHome() + "/user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+        constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
+        if (line.rfind(kKey, 0) != 0 || line.size() < kKey.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return home + "/Desktop";
 }
 
 } // namespace kav::platform

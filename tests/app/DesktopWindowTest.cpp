@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -52,6 +53,10 @@ protected:
                 {"KAV_AUDIO", "null"},
                 {"TZ", "UTC0"},
                 {"DISPLAY", display_}};
+        // libxkbcommon hands strndup a keymap text without a terminator, which is
+        // allowed; the sanitizer's strict string checks would end the player for it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env_["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":strict_string_checks=0";
         fs::create_directories(data() + "/Music");
         test::writeText(data() + "/settings.ini", "[settings]\r\nautostart=false\r\n");
     }

@@ -5,11 +5,15 @@
 #include "control/CommandIds.h"
 #include "control/EncoderOptions.h"
 #include "control/FlashScreenText.h"
+#include "control/PlayerInstances.h"
+#include "control/PlayerList.h"
 #include "control/PlaylistCommands.h"
 #include "core/ItemFiles.h"
 #include "playback/Logs.h"
 #include "schedule/Dayparts.h"
 #include "tests/ui/DesktopFixture.h"
+#include "ui/delivery/MakePackDialog.h"
+#include "ui/delivery/MakePackSettingsDialog.h"
 #include "ui/flash/FlashSettingsDialog.h"
 #include "ui/flash/FlashWindow.h"
 #include "ui/logs/LogsDialog.h"
@@ -25,6 +29,7 @@
 #include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/EnterPasswordDialog.h"
 #include "ui/password/PasswordLockDialog.h"
+#include "ui/system/PlayerListDialog.h"
 #include "ui/toolkit/LDBDisplay.h"
 #include "ui/toolkit/LeakSuppressions.h"
 #include "ui/toolkit/ProgressDialog.h"
@@ -37,9 +42,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeView>
 
 #include <chrono>
@@ -266,6 +274,57 @@ int main(int argc, char** argv) {
             box->reject();
         });
         f.view().ask(q);
+    }
+
+    {
+        // Two extra players, one of them running.
+        struct ShownProcesses : PlayerProcesses {
+            bool isRunning(std::string_view name) override { return name == "Back Office"; }
+            void end(std::string_view) override {}
+            bool open(std::string_view) override { return true; }
+        } processes;
+        const PlayerInstancesSetup setup =
+            playerInstancesSetup(f.root(), "", f.root() + "/program/kav");
+        for (const char* name : {"Back Office", "Cafe Terrace"})
+            appendPlayer(playerListBranch(f.root()), name);
+        StartEntries entries(SystemFolders::under(f.root() + "/system"),
+                             ServiceUnitSettings{"/usr/bin/kav"});
+        PlayerInstances players(setup, entries, processes);
+        PlayerListDialog list(&w, players, {});
+        shootModal(list, "player-list", [](QWidget* d) {
+            auto* dialog = static_cast<PlayerListDialog*>(d);
+            for (int i = 0; i < 30; ++i) {
+                QApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            dialog->list()->setCurrentItem(dialog->list()->topLevelItem(1));
+        });
+    }
+
+    {
+        MakePackHooks hooks;
+        hooks.settingsFile = f.settings();
+        hooks.maker.musicFolder = f.folder(true);
+        hooks.maker.announcementsFolder = f.folder(false);
+        MakePackDialog pack(&w, hooks);
+        shootModal(pack, "make-pack", [](QWidget* d) {
+            auto* dialog = static_cast<MakePackDialog*>(d);
+            dialog->musicList()->item(0)->setSelected(true);
+            dialog->musicList()->item(1)->setSelected(true);
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (b->text() == "Add ->") {
+                    b->click();
+                    break;
+                }
+            }
+            dialog->deleteMusic()->setChecked(true);
+        });
+        PackSettings upload;
+        upload.saveType = kPackUpload;
+        upload.ftpServer = "ftp.supplier.example";
+        upload.ftpUser = "shop12";
+        MakePackSettingsDialog where(&w, upload, "secret");
+        shootModal(where, "make-pack-settings");
     }
 
     // The flash screen at the size of the screen, saved at half size.

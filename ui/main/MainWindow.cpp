@@ -7,8 +7,10 @@
 #include "control/PlayerController.h"
 #include "control/PlaylistCommands.h"
 #include "control/PlaylistRows.h"
+#include "control/SocketPlayerProcesses.h"
 #include "control/SampleFiles.h"
 #include "core/SettingKeys.h"
+#include "ui/delivery/MakePackDialog.h"
 #include "ui/logs/LogsDialog.h"
 #include "ui/main/CommandActions.h"
 #include "ui/main/HelpFile.h"
@@ -20,6 +22,7 @@
 #include "ui/options/OptionsSheet.h"
 #include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/PasswordLockDialog.h"
+#include "ui/system/PlayerListDialog.h"
 #include "ui/toolkit/KeyCodes.h"
 #include "ui/toolkit/PaintedIcons.h"
 
@@ -141,8 +144,6 @@ bool MainWindow::available(int id) {
     case kLoadPackedAnn:
     case kAnnouncementControl:
     case kMusicControl:
-    case kMakePackedFile:
-    case kMultiPlayerSetup:
     case kAddMusicTrack:
     case kVersionCheck:
         return false;
@@ -500,6 +501,12 @@ void MainWindow::runCommand(int id) {
     case kPasswordLock:
         openPasswordLock();
         break;
+    case kMultiPlayerSetup:
+        openPlayerList();
+        break;
+    case kMakePackedFile:
+        openMakePack();
+        break;
     case kStart:
         player_.startPlayer();
         break;
@@ -619,6 +626,30 @@ void MainWindow::openOptions() {
 void MainWindow::openPasswordLock() {
     if (!mayOpenPasswordLock(player_.settingsFile(), player_.view())) return;
     PasswordLockDialog dialog(this, player_.settingsFile(), player_.view());
+    dialog.runModal();
+}
+
+void MainWindow::openMakePack() {
+    MakePackHooks hooks;
+    const InstancePaths& paths = player_.paths();
+    hooks.settingsFile = paths.settingsFile;
+    hooks.maker.musicFolder = paths.musicFolder;
+    hooks.maker.announcementsFolder = paths.announcementsFolder;
+    hooks.maker.outputFolder = paths.outputFolder;
+    hooks.maker.dataFolder = paths.dataFolder;
+    hooks.now = player_.clock().now();
+    MakePackDialog dialog(this, std::move(hooks));
+    dialog.runModal();
+}
+
+void MainWindow::openPlayerList() {
+    const std::string program = hooks_.programFolder + "/kav";
+    const PlayerInstancesSetup setup =
+        playerInstancesSetup(player_.dataRoot(), player_.instanceName(), program);
+    StartEntries entries(SystemFolders::current(), ServiceUnitSettings{program});
+    SocketPlayerProcesses processes(setup.dataRoot, program);
+    PlayerInstances players(setup, entries, processes);
+    PlayerListDialog dialog(this, players, [this] { openHelp(); });
     dialog.runModal();
 }
 

@@ -118,6 +118,8 @@ private:
     void loadPlaylist();
     void openOptions();
     void openPasswordLock();
+    void openPlayerList();
+    void openMakePack();
     void openHelp();
     void showAbout();
     void toggleViewSetting(bool announcements);

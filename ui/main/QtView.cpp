@@ -3,28 +3,12 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/StartBanner.h"
 #include "ui/password/EnterPasswordDialog.h"
+#include "ui/toolkit/QuestionBox.h"
 #include "ui/tray/TrayIcon.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace kav {
 namespace {
-
-QMessageBox::Icon iconOf(Question::Icon icon) {
-    switch (icon) {
-    case Question::Icon::information:
-        return QMessageBox::Information;
-    case Question::Icon::question:
-        return QMessageBox::Question;
-    case Question::Icon::warning:
-        return QMessageBox::Warning;
-    case Question::Icon::stop:
-        return QMessageBox::Critical;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
 
 QString text(std::string_view s) {
     return QString::fromUtf8(s.data(), int(s.size()));
@@ -43,37 +27,7 @@ QWidget* QtView::dialogOwner() const {
 
 Question::Answer QtView::ask(const Question& q) {
     if (!window_) return q.defaultAnswer;
-    QMessageBox box(iconOf(q.icon), text(q.title), text(q.text), QMessageBox::NoButton,
-                    dialogOwner());
-    using Answer = Question::Answer;
-    std::vector<std::pair<QPushButton*, Answer>> buttons;
-    auto add = [&](const QString& label, QMessageBox::ButtonRole role, Answer answer) {
-        QPushButton* b = box.addButton(label, role);
-        buttons.emplace_back(b, answer);
-        if (answer == q.defaultAnswer) box.setDefaultButton(b);
-        if (answer == Answer::cancel ||
-            (q.buttons == Question::Buttons::ok && answer == Answer::ok))
-            box.setEscapeButton(b);
-    };
-    switch (q.buttons) {
-    case Question::Buttons::ok:
-        add(QObject::tr("OK"), QMessageBox::AcceptRole, Answer::ok);
-        break;
-    case Question::Buttons::okCancel:
-        add(QObject::tr("OK"), QMessageBox::AcceptRole, Answer::ok);
-        add(QObject::tr("Cancel"), QMessageBox::RejectRole, Answer::cancel);
-        break;
-    case Question::Buttons::yesNoCancel:
-        add(QObject::tr("&Yes"), QMessageBox::YesRole, Answer::yes);
-        add(QObject::tr("&No"), QMessageBox::NoRole, Answer::no);
-        add(QObject::tr("Cancel"), QMessageBox::RejectRole, Answer::cancel);
-        break;
-    }
-    box.exec();
-    for (const auto& [b, answer] : buttons) {
-        if (box.clickedButton() == b) return answer;
-    }
-    return q.buttons == Question::Buttons::ok ? Answer::ok : Answer::cancel;
+    return askQuestion(dialogOwner(), q);
 }
 
 void QtView::notice(std::string_view t) {
