@@ -1,5 +1,6 @@
 #include "control/GeneralOptions.h"
 
+#include "control/ControllerView.h"
 #include "core/SettingKeys.h"
 
 namespace kav {
@@ -26,9 +27,17 @@ GeneralOptions loadGeneralOptions(std::string_view s) {
     return o;
 }
 
-void applyGeneralOptions(std::string_view s, const GeneralOptions& o, RunModes* runModes,
-                         const RunModeState& runMode) {
-    if (runModes) runModes->applyRunMode(runMode);
+void applyChosenRunMode(StartEntries& entries, const RunModeChoice& shown,
+                        const RunModeChoice& chosen, ControllerView& view) {
+    if (chosen == shown) return;
+    if (applyRunMode(entries, chosen)) return;
+    Question q;
+    q.text = std::string(kServiceRightsMessage);
+    q.icon = Question::Icon::warning;
+    view.ask(q);
+}
+
+void applyGeneralOptions(std::string_view s, const GeneralOptions& o) {
     writeKey(s, setting::autostart, o.autostart);
     writeKey(s, setting::hotkeys, o.hotkeys);
     writeKey(s, setting::restartPlayer, o.restartPlayer);

@@ -1,34 +1,19 @@
 #pragma once
 // The General page of Options: what it shows and what its OK writes. The start-up run mode
-// is registered outside the settings file, by whoever knows how (RunModes); without one
-// the page cannot change it.
+// lives outside the settings file, in the system's start entries (system/RunMode).
+#include "system/RunMode.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace kav {
 
-inline constexpr std::array<std::string_view, 5> kRunModeTexts = {
-    "Run when any user logs on", "Run when this user logs on only",
-    "Run as Service (before logon). Show all users.",
-    "Run as Service (before logon). Show this user only.", "Run as Service. Do not show to users."};
+class ControllerView;
 // The items of both "Remove ..." lists; the index is the stored mode.
 inline constexpr std::array<std::string_view, 3> kAutoDeleteModeTexts = {"MB below", "Tracks above",
                                                                         "Disable"};
 inline constexpr int kAutoDeleteDisabled = 2;
-
-struct RunModeState {
-    bool automatic = false; // "Automatically run player on computer startup"
-    int mode = 0;           // index into kRunModeTexts
-};
-
-// The start-up registration of the player.
-class RunModes {
-public:
-    virtual ~RunModes() = default;
-    virtual RunModeState loadRunMode() = 0;
-    virtual void applyRunMode(const RunModeState& state) = 0;
-};
 
 struct GeneralOptions {
     bool autostart = true;
@@ -48,8 +33,13 @@ int autoDeleteModeIndex(int32_t stored);
 int32_t numberEditValue(std::string_view text);
 
 GeneralOptions loadGeneralOptions(std::string_view settingsFile);
-// The run mode first (when there are run modes), then the keys in the page's order.
-void applyGeneralOptions(std::string_view settingsFile, const GeneralOptions& options,
-                         RunModes* runModes, const RunModeState& runMode);
+// The keys in the page's order.
+void applyGeneralOptions(std::string_view settingsFile, const GeneralOptions& options);
+
+// The run mode as chosen on the page, applied only when it differs from what the page
+// showed (so an OK of other settings never touches the start entries). Without the rights
+// to change the service the user is told so; the log-on entries are written anyway.
+void applyChosenRunMode(StartEntries& entries, const RunModeChoice& shown,
+                        const RunModeChoice& chosen, ControllerView& view);
 
 } // namespace kav

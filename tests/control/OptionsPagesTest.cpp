@@ -16,17 +16,6 @@ using test::ControllerFixture;
 using test::RecordingView;
 using test::TempFolder;
 
-class RecordedRunModes final : public RunModes {
-public:
-    RunModeState loadRunMode() override { return stored; }
-    void applyRunMode(const RunModeState& s) override {
-        stored = s;
-        ++applied;
-    }
-    RunModeState stored;
-    int applied = 0;
-};
-
 TEST(GeneralOptionsTest, AutoDeleteModesAndNumberEdits) {
     TempFolder t("general");
     const std::string s = t.file("settings.ini");
@@ -41,15 +30,27 @@ TEST(GeneralOptionsTest, AutoDeleteModesAndNumberEdits) {
     }
     // A stored -1 shows "Disable"; applying writes 2.
     writeKey(s, setting::autoDelOldestMode, -1);
-    RecordedRunModes modes;
-    applyGeneralOptions(s, loadGeneralOptions(s), &modes, {true, 3});
+    applyGeneralOptions(s, loadGeneralOptions(s));
     EXPECT_EQ(iniGetString(s, "settings", "autodeloldestmode", ""), "2");
-    EXPECT_EQ(modes.applied, 1);
-    EXPECT_EQ(modes.stored.mode, 3);
 
     EXPECT_EQ(numberEditValue("-25"), -25);
     EXPECT_EQ(numberEditValue(""), 0);
     EXPECT_EQ(numberEditValue("abc"), 0);
+}
+
+TEST(GeneralOptionsTest, TheRunModeIsAppliedOnlyWhenTheUserChangedIt) {
+    TempFolder t("runmode");
+    StartEntries entries(SystemFolders::under(t.path().string()), ServiceUnitSettings{"/usr/bin/kav"});
+    RecordingView view;
+    const RunModeChoice shown = loadRunMode(entries);
+    EXPECT_FALSE(shown.autostart);
+    applyChosenRunMode(entries, shown, shown, view);
+    EXPECT_FALSE(entries.hasRunValue(false));
+    applyChosenRunMode(entries, shown, {true, 1}, view); // this user logs on
+    EXPECT_TRUE(entries.hasRunValue(false));
+    EXPECT_FALSE(entries.hasRunValue(true));
+    EXPECT_EQ(loadRunMode(entries), (RunModeChoice{true, 1}));
+    EXPECT_TRUE(view.questions.empty());
 }
 
 class AudioOptionsTest : public ::testing::Test, public ControllerFixture {};

@@ -11,6 +11,7 @@
 #include "core/ItemFiles.h"
 #include "playback/Logs.h"
 #include "schedule/Dayparts.h"
+#include "system/StartEntries.h"
 #include "tests/ui/DesktopFixture.h"
 #include "ui/delivery/MakePackDialog.h"
 #include "ui/delivery/MakePackSettingsDialog.h"
@@ -202,8 +203,11 @@ int main(int argc, char** argv) {
     writeKey(f.settings(), setting::annVolume, 1, kDbSilence);
     writeKey(f.settings(), setting::compressor, true);
     writeKey(f.settings(), setting::extMusic, true);
+    StartEntries startEntries(SystemFolders::under(f.root() + "/system"),
+                              ServiceUnitSettings{"/usr/bin/kav"});
+    startEntries.setRunValue(false);
     for (int t = 0; t < 4; ++t) {
-        OptionsSheet options(&w, p);
+        OptionsSheet options(&w, p, &startEntries, [] {});
         const char* names[] = {"options-general", "options-audio", "options-music-announcements",
                                "options-zones"};
         shootModal(options, names[t],

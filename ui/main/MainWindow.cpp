@@ -10,6 +10,7 @@
 #include "control/SocketPlayerProcesses.h"
 #include "control/SampleFiles.h"
 #include "core/SettingKeys.h"
+#include "system/StartEntries.h"
 #include "ui/delivery/MakePackDialog.h"
 #include "ui/logs/LogsDialog.h"
 #include "ui/main/CommandActions.h"
@@ -611,7 +612,8 @@ void MainWindow::loadPlaylist() {
 
 void MainWindow::openOptions() {
     if (!player_.askPassword(kLockSettings)) return;
-    OptionsSheet options(this, player_, hooks_.runModes);
+    StartEntries entries(SystemFolders::current(), ServiceUnitSettings{hooks_.programFolder + "/kav"});
+    OptionsSheet options(this, player_, &entries, [this] { openPlayerList(); });
     if (options.runModal()) {
         if (restartQuestionDue(player_)) {
             RestartPlayerDialog restart(this);

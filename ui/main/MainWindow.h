@@ -31,15 +31,11 @@ class PlaylistModel;
 class StatusPanel;
 
 // What the window needs from the program around it.
-class RunModes;
-
 struct MainWindowHooks {
     // After OK of Options: hot keys registered again.
     std::function<void()> optionsApplied;
     // Where the program's own files lie (sample files, help).
     std::string programFolder;
-    // The start-up registration the General page of Options changes; none: it cannot.
-    RunModes* runModes = nullptr;
     // Runs an Internet update now under its progress dialog ("Load Now"); none: it cannot.
     std::function<void(QWidget* owner)> runUpdateNow;
 };

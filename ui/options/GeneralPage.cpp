@@ -17,8 +17,9 @@
 
 namespace kav {
 
-GeneralPage::GeneralPage(PlayerController& player, RunModes* runModes)
-    : player_(player), runModes_(runModes),
+GeneralPage::GeneralPage(PlayerController& player, StartEntries* startEntries,
+                         std::function<void()> showPlayerList)
+    : player_(player), startEntries_(startEntries), showPlayerList_(std::move(showPlayerList)),
       runAtStartup_(new QCheckBox(tr("Automatically run player on computer startup"), this)),
       runMode_(new QComboBox(this)),
       autostart_(new QCheckBox(tr("Start player automatically when KAV first runs"), this)),
@@ -33,7 +34,7 @@ GeneralPage::GeneralPage(PlayerController& player, RunModes* runModes)
     fillCombo(runMode_, kRunModeTexts);
     fillCombo(expiredMode_, kAutoDeleteModeTexts);
     fillCombo(oldestMode_, kAutoDeleteModeTexts);
-    if (!runModes_) {
+    if (!startEntries_) {
         const QString why = tr("Start-up registration is not available in this installation.");
         runAtStartup_->setToolTip(why);
         runMode_->setToolTip(why);
@@ -77,12 +78,15 @@ GeneralPage::GeneralPage(PlayerController& player, RunModes* runModes)
 
     connect(runAtStartup_, &QCheckBox::toggled, this, [this] { refreshState(); });
     connect(passwordLock_, &QPushButton::clicked, this, &GeneralPage::openPasswordLock);
+    connect(playerList_, &QPushButton::clicked, this, [this] {
+        if (showPlayerList_) showPlayerList_();
+    });
 }
 
 void GeneralPage::onInit() {
-    const RunModeState run = runModes_ ? runModes_->loadRunMode() : RunModeState{};
-    runAtStartup_->setChecked(run.automatic);
-    selectComboIndex(runMode_, run.mode);
+    shownRunMode_ = startEntries_ ? loadRunMode(*startEntries_) : RunModeChoice{};
+    runAtStartup_->setChecked(shownRunMode_.autostart);
+    selectComboIndex(runMode_, shownRunMode_.mode);
     const GeneralOptions o = loadGeneralOptions(player_.settingsFile());
     autostart_->setChecked(o.autostart);
     hotKeys_->setChecked(o.hotkeys);
@@ -106,14 +110,18 @@ bool GeneralPage::onOk() {
     o.expiredValue = numberOf(expiredValue_);
     o.oldestMode = oldestMode_->currentIndex();
     o.oldestValue = numberOf(oldestValue_);
-    applyGeneralOptions(player_.settingsFile(), o, runModes_,
-                        {runAtStartup_->isChecked(), std::max(runMode_->currentIndex(), 0)});
+    if (startEntries_)
+        applyChosenRunMode(*startEntries_, shownRunMode_,
+                           {runAtStartup_->isChecked(), std::max(runMode_->currentIndex(), 0)},
+                           player_.view());
+    applyGeneralOptions(player_.settingsFile(), o);
     return true;
 }
 
 void GeneralPage::refreshState() {
-    runAtStartup_->setEnabled(runModes_ != nullptr);
-    runMode_->setEnabled(runModes_ != nullptr && runAtStartup_->isChecked());
+    runAtStartup_->setEnabled(startEntries_ != nullptr);
+    runMode_->setEnabled(startEntries_ != nullptr && runAtStartup_->isChecked());
+    playerList_->setEnabled(bool(showPlayerList_));
 }
 
 void GeneralPage::openPasswordLock() {

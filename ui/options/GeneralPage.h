@@ -4,6 +4,8 @@
 #include "control/GeneralOptions.h"
 #include "ui/toolkit/PropertySheet.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -16,8 +18,10 @@ class PlayerController;
 class GeneralPage final : public PropertyPage {
     Q_OBJECT
 public:
-    // Without run modes the start-up registration is shown but cannot be changed.
-    GeneralPage(PlayerController& player, RunModes* runModes);
+    // Without start entries the run mode is shown off and cannot be changed; without
+    // `showPlayerList` the button is off.
+    GeneralPage(PlayerController& player, StartEntries* startEntries,
+                std::function<void()> showPlayerList);
 
     QCheckBox* runAtStartup() const { return runAtStartup_; }
     QComboBox* runMode() const { return runMode_; }
@@ -41,7 +45,9 @@ private:
     void openPasswordLock();
 
     PlayerController& player_;
-    RunModes* runModes_;
+    StartEntries* startEntries_;
+    std::function<void()> showPlayerList_;
+    RunModeChoice shownRunMode_;
     QCheckBox* runAtStartup_;
     QComboBox* runMode_;
     QCheckBox* autostart_;

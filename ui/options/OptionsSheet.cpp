@@ -11,9 +11,10 @@
 
 namespace kav {
 
-OptionsSheet::OptionsSheet(QWidget* owner, PlayerController& player, RunModes* runModes)
+OptionsSheet::OptionsSheet(QWidget* owner, PlayerController& player, StartEntries* startEntries,
+                           std::function<void()> showPlayerList)
     : PropertySheet(owner, tr("Options")), player_(player),
-      general_(new GeneralPage(player, runModes)),
+      general_(new GeneralPage(player, startEntries, std::move(showPlayerList))),
       audio_(new AudioPage(player, encoderSettingsBranch(player.paths()))),
       music_(new MusicAnnouncementsPage(player, [this] { return lineDevice(); })),
       zones_(new ZonesPage(player)) {

@@ -4,19 +4,23 @@
 // page and the external music level act at once.
 #include "ui/toolkit/PropertySheet.h"
 
+#include <functional>
+
 namespace kav {
 
 class AudioPage;
 class GeneralPage;
 class MusicAnnouncementsPage;
 class PlayerController;
-class RunModes;
+class StartEntries;
 class ZonesPage;
 
 class OptionsSheet final : public PropertySheet {
     Q_OBJECT
 public:
-    OptionsSheet(QWidget* owner, PlayerController& player, RunModes* runModes = nullptr);
+    // `startEntries` and `showPlayerList` serve the General page (see GeneralPage).
+    OptionsSheet(QWidget* owner, PlayerController& player, StartEntries* startEntries = nullptr,
+                 std::function<void()> showPlayerList = {});
 
     GeneralPage* general() const { return general_; }
     AudioPage* audio() const { return audio_; }
