@@ -55,28 +55,31 @@ InternetUpdateOptions loadInternetUpdateOptions(const InstancePaths& paths) {
     return o;
 }
 
-void applyServerOptions(const InstancePaths& paths, const InternetUpdateOptions& o) {
+bool applyServerOptions(const InstancePaths& paths, const InternetUpdateOptions& o) {
     const std::string& s = paths.settingsFile;
     writeKey(s, setting::ftpServer, o.server);
     writeKey(s, setting::customerNumber, o.customer);
     writeKey(s, setting::ftpUserName, o.userName);
-    if (o.userName.empty())
-        writeSecretKey(secretsFile(paths), setting::ftpPassword, "");
-    else if (o.newPassword)
-        writeSecretKey(secretsFile(paths), setting::ftpPassword, *o.newPassword);
     writeKey(s, setting::redownloadFiles, o.redownload);
+    const std::string secrets = secretsFile(paths);
+    if (o.userName.empty())
+        return readKey(secrets, setting::ftpPassword).empty() ||
+               writeSecretKey(secrets, setting::ftpPassword, "");
+    if (o.newPassword) return writeSecretKey(secrets, setting::ftpPassword, *o.newPassword);
+    return true;
 }
 
-void applyInternetUpdateOptions(const InstancePaths& paths, const InternetUpdateOptions& o,
+bool applyInternetUpdateOptions(const InstancePaths& paths, const InternetUpdateOptions& o,
                                 Moment now) {
     const std::string& s = paths.settingsFile;
     const int32_t interval = updateIntervalSeconds(o.intervalChoice);
     const int32_t timeOfDay = parseIniTime(o.timeOfDay);
-    applyServerOptions(paths, o);
+    const bool stored = applyServerOptions(paths, o);
     writeKey(s, setting::autoFtp, o.automatic);
     writeKey(s, setting::autoInterval, interval);
     writeKey(s, setting::autoTimeOfDay, timeOfDay);
     writeKey(s, setting::prevSuccess, int32_t(updateAnchor(now, interval, timeOfDay)));
+    return stored;
 }
 
 } // namespace kav

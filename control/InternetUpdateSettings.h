@@ -43,12 +43,13 @@ struct InternetUpdateOptions {
 };
 
 InternetUpdateOptions loadInternetUpdateOptions(const InstancePaths& paths);
-// "Load Now": the server, its log-on and `redownloadfiles`.
-void applyServerOptions(const InstancePaths& paths, const InternetUpdateOptions& o);
-// OK: everything, then `prevsuc` anchored to the new timetable (so the next update falls
-// on the next such time of day, or one interval from now). An empty user name logs on
-// anonymously and forgets the password.
-void applyInternetUpdateOptions(const InstancePaths& paths, const InternetUpdateOptions& o,
+// "Load Now": the server, its log-on and `redownloadfiles`. An empty user name logs on
+// anonymously and forgets the password. False when the password could not be stored (or
+// forgotten); the rest is written all the same.
+bool applyServerOptions(const InstancePaths& paths, const InternetUpdateOptions& o);
+// OK: the same, then the timetable and `prevsuc` anchored to it (so the next update falls
+// on the next such time of day, or one interval from now).
+bool applyInternetUpdateOptions(const InstancePaths& paths, const InternetUpdateOptions& o,
                                 Moment now);
 
 } // namespace kav

@@ -206,7 +206,7 @@ TEST(InternetUpdateSettingsTest, ThePasswordIsKeptApartAndReadableByItsOwnerOnly
     o.customer = 12;
     o.intervalChoice = 0;
     o.timeOfDay = "4:30";
-    applyInternetUpdateOptions(paths, o, 1'000'000);
+    EXPECT_TRUE(applyInternetUpdateOptions(paths, o, 1'000'000));
     EXPECT_EQ(test::readText(paths.settingsFile).find("s3cret"), std::string::npos);
     EXPECT_EQ(readKey(paths.settingsFile, setting::autoInterval), 3600);
     EXPECT_EQ(readKey(paths.settingsFile, setting::autoTimeOfDay), 4 * 3600 + 30 * 60);
@@ -226,8 +226,14 @@ TEST(InternetUpdateSettingsTest, ThePasswordIsKeptApartAndReadableByItsOwnerOnly
     applyServerOptions(paths, o);
     EXPECT_EQ(readKey(secrets, setting::ftpPassword), "s3cret");
     o.userName.clear();
-    applyServerOptions(paths, o);
+    EXPECT_TRUE(applyServerOptions(paths, o));
     EXPECT_EQ(readKey(secrets, setting::ftpPassword), "");
+    // A secrets file this process may not write: the failure is told, not hidden.
+    ::chmod(secrets.c_str(), 0400);
+    o.userName = "shop12";
+    o.newPassword = "other";
+    if (::geteuid() != 0) EXPECT_FALSE(applyServerOptions(paths, o));
+    ::chmod(secrets.c_str(), 0600);
 }
 
 TEST(SoundControlPanelTest, TheSettingIsAnArgumentVectorNotAShellLine) {

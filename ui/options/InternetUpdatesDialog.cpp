@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,10 +66,14 @@ InternetUpdatesDialog::InternetUpdatesDialog(QWidget* owner, InstancePaths paths
     connect(interval_, &QComboBox::currentIndexChanged, this, [this] { refreshState(); });
     connect(user_, &QLineEdit::textChanged, this, [this] { refreshState(); });
     connect(loadNow_, &QPushButton::clicked, this, [this] {
-        applyServerOptions(paths_, options());
+        const bool stored = applyServerOptions(paths_, options());
         passwordStored_ = loadInternetUpdateOptions(paths_).passwordStored;
         password_->clear();
         refreshState();
+        if (!stored) {
+            passwordNotStored();
+            return;
+        }
         if (runUpdate_) runUpdate_(this);
     });
 }
@@ -100,8 +105,16 @@ InternetUpdateOptions InternetUpdatesDialog::options() const {
 }
 
 bool InternetUpdatesDialog::onOk() {
-    applyInternetUpdateOptions(paths_, options(), clock_.now());
-    return true;
+    if (applyInternetUpdateOptions(paths_, options(), clock_.now())) return true;
+    passwordNotStored();
+    return false;
+}
+
+void InternetUpdatesDialog::passwordNotStored() {
+    QMessageBox::warning(this, QStringLiteral("KAV Ambiora"),
+                         tr("The password could not be stored in \"%1\". The other settings "
+                            "were saved.")
+                             .arg(QString::fromStdString(secretsFile(paths_))));
 }
 
 void InternetUpdatesDialog::refreshState() {

@@ -43,6 +43,7 @@ protected:
 
 private:
     InternetUpdateOptions options() const;
+    void passwordNotStored();
 
     InstancePaths paths_;
     const Clock& clock_;

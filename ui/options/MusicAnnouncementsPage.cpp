@@ -98,14 +98,10 @@ MusicAnnouncementsPage::MusicAnnouncementsPage(PlayerController& player,
     layout->addWidget(music);
     layout->addStretch(1);
 
-    for (QCheckBox* b : {sequence_, flash_, hardware_, micPage_})
+    for (QCheckBox* b : {sequence_, flash_, hardware_, micPage_, extMusic_})
         connect(b, &QCheckBox::toggled, this, [this] { refreshState(); });
-    connect(extMusic_, &QCheckBox::toggled, this, [this] {
-        refreshState();
-        externalChanged();
-    });
+    // Only the level is live; it takes the switch and the line along as they stand.
     connect(extLevel_, &LDBEdit::valueChanged, this, [this] { externalChanged(); });
-    connect(extLine_, &QComboBox::activated, this, [this] { externalChanged(); });
     connect(flashSettings_, &QPushButton::clicked, this, [this] {
         FlashSettingsDialog dialog(window(), player_.settingsFile());
         dialog.runModal();
@@ -138,8 +134,6 @@ void MusicAnnouncementsPage::onInit() {
     hardware_->setChecked(o.hardware);
     zazuzizur_->setChecked(o.zazuzizur);
     autoMusic_->setChecked(o.autoSelectMusic);
-    // The live controls say nothing until they are loaded.
-    const QSignalBlocker blockExt(extMusic_);
     extMusic_->setChecked(o.extMusic);
     extLevel_->setValue(o.extMusicLevel);
     micPage_->setChecked(o.micPage);
