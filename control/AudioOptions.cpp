@@ -16,8 +16,8 @@ AudioOptions loadAudioOptions(std::string_view s) {
     o.compressor = readKey(s, setting::compressor);
     o.compressorThreshold =
         std::clamp(readKey(s, setting::compressorThreshold), kThresholdMin, kThresholdMax);
-    o.compressorRatio =
-        std::clamp(int(readKey(s, setting::compressorRatio)), 0, int(kCompressorRatioTexts.size()) - 1);
+    o.compressorRatio = std::clamp(int(readKey(s, setting::compressorRatio)), 0,
+                                   int(kCompressorRatioTexts.size()) - 1);
     o.multiband = readKey(s, setting::multiband);
     o.bass = std::clamp(readKey(s, setting::multibandBass), kEqMin, kEqMax);
     o.treble = std::clamp(readKey(s, setting::multibandTreble), kEqMin, kEqMax);

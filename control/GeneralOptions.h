@@ -12,7 +12,7 @@ namespace kav {
 class ControllerView;
 // The items of both "Remove ..." lists; the index is the stored mode.
 inline constexpr std::array<std::string_view, 3> kAutoDeleteModeTexts = {"MB below", "Tracks above",
-                                                                        "Disable"};
+                                                                         "Disable"};
 inline constexpr int kAutoDeleteDisabled = 2;
 
 struct GeneralOptions {

@@ -23,8 +23,9 @@ std::vector<std::string> soundControlPanelCommand(std::string_view setting) {
 
 bool openSoundControlPanel(std::string_view command, ControllerView& view) {
     const std::vector<std::string> argv = soundControlPanelCommand(command);
-    const std::string program =
-        argv.empty() ? std::string() : platform::findProgram(argv[0], platform::programSearchPath());
+    const std::string program = argv.empty()
+                                    ? std::string()
+                                    : platform::findProgram(argv[0], platform::programSearchPath());
     if (!program.empty() && platform::startDetached(program, argv)) return true;
     Question q;
     q.text = argv.empty() ? std::string("No sound mixer program is set. Enter one in Options, "

@@ -17,8 +17,12 @@ std::vector<std::string> listDevices(platform::PcmDeviceBackend& backend) {
 }
 
 // musicvolume / annvolume index of a row of a pair.
-int zoneIndex(int pair, int row) { return 2 * pair + row / 2; }
-bool isMusicRow(int row) { return row % 2 == 0; }
+int zoneIndex(int pair, int row) {
+    return 2 * pair + row / 2;
+}
+bool isMusicRow(int row) {
+    return row % 2 == 0;
+}
 
 } // namespace
 
@@ -68,7 +72,8 @@ void ZonesEditor::showPair(int pair) {
 }
 
 void ZonesEditor::setDevice(int listIndex) {
-    if (listIndex >= -1 && listIndex < int(devices_.size())) pairs_[size_t(shown_)].device = listIndex;
+    if (listIndex >= -1 && listIndex < int(devices_.size()))
+        pairs_[size_t(shown_)].device = listIndex;
 }
 
 void ZonesEditor::setLevel(int row, Level level) {
@@ -160,7 +165,8 @@ void ZonesEditor::write() {
         const Pair& pair = pairs_[size_t(p)];
         if (!pair.shown) continue;
         if (pair.device >= 0)
-            writeKey(settings_, setting::soundDevice, 2 * (p + 1), int32_t(storedDevice(pair.device)));
+            writeKey(settings_, setting::soundDevice, 2 * (p + 1),
+                     int32_t(storedDevice(pair.device)));
         for (int r = 0; r < kRows; ++r) {
             const Level& l = pair.rows[size_t(r)];
             const Db v = l.on ? l.volume : kDbSilence;

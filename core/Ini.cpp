@@ -32,11 +32,11 @@ bool iniEdit(std::string_view file, Edit edit,
 }
 
 bool iniSet(std::string_view file, std::string_view section, std::string_view key,
-            std::string_view value,
-            platform::FileAccess access = platform::FileAccess::groupOnly) {
+            std::string_view value, platform::FileAccess access = platform::FileAccess::groupOnly) {
     if (!IniFile::validSection(section) || !IniFile::validKey(key) || !IniFile::validValue(value))
         return false;
-    return iniEdit(file, [&](IniFile& ini) { return ini.set(section, key, value); }, access);
+    return iniEdit(
+        file, [&](IniFile& ini) { return ini.set(section, key, value); }, access);
 }
 
 // The raw text when present and not empty.

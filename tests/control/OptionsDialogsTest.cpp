@@ -53,8 +53,8 @@ TEST_F(ZonesEditorTest, LoadsPairsAndWritesOnlyThePairsShown) {
     iniSetDb(s, "zones", "annvolume1", kDbSilence);
     iniSetDb(s, "zones", "musicvolume1", -8);
     ZonesEditor z(s, backend);
-    EXPECT_EQ(z.devices(), (std::vector<std::string>{"[Default Sound Out]", "Card A", "Card B",
-                                                     "Card C"}));
+    EXPECT_EQ(z.devices(),
+              (std::vector<std::string>{"[Default Sound Out]", "Card A", "Card B", "Card C"}));
     EXPECT_EQ(z.countChoices().front(), "1-2 Mono Zones");
     EXPECT_EQ(z.countChoices().back(), "15-16 Mono Zones");
     EXPECT_EQ(ZonesEditor::rowLabels(1),
@@ -167,8 +167,8 @@ TEST(InternetUpdateSettingsTest, IntervalChoicesAndTheAnchorOfTheTimetable) {
     struct Case {
         int32_t seconds;
         int choice;
-    } cases[] = {{360, 0}, {3600, 0}, {7200, 0}, {10800, 1}, {86400, 2}, {172799, 2},
-                 {259200, 3}, {432000, 4}, {604800, 4}};
+    } cases[] = {{360, 0},    {3600, 0},   {7200, 0},   {10800, 1}, {86400, 2},
+                 {172799, 2}, {259200, 3}, {432000, 4}, {604800, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(updateIntervalChoice(c.seconds), c.choice);

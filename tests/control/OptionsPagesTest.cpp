@@ -40,7 +40,8 @@ TEST(GeneralOptionsTest, AutoDeleteModesAndNumberEdits) {
 
 TEST(GeneralOptionsTest, TheRunModeIsAppliedOnlyWhenTheUserChangedIt) {
     TempFolder t("runmode");
-    StartEntries entries(SystemFolders::under(t.path().string()), ServiceUnitSettings{"/usr/bin/kav"});
+    StartEntries entries(SystemFolders::under(t.path().string()),
+                         ServiceUnitSettings{"/usr/bin/kav"});
     RecordingView view;
     const RunModeChoice shown = loadRunMode(entries);
     EXPECT_FALSE(shown.autostart);

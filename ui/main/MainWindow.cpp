@@ -612,7 +612,8 @@ void MainWindow::loadPlaylist() {
 
 void MainWindow::openOptions() {
     if (!player_.askPassword(kLockSettings)) return;
-    StartEntries entries(SystemFolders::current(), ServiceUnitSettings{hooks_.programFolder + "/kav"});
+    StartEntries entries(SystemFolders::current(),
+                         ServiceUnitSettings{hooks_.programFolder + "/kav"});
     OptionsSheet options(this, player_, &entries, [this] { openPlayerList(); });
     if (options.runModal()) {
         if (restartQuestionDue(player_)) {

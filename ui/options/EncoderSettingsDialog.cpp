@@ -4,8 +4,8 @@
 #include "ui/options/OptionControls.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,8 +35,7 @@ EncoderSettingsDialog::EncoderSettingsDialog(QWidget* owner, RegistryBranch bran
       vbr_(new QRadioButton(tr("Variable Bitrate (VBR)"), this)), cbrRate_(new QComboBox(this)),
       vbrMin_(new QComboBox(this)), vbrMax_(new QComboBox(this)), quality_(new QComboBox(this)),
       highQuality_(new QCheckBox(tr("High quality encoding (slower)"), this)),
-      channels_(new QComboBox(this)),
-      crc_(new QCheckBox(tr("Include CRC to detect errors"), this)),
+      channels_(new QComboBox(this)), crc_(new QCheckBox(tr("Include CRC to detect errors"), this)),
       defaults_(new QPushButton(tr("Restore Defaults"), this)) {
     for (QComboBox* c : {cbrRate_, vbrMin_, vbrMax_}) fillBitRates(c);
     fillCombo(quality_, kEncoderQualityTexts);

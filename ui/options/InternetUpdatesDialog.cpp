@@ -20,9 +20,9 @@ namespace kav {
 InternetUpdatesDialog::InternetUpdatesDialog(QWidget* owner, InstancePaths paths,
                                              const Clock& clock,
                                              std::function<void(QWidget*)> loadNow)
-    : DialogBase(owner, tr("Automatic Internet Updates")), paths_(std::move(paths)),
-      clock_(clock), runUpdate_(std::move(loadNow)), server_(new QLineEdit(this)),
-      customer_(makeNumberEdit(this)), user_(new QLineEdit(this)), password_(new QLineEdit(this)),
+    : DialogBase(owner, tr("Automatic Internet Updates")), paths_(std::move(paths)), clock_(clock),
+      runUpdate_(std::move(loadNow)), server_(new QLineEdit(this)), customer_(makeNumberEdit(this)),
+      user_(new QLineEdit(this)), password_(new QLineEdit(this)),
       automatic_(new QCheckBox(tr("&Automatic Update (connect and check regularly)"), this)),
       intervalLabel_(new QLabel(tr("Check &Interval"), this)), interval_(new QComboBox(this)),
       timeLabel_(new QLabel(tr("Time of &Day (hh:mm:ss)"), this)), time_(new QLineEdit(this)),
@@ -126,7 +126,7 @@ void InternetUpdatesDialog::refreshState() {
     time_->setEnabled(daily);
     const bool named = !user_->text().trimmed().isEmpty();
     password_->setEnabled(named);
-    password_->setPlaceholderText(!named              ? tr("not needed for anonymous log-on")
+    password_->setPlaceholderText(!named            ? tr("not needed for anonymous log-on")
                                   : passwordStored_ ? tr("stored; type a new one to replace it")
                                                     : tr("none stored"));
     loadNow_->setEnabled(bool(runUpdate_));

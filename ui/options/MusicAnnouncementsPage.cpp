@@ -110,9 +110,8 @@ MusicAnnouncementsPage::MusicAnnouncementsPage(PlayerController& player,
         HardwareControlDialog dialog(window(), player_.settingsFile(), player_.view());
         dialog.runModal();
     });
-    connect(openMixer_, &QPushButton::clicked, this, [this] {
-        openSoundControlPanel(mixer_->text().toStdString(), player_.view());
-    });
+    connect(openMixer_, &QPushButton::clicked, this,
+            [this] { openSoundControlPanel(mixer_->text().toStdString(), player_.view()); });
 }
 
 void MusicAnnouncementsPage::fillLines() {

@@ -10,7 +10,8 @@
 namespace kav {
 
 RestartPlayerDialog::RestartPlayerDialog(QWidget* owner)
-    : DialogBase(owner, tr("Restart Player")), now_(new QRadioButton(tr("Restart player &now."), this)),
+    : DialogBase(owner, tr("Restart Player")),
+      now_(new QRadioButton(tr("Restart player &now."), this)),
       next_(new QRadioButton(tr("Restart at ne&xt break."), this)),
       none_(new QRadioButton(tr("&Do not restart."), this)) {
     // The text's "\n\r" is one line break on screen.

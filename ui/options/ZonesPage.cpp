@@ -32,8 +32,8 @@ ZonesPage::ZonesPage(PlayerController& player)
     auto* pairBox = new QGroupBox(tr("Zone Pair"), this);
     auto* pairGrid = new QGridLayout(pairBox);
     for (int p = 0; p < ZonesEditor::kPairs; ++p) {
-        pairs_[size_t(p)] = new QRadioButton(
-            tr("Zones %1-%2").arg(2 * p + 1).arg(2 * p + 2), pairBox);
+        pairs_[size_t(p)] =
+            new QRadioButton(tr("Zones %1-%2").arg(2 * p + 1).arg(2 * p + 2), pairBox);
         pairGroup_->addButton(pairs_[size_t(p)], p);
         pairGrid->addWidget(pairs_[size_t(p)], p / 4, p % 4);
     }
@@ -107,7 +107,8 @@ void ZonesPage::showPair(int pair) {
 
 void ZonesPage::keepRow(int row) {
     if (!editor_ || showing_) return;
-    editor_->setLevel(row, {rowBoxes_[size_t(row)]->isChecked(), rowSliders_[size_t(row)]->value()});
+    editor_->setLevel(row,
+                      {rowBoxes_[size_t(row)]->isChecked(), rowSliders_[size_t(row)]->value()});
 }
 
 bool ZonesPage::onQuery() {

@@ -1,6 +1,7 @@
 // The wiring of the dialogs the option pages open: Hardware Control, MP3 Encoder Settings
 // and Automatic Internet Updates.
 #include "audio/ingest/EncoderCommand.h"
+#include "control/ControllerView.h"
 #include "control/InternetUpdateSettings.h"
 #include "core/Clock.h"
 #include "core/SettingKeys.h"
@@ -9,7 +10,6 @@
 #include "ui/options/EncoderSettingsDialog.h"
 #include "ui/options/HardwareControlDialog.h"
 #include "ui/options/InternetUpdatesDialog.h"
-#include "control/ControllerView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,8 +76,8 @@ private slots:
                           !e->vbrMaximum()->isEnabled() &&
                           e->cbrBitRate()->currentText() == "128 kbit/s";
             e->vbr()->setChecked(true);
-            e->vbrMinimum()->setCurrentIndex(0);   // 8
-            e->vbrMaximum()->setCurrentIndex(17);  // 320
+            e->vbrMinimum()->setCurrentIndex(0);  // 8
+            e->vbrMaximum()->setCurrentIndex(17); // 320
             e->quality()->setCurrentIndex(9);
             e->channels()->setCurrentIndex(3);
             e->crc()->setChecked(true);

@@ -112,9 +112,9 @@ private slots:
             s->accept();
         }));
         const std::set<std::string> general = {
-            "settings/autostart",          "settings/hotkeys",
-            "settings/restartplayer",      "settings/restartcomputer",
-            "settings/disabletraynotify",  "settings/autodelexpiredmode",
+            "settings/autostart",           "settings/hotkeys",
+            "settings/restartplayer",       "settings/restartcomputer",
+            "settings/disabletraynotify",   "settings/autodelexpiredmode",
             "settings/autodelexpiredvalue", "settings/autodeloldestmode",
             "settings/autodeloldestvalue"};
         const std::set<std::string> changed = changedKeys(before, iniEntries(f.settings()));
@@ -206,7 +206,8 @@ private slots:
         QCOMPARE(daypartCount(f.settings()), 2);
         QCOMPARE(daypartVolume(f.settings(), 0), -1);
         QCOMPARE(daypartVolume(f.settings(), 1), -2);
-        QCOMPARE(iniGetString(f.settings(), "daypart", "daypart2volume", "gone"), std::string("gone"));
+        QCOMPARE(iniGetString(f.settings(), "daypart", "daypart2volume", "gone"),
+                 std::string("gone"));
     }
 
     void aDuplicateDeviceOnTwoPairsAsks() {
