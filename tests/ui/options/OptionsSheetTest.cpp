@@ -166,6 +166,29 @@ private slots:
         QCOMPARE(readKey(f.settings(), setting::masterVolume), -12);
     }
 
+    void theExternalLevelReachesTheMixerLineBeforeOk() {
+        test::DesktopFixture f;
+        iniSetInt(f.settings(), "zones", "sounddevice2", 1);
+        writeKey(f.settings(), setting::extMusic, true);
+        writeKey(f.settings(), setting::extMusicChannel, 1);
+        f.startAt("2026-03-02 10:00:00");
+        QString firstLine;
+        QVERIFY(!runSheet(f, [&](OptionsSheet* s) {
+            s->tabs()->setCurrentIndex(2);
+            MusicAnnouncementsPage* m = s->musicAnnouncements();
+            firstLine = m->extMusicLine()->itemText(0);
+            QLineEdit* box = m->extMusicLevel()->textBox();
+            box->setText("-20");
+            emit box->textEdited(box->text());
+            s->reject();
+        }));
+        QVERIFY(!firstLine.isEmpty() && firstLine != "No channels found");
+        QCOMPARE(readKey(f.settings(), setting::extMusicLevel), -20);
+        const auto lines = f.sim().devices().mixer(0)->outputLines();
+        QVERIFY(lines.size() > 1);
+        QCOMPARE(int(lines[1].level), (-20 + 36) * 1424);
+    }
+
     void answeringNoToTheLoopQuestionWritesNothing() {
         test::DesktopFixture f;
         f.startAt("2026-03-02 10:00:00");
