@@ -172,6 +172,8 @@ public:
     const std::string& settingsFile() const { return paths_.settingsFile; }
     const Clock& clock() const { return clock_; }
     ControllerView& view() { return view_; }
+    // The sound back end whose devices the zones play on.
+    platform::PcmDeviceBackend& backend() { return backend_; }
     PlayerContext& context() { return *context_; }
     Playlist& playlist() { return context_->playlist(); }
     PlaybackEngine& engine() { return context_->engine(); }

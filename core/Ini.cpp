@@ -16,7 +16,8 @@ constexpr size_t kMaxStringChars = 258;
 // Runs `edit` on the current text under the write lock and replaces the file when the
 // text changed. A file that exists but cannot be read is left alone.
 template <typename Edit>
-bool iniEdit(std::string_view file, Edit edit) {
+bool iniEdit(std::string_view file, Edit edit,
+             platform::FileAccess access = platform::FileAccess::groupOnly) {
     if (file.empty()) return false; // no instance chosen yet
     std::string target = platform::followLink(file);
     platform::FileWriteLock lock(target);
@@ -27,14 +28,15 @@ bool iniEdit(std::string_view file, Edit edit) {
     if (!edit(ini)) return false;
     if (ini.text() == before) return true;
     // Settings and registry branches hold password hashes and server credentials.
-    return platform::replaceFile(target, ini.text(), platform::FileAccess::groupOnly);
+    return platform::replaceFile(target, ini.text(), access);
 }
 
 bool iniSet(std::string_view file, std::string_view section, std::string_view key,
-            std::string_view value) {
+            std::string_view value, platform::FileAccess access = platform::FileAccess::groupOnly) {
     if (!IniFile::validSection(section) || !IniFile::validKey(key) || !IniFile::validValue(value))
         return false;
-    return iniEdit(file, [&](IniFile& ini) { return ini.set(section, key, value); });
+    return iniEdit(
+        file, [&](IniFile& ini) { return ini.set(section, key, value); }, access);
 }
 
 // The raw text when present and not empty.
@@ -66,6 +68,11 @@ std::string iniGetString(std::string_view file, std::string_view section, std::s
 bool iniSetString(std::string_view file, std::string_view section, std::string_view key,
                   std::string_view value) {
     return iniSet(file, section, key, value);
+}
+
+bool iniSetSecret(std::string_view file, std::string_view section, std::string_view key,
+                  std::string_view value) {
+    return iniSet(file, section, key, value, platform::FileAccess::ownerOnly);
 }
 
 int32_t iniGetInt(std::string_view file, std::string_view section, std::string_view key,

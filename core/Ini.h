@@ -22,6 +22,10 @@ std::string iniGetString(std::string_view file, std::string_view section, std::s
                          std::string_view defaultValue);
 bool iniSetString(std::string_view file, std::string_view section, std::string_view key,
                   std::string_view value);
+// The same in a file only its owner may read or write (the file is made so, or loses the
+// rights of others).
+bool iniSetSecret(std::string_view file, std::string_view section, std::string_view key,
+                  std::string_view value);
 
 int32_t iniGetInt(std::string_view file, std::string_view section, std::string_view key,
                   int32_t defaultValue);

@@ -74,6 +74,11 @@ inline bool setKeyValue(std::string_view f, const DbKey& k, std::string_view n, 
     return iniSetDb(f, k.section, n, v);
 }
 
+// A secret goes to a file of its own that only its owner may read (see SettingKeys.h).
+inline bool writeSecretKey(std::string_view file, const TextKey& key, std::string_view value) {
+    return iniSetSecret(file, key.section, key.name, value);
+}
+
 template <class Key>
 auto readKey(std::string_view file, const Key& key) {
     return keyValue(file, key, key.name);

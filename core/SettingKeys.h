@@ -54,6 +54,9 @@ inline constexpr DbKey extMusicLevel{kSettings, "extmusiclev", 0};
 inline constexpr BoolKey micPage{kSettings, "micpage", false};
 inline constexpr IntKey micPageChannel{kSettings, "micpagechan", 0};
 inline constexpr DbKey micPageLevel{kSettings, "micpagelev", 0};
+// The sound mixer program the user opens from the options: a command line of words
+// separated by spaces, run without a shell ("pavucontrol", "x-terminal-emulator -e alsamixer").
+inline constexpr TextKey soundControlPanel{kSettings, "soundcontrolpanel", "pavucontrol"};
 // A microphone page is in progress.
 inline constexpr BoolKey micPageOn{kSettings, "micpageon", false};
 inline constexpr BoolKey screenFlash{kSettings, "screenflash", false};
@@ -120,6 +123,11 @@ inline constexpr IntKey prevSuccess{kFtp, "prevsuc", 0};
 inline constexpr IntKey prevAttempt{kFtp, "prevatt", 0};
 inline constexpr IntKey kavDate{kFtp, "kavdate", 0};
 inline constexpr IntKey wefDate{kFtp, "wefdate", 0};
+// The number that names this installation's files on the server ("pa%ld.wef",
+// "midx%ld.txt"); 0 when none is set.
+inline constexpr IntKey customerNumber{kFtp, "customernumber", 0};
+// Empty: anonymous log-on.
+inline constexpr TextKey ftpUserName{kFtp, "username", ""};
 
 // --- section makepack ---
 inline constexpr IntKey saveType{kMakePack, "savetype", 0};
@@ -131,5 +139,12 @@ inline constexpr TextKey makePackFtpServer{kMakePack, "ftpserver", ""};
 inline constexpr TextKey makePackFtpUser{kMakePack, "ftpusername", ""};
 inline constexpr TextKey makePackFtpPassword{kMakePack, "ftppassword", ""};
 inline constexpr TextKey makePackFtpFolder{kMakePack, "ftpdirectory", "\\"};
+
+// --- the instance's secrets file ---
+// Beside settings.ini in the data folder, readable by its owner only; written with
+// writeSecretKey. Secrets never go to settings.ini.
+inline constexpr std::string_view kSecretsFileName = "secrets.ini";
+// The password of `ftpUserName` on the update server.
+inline constexpr TextKey ftpPassword{kFtp, "password", ""};
 
 } // namespace kav::setting

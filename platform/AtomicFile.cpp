@@ -118,7 +118,9 @@ std::string replaceTempPath(std::string_view path) { return std::string(path) + 
 
 bool replaceFile(std::string_view path, std::string_view contents, FileAccess access,
                  LinkAtPath links) {
-    const mode_t allowed = access == FileAccess::groupOnly ? 0660 : 0666;
+    const mode_t allowed = access == FileAccess::ownerOnly   ? 0600
+                           : access == FileAccess::groupOnly ? 0660
+                                                             : 0666;
     std::string target = links == LinkAtPath::follow ? followLink(path) : std::string(path);
     std::string temp = replaceTempPath(target);
     struct stat old {};

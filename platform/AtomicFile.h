@@ -20,6 +20,7 @@ ReadStatus readWholeFile(std::string_view path, std::string& out);
 enum class FileAccess {
     shared,    // a new file is 0666 less the umask or the folder's default ACL
     groupOnly, // 0660 at most: a new one so, and an existing one loses the others' rights
+    ownerOnly, // 0600 at most, the same way (secrets)
 };
 
 // What replaceFile does with a symbolic link at the path.

@@ -21,6 +21,18 @@ EncoderSettings readEncoderSettings(const RegistryBranch& b) {
     return s;
 }
 
+bool writeEncoderSettings(const RegistryBranch& b, const EncoderSettings& s) {
+    using namespace encoder;
+    bool ok = regSetBool(b, kSection, kConstantBitRate, s.constantBitRate);
+    ok = regSetInt(b, kSection, kCbrBitRate, s.cbrBitRate) && ok;
+    ok = regSetBool(b, kSection, kHighQuality, s.highQuality) && ok;
+    ok = regSetInt(b, kSection, kVbrMinBitRate, s.vbrMinBitRate) && ok;
+    ok = regSetInt(b, kSection, kVbrMaxBitRate, s.vbrMaxBitRate) && ok;
+    ok = regSetInt(b, kSection, kVbrQuality, s.vbrQuality) && ok;
+    ok = regSetBool(b, kSection, kErrorProtection, s.errorProtection) && ok;
+    return regSetInt(b, kSection, kChannelMode, s.channelMode) && ok;
+}
+
 int32_t encoderInputRate(const EncoderSettings& s, int32_t sourceRate) {
     int32_t r = std::min(sourceRate, int32_t(48000));
     if (s.bitRateInUse() > 160 && r < 32000) return 44100;

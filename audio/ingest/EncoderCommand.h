@@ -42,6 +42,8 @@ struct EncoderSettings {
 // The settings as stored, with the defaults for missing values; a VBR maximum above 160
 // raises a minimum below 32 to 32.
 EncoderSettings readEncoderSettings(const RegistryBranch& branch);
+// All eight values; false when one could not be written.
+bool writeEncoderSettings(const RegistryBranch& branch, const EncoderSettings& settings);
 
 struct EncoderCommand {
     int32_t rate = 44100; // of the PCM on the encoder's standard input

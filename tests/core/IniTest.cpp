@@ -168,6 +168,14 @@ TEST(Ini, WrittenFilesAreOpenToTheOwnerAndTheGroupOnly) {
     const RegistryBranch branch = machineBranch(dir.path().string(), "Shop2");
     ASSERT_TRUE(regSetString(branch, "Settings", "VCheckDate", "1"));
     EXPECT_EQ(modeOf(branch.file), 0660u);
+    // Secrets: a new file is its owner's alone, and an old one loses the group's rights.
+    const std::string secrets = dir.file("secrets.ini");
+    ASSERT_TRUE(iniSetSecret(secrets, "ftp", "password", "pw"));
+    EXPECT_EQ(modeOf(secrets), 0600u);
+    ::chmod(secrets.c_str(), 0660);
+    ASSERT_TRUE(iniSetSecret(secrets, "ftp", "password", "pw2"));
+    EXPECT_EQ(modeOf(secrets), 0600u);
+    EXPECT_EQ(iniGetString(secrets, "ftp", "password", ""), "pw2");
     ::umask(oldMask);
 }
 

@@ -3,6 +3,7 @@
 // grabbed to a PNG file. Run it on a real display or under Xvfb (offscreen has no fonts
 // of its own choice):  xvfb-run -a kav_ui_shots OUTPUT-FOLDER
 #include "control/CommandIds.h"
+#include "control/EncoderOptions.h"
 #include "control/FlashScreenText.h"
 #include "control/PlayerInstances.h"
 #include "control/PlayerList.h"
@@ -10,6 +11,7 @@
 #include "core/ItemFiles.h"
 #include "playback/Logs.h"
 #include "schedule/Dayparts.h"
+#include "system/StartEntries.h"
 #include "tests/ui/DesktopFixture.h"
 #include "ui/delivery/MakePackDialog.h"
 #include "ui/delivery/MakePackSettingsDialog.h"
@@ -21,7 +23,11 @@
 #include "ui/main/StartBanner.h"
 #include "ui/main/StatusPanel.h"
 #include "ui/options/DaypartDialog.h"
+#include "ui/options/EncoderSettingsDialog.h"
+#include "ui/options/HardwareControlDialog.h"
+#include "ui/options/InternetUpdatesDialog.h"
 #include "ui/options/OptionsSheet.h"
+#include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/EnterPasswordDialog.h"
 #include "ui/password/PasswordLockDialog.h"
 #include "ui/system/PlayerListDialog.h"
@@ -192,11 +198,51 @@ int main(int argc, char** argv) {
                    [&muted](QWidget*) { muted.list()->setCurrentRow(2); });
     }
 
-    for (int t = 0; t < 3; ++t) {
-        OptionsSheet options(&w, p);
-        const char* names[] = {"options-general", "options-audio", "options-music-announcements"};
+    writeKey(f.settings(), setting::zoneCount, 4);
+    writeKey(f.settings(), setting::soundDevice, 4, 2);
+    writeKey(f.settings(), setting::annVolume, 1, kDbSilence);
+    writeKey(f.settings(), setting::compressor, true);
+    writeKey(f.settings(), setting::extMusic, true);
+    StartEntries startEntries(SystemFolders::under(f.root() + "/system"),
+                              ServiceUnitSettings{"/usr/bin/kav"});
+    startEntries.setRunValue(false);
+    for (int t = 0; t < 4; ++t) {
+        OptionsSheet options(&w, p, &startEntries, [] {});
+        const char* names[] = {"options-general", "options-audio", "options-music-announcements",
+                               "options-zones"};
         shootModal(options, names[t],
                    [&options, t](QWidget*) { options.tabs()->setCurrentIndex(t); });
+    }
+    {
+        RestartPlayerDialog restart(&w);
+        shootModal(restart, "restart-player");
+    }
+    writeKey(f.settings(), setting::hardwareAnd, 0b1011);
+    writeKey(f.settings(), setting::hardwareXor, 0b0010);
+    {
+        HardwareControlDialog hardware(&w, f.settings(), f.view());
+        shootModal(hardware, "hardware-control");
+        HardwareControlDialog portError(&w, f.settings(), f.view());
+        test::onNextModal<HardwareControlDialog>([&portError](HardwareControlDialog* d) {
+            test::onNextModal<QMessageBox>([&portError](QMessageBox* box) {
+                save(box, "port-error");
+                box->accept();
+                portError.reject();
+            });
+            d->accept();
+        });
+        portError.runModal();
+    }
+    {
+        EncoderSettingsDialog encoder(&w, encoderSettingsBranch(p.paths()));
+        shootModal(encoder, "mp3-encoder-settings");
+    }
+    writeKey(f.settings(), setting::ftpServer, "ftp.music-supplier.example");
+    writeKey(f.settings(), setting::autoFtp, true);
+    writeKey(f.settings(), setting::ftpUserName, "shop12");
+    {
+        InternetUpdatesDialog updates(&w, p.paths(), p.clock(), [](QWidget*) {});
+        shootModal(updates, "internet-updates");
     }
 
     for (int day = 1; day <= 3; ++day) {

@@ -10,6 +10,7 @@
 #include "control/SocketPlayerProcesses.h"
 #include "control/SampleFiles.h"
 #include "core/SettingKeys.h"
+#include "system/StartEntries.h"
 #include "ui/delivery/MakePackDialog.h"
 #include "ui/logs/LogsDialog.h"
 #include "ui/main/CommandActions.h"
@@ -18,7 +19,9 @@
 #include "ui/main/MicPageButton.h"
 #include "ui/main/PlaylistModel.h"
 #include "ui/main/StatusPanel.h"
+#include "ui/options/InternetUpdatesDialog.h"
 #include "ui/options/OptionsSheet.h"
+#include "ui/options/RestartPlayerDialog.h"
 #include "ui/password/PasswordLockDialog.h"
 #include "ui/system/PlayerListDialog.h"
 #include "ui/toolkit/KeyCodes.h"
@@ -140,7 +143,6 @@ bool MainWindow::available(int id) {
     case kLoadAnnouncementFiles:
     case kLoadPackedKav:
     case kLoadPackedAnn:
-    case kInternetUpdates:
     case kAnnouncementControl:
     case kMusicControl:
     case kAddMusicTrack:
@@ -477,6 +479,11 @@ void MainWindow::runCommand(int id) {
     case kOptions:
         openOptions();
         break;
+    case kInternetUpdates: {
+        InternetUpdatesDialog updates(this, player_.paths(), player_.clock(), hooks_.runUpdateNow);
+        updates.runModal();
+        break;
+    }
     case kCloseWindow:
         player_.hideMainWindow();
         break;
@@ -605,8 +612,17 @@ void MainWindow::loadPlaylist() {
 
 void MainWindow::openOptions() {
     if (!player_.askPassword(kLockSettings)) return;
-    OptionsSheet options(this, player_);
-    if (options.runModal() && hooks_.optionsApplied) hooks_.optionsApplied();
+    StartEntries entries(SystemFolders::current(),
+                         ServiceUnitSettings{hooks_.programFolder + "/kav"});
+    OptionsSheet options(this, player_, &entries, [this] { openPlayerList(); });
+    if (options.runModal()) {
+        if (restartQuestionDue(player_)) {
+            RestartPlayerDialog restart(this);
+            restart.runModal();
+            restartPlayer(player_, restart.choice());
+        }
+        if (hooks_.optionsApplied) hooks_.optionsApplied();
+    }
     layoutPanes();
 }
 

@@ -36,6 +36,8 @@ struct MainWindowHooks {
     std::function<void()> optionsApplied;
     // Where the program's own files lie (sample files, help).
     std::string programFolder;
+    // Runs an Internet update now under its progress dialog ("Load Now"); none: it cannot.
+    std::function<void(QWidget* owner)> runUpdateNow;
 };
 
 class MainWindow final : public QMainWindow, public KeyHandler, public HotKeyTarget {

@@ -34,11 +34,13 @@ void PropertySheet::pageShown(int index) {
 }
 
 bool PropertySheet::onOk() {
-    for (PropertyPage* page : pages_) {
-        if (!page->shown_) continue;
-        if (!page->onOk()) {
-            tabs_->setCurrentWidget(page);
-            return false;
+    for (bool (PropertyPage::*step)() : {&PropertyPage::onQuery, &PropertyPage::onOk}) {
+        for (PropertyPage* page : pages_) {
+            if (!page->shown_) continue;
+            if (!(page->*step)()) {
+                tabs_->setCurrentWidget(page);
+                return false;
+            }
         }
     }
     return true;

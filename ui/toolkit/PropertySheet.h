@@ -1,7 +1,9 @@
 #pragma once
 // Options as a sheet of tabbed pages. A page is initialised the first time it is shown,
 // and only the pages that were shown are asked on OK (so only they write their settings)
-// and on Cancel. A page whose onOk() fails keeps the sheet open with that page in front.
+// and on Cancel. OK asks every shown page's onQuery() (its questions) before any page's
+// onOk() writes, so a refused question leaves every setting as it was. A page whose
+// onQuery() or onOk() fails keeps the sheet open with that page in front.
 #include "ui/toolkit/DialogBase.h"
 
 #include <QWidget>
@@ -17,6 +19,7 @@ class PropertyPage : public QWidget {
 public:
     using QWidget::QWidget;
     virtual void onInit() {}
+    virtual bool onQuery() { return true; }
     virtual bool onOk() { return true; }
     virtual bool onCancel() { return true; }
     virtual void refreshState() {}
