@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace kav {
 
@@ -164,19 +165,38 @@ int64_t peakOf(const Sample* x, size_t n, int64_t floor) {
     return std::max({floor, int64_t(hi), -int64_t(lo)});
 }
 
-// x = round(x << up >> down) over x[0..n), copied into 16 bits as well; true when every
-// value fits 16 bits.
+// x = round(x << up >> down) over x[0..n), copied into 16 bits as well when x16 is
+// given; true when every value fits 16 bits. Split by case so that each loop vectorises.
 bool rescale(Sample* x, int16_t* x16, size_t n, int up, int down) {
     const Sample half = down > 0 ? Sample(1) << (down - 1) : 0;
     Sample hi = 0, lo = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Sample v = wrap::add(wrap::shl(x[i], up), half) >> down;
-        x[i] = v;
-        if (x16) x16[i] = int16_t(v);
-        hi = std::max(hi, v);
-        lo = std::min(lo, v);
-    }
+    auto pass = [&](auto narrow) {
+        for (size_t i = 0; i < n; ++i) {
+            const Sample v = wrap::add(wrap::shl(x[i], up), half) >> down;
+            x[i] = v;
+            if constexpr (decltype(narrow)::value) x16[i] = int16_t(v);
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    };
+    if (x16)
+        pass(std::true_type{});
+    else
+        pass(std::false_type{});
     return hi <= 32767 && lo >= -32768;
+}
+
+// One channel of interleaved frames into a row.
+void deinterleave(const Sample* src, size_t channels, size_t n, Sample* row) {
+    if (channels == 1) {
+        std::memcpy(row, src, n * sizeof(Sample));
+        return;
+    }
+    if (channels == 2) {
+        for (size_t i = 0; i < n; ++i) row[i] = src[2 * i];
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) row[i] = src[i * channels];
 }
 
 // Pairs of neighbouring frames x[i], x[i + 1] for i in [from, to), each at
@@ -206,8 +226,7 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     int64_t peak = 0;
     for (size_t c = 0; c < ch; ++c) {
         Sample* r = row(int(c));
-        const Sample* src = frames.data() + c;
-        for (size_t i = 0; i < n; ++i) r[fresh + i] = src[i * ch];
+        deinterleave(frames.data() + c, ch, n, r + fresh);
         peak = std::max(peak, peakOf(r + history, size_t(taps_), 0) << previous);
         peak = peakOf(r + fresh, n, peak);
     }

@@ -219,13 +219,19 @@ struct LaneBatch {
     using Reg = typename V::Reg;
     KAV_INLINE static void sums(const LaneSite& site, const int32_t* const (&taps)[Slots], int from,
                                 int to, size_t g, Reg (&acc)[Slots][Groups]) {
+        // Unrolled in full, so that the sums stay in registers.
         Reg t[Slots], x;
+#pragma GCC unroll 16
         for (int s = 0; s < Slots; ++s)
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::zero(acc[s][u]);
         for (int e = from; e < to; ++e) {
+#pragma GCC unroll 16
             for (int s = 0; s < Slots; ++s) V::broadcast(t[s], taps[s][e]);
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) {
                 V::load(x, site.at[e] + g + size_t(u * V::kLanes));
+#pragma GCC unroll 16
                 for (int s = 0; s < Slots; ++s) V::mac(acc[s][u], x, t[s]);
             }
         }
@@ -236,11 +242,15 @@ struct LaneBatch {
         alignas(32) Sample y[Slots][Groups][V::kLanes];
         Reg acc[Slots][Groups];
         sums(site, taps, 0, site.firstHalf, g, acc);
+#pragma GCC unroll 16
         for (int s = 0; s < Slots; ++s)
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::halve(y[s][u], acc[s][u]);
         sums(site, taps, site.firstHalf, site.entries, g, acc);
         const auto& fin = *static_cast<const typename V::Finish*>(site.fin);
+#pragma GCC unroll 16
         for (int s = 0; s < Slots; ++s)
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::finish(y[s][u], acc[s][u], fin);
         if (Slots <= 2 && site.periodStep == size_t(Slots)) {
             // The batch is the whole period of a mono stream: its outputs are contiguous.
