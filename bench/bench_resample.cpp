@@ -11,6 +11,7 @@
 #include <soxr.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -36,18 +37,28 @@ void setCounters(benchmark::State& state, int64_t outFrames) {
     state.counters["frames/s"] = benchmark::Counter(double(outFrames), benchmark::Counter::kIsRate);
 }
 
+kav::SourceRef kavConverter(const Conversion& c) {
+    return kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels),
+                           c.out);
+}
+
+// One iteration's work, out of line so that callgrind can count it alone (--instructions).
+[[gnu::noinline]] void kavRun(kav::AudioSource& r, std::span<Sample> out, int64_t frames) {
+    const int64_t block = int64_t(out.size()) / r.channels();
+    for (int64_t n = 0; n < frames; n += block) {
+        r.read(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
 void BM_Kav(benchmark::State& state) {
     const Conversion c = kConversions[state.range(0)];
     const int64_t block = kReadSizes[state.range(1)];
-    kav::SourceRef r =
-        kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels), c.out);
+    kav::SourceRef r = kavConverter(c);
     std::vector<Sample> out(size_t(block * c.channels));
     int64_t frames = 0;
     for (auto _ : state) {
-        for (int64_t n = 0; n < kSecondsPerIteration * c.out; n += block) {
-            r->read(out);
-            benchmark::DoNotOptimize(out.data());
-        }
+        kavRun(*r, out, kSecondsPerIteration * c.out);
         frames += kSecondsPerIteration * c.out;
     }
     setCounters(state, frames);
@@ -63,45 +74,65 @@ std::vector<float> asFloat(const std::vector<Sample>& v) {
 // Feeds a peer library the same material as float, the input of one read at a time, until
 // each iteration has made ten seconds of output. process(in, frames, out, capacity, used,
 // made).
+struct PeerFeed {
+    std::vector<float> input;
+    size_t at = 0, inBlock;
+    std::vector<float> out;
+    PeerFeed(const Conversion& c, int64_t block)
+        : input(asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in))),
+          inBlock(size_t(block) * size_t(c.in) / size_t(c.out) + 1),
+          out(size_t(block) * 2 * size_t(c.channels)) {}
+};
+
 template <class Process>
-void runPeer(benchmark::State& state, const Conversion& c, int64_t block, Process process) {
-    const auto input = asFloat(kav::bench::musicLike(c.in, c.channels, 3 * c.in));
-    const size_t ch = size_t(c.channels),
-                 inBlock = size_t(block) * size_t(c.in) / size_t(c.out) + 1;
-    std::vector<float> out(size_t(block) * 2 * ch);
-    size_t at = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        int64_t made = 0;
-        while (made < kSecondsPerIteration * c.out) {
-            if (at + inBlock * ch > input.size()) at = 0;
-            size_t used = 0, done = 0;
-            process(input.data() + at, inBlock, out.data(), size_t(block) * 2, used, done);
-            at += used * ch;
-            made += int64_t(done);
-            benchmark::DoNotOptimize(out.data());
-        }
-        frames += made;
+[[gnu::noinline]] int64_t peerRun(PeerFeed& f, int channels, int64_t frames, Process& process) {
+    const size_t ch = size_t(channels);
+    int64_t made = 0;
+    while (made < frames) {
+        if (f.at + f.inBlock * ch > f.input.size()) f.at = 0;
+        size_t used = 0, done = 0;
+        process(f.input.data() + f.at, f.inBlock, f.out.data(), f.out.size() / ch, used, done);
+        f.at += used * ch;
+        made += int64_t(done);
+        benchmark::DoNotOptimize(f.out.data());
     }
+    return made;
+}
+
+template <class Process>
+void runPeer(benchmark::State& state, const Conversion& c, int64_t block, Process&& process) {
+    PeerFeed feed(c, block);
+    int64_t frames = 0;
+    for (auto _ : state) frames += peerRun(feed, c.channels, kSecondsPerIteration * c.out, process);
     setCounters(state, frames);
 }
+
+struct Soxr {
+    soxr_t s = nullptr;
+    soxr_error_t err = nullptr;
+    explicit Soxr(const Conversion& c) {
+        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0); // the library's default
+        s = soxr_create(c.in, c.out, unsigned(c.channels), &err, &io, &q, nullptr);
+    }
+    Soxr(const Soxr&) = delete;
+    Soxr& operator=(const Soxr&) = delete;
+    ~Soxr() { soxr_delete(s); }
+    void operator()(const float* in, size_t n, float* out, size_t room, size_t& used,
+                    size_t& made) {
+        soxr_process(s, in, n, &used, out, room, &made);
+    }
+};
 
 void BM_Soxr(benchmark::State& state) {
     const Conversion c = kConversions[state.range(0)];
     const int64_t block = kReadSizes[state.range(1)];
-    soxr_error_t err = nullptr;
-    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t q = soxr_quality_spec(SOXR_HQ, 0); // the library's default
-    soxr_t s = soxr_create(c.in, c.out, unsigned(c.channels), &err, &io, &q, nullptr);
-    if (err) {
-        state.SkipWithError(err);
+    Soxr soxr(c);
+    if (soxr.err) {
+        state.SkipWithError(soxr.err);
         return;
     }
-    runPeer(state, c, block,
-            [&](const float* in, size_t n, float* out, size_t room, size_t& used, size_t& made) {
-                soxr_process(s, in, n, &used, out, room, &made);
-            });
-    soxr_delete(s);
+    runPeer(state, c, block, soxr);
     state.SetLabel(label(c, block));
 }
 
@@ -140,7 +171,27 @@ BENCHMARK(BM_Samplerate)
 
 } // namespace
 
+// "--instructions kav|soxr N": ten seconds of conversion N in the device chain's reads, for
+// callgrind to count with --toggle-collect (bench_resample.sh).
+int countedRun(const std::string& who, int index) {
+    const Conversion c = kConversions[index];
+    const int64_t block = 1260, frames = kSecondsPerIteration * c.out;
+    if (who == "kav") {
+        kav::SourceRef r = kavConverter(c);
+        std::vector<Sample> out(size_t(block * c.channels));
+        kavRun(*r, out, frames);
+    } else {
+        Soxr soxr(c);
+        PeerFeed feed(c, block);
+        peerRun(feed, c.channels, frames, soxr);
+    }
+    std::printf("%s %s", who.c_str(), label(c, block).c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--instructions")
+        return countedRun(argv[2], std::atoi(argv[3]));
     benchmark::Initialize(&argc, argv);
     kav::bench::CounterReporter reporter("frames/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);

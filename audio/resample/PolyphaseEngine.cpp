@@ -84,7 +84,7 @@ bool PolyphaseEngine::buildLaneTaps() {
             auto part = [&](int32_t t) { return order[e] < pairs ? narrow(t) : t - narrow(t); };
             laneTaps_[size_t(p) * order.size() + e] = tapPair(part(tap(p, n)), part(tap(p, n + 1)));
         }
-    pairStride_ = rowLength_ / size_t(m) + 2;
+    pairStride_ = rowLength_ / size_t(m) + 2 + size_t(kMaxLanes);
     pairs_.assign(pairStride_ * size_t(m) * size_t(channels_), 0);
     slots_.resize(size_t(ratio_.up));
     return true;
@@ -138,6 +138,15 @@ void PolyphaseEngine::reset(std::span<const Sample> history, int phase) {
     valid_ = 0;
     phase_ = phase;
     shift_ = 0;
+}
+
+int PolyphaseEngine::centreOffsetBefore(int outputs) const {
+    // Each output moves the window by M / L frames and the phase by M mod L.
+    const int64_t back = int64_t(outputs) * stepPhase_;
+    const int64_t phase = phase_ - back;
+    const int64_t carry = phase >= 0 ? 0 : (-phase + ratio_.up - 1) / ratio_.up;
+    const int64_t read = read_ - int64_t(outputs) * stepIndex_ - carry;
+    return int(read) - valid_ - (taps_ - centre());
 }
 
 void PolyphaseEngine::keepHistory() {

@@ -29,6 +29,8 @@ public:
     int shift() const { return shift_; }
     // Read index minus valid count at the frame under the filter's centre.
     int centreOffset() const { return read_ - valid_ - (taps_ - centre()); }
+    // The same, `outputs` outputs back (no further than the last append).
+    int centreOffsetBefore(int outputs) const;
     // True when the next output needs input that is not in the buffer yet.
     bool needsInput() const { return read_ > valid_; }
     std::span<const int32_t> tapTable() const { return tapTable_; }

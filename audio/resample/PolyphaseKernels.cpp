@@ -236,8 +236,10 @@ struct LaneBatch {
             }
         }
     }
+    // Stores the first `count` periods of the batch; the lanes beyond them read stale
+    // pairs and are dropped.
     KAV_INLINE static void run(const LaneSite& site, const int32_t* const (&taps)[Slots],
-                               size_t g) {
+                               size_t g, size_t count = size_t(Groups * V::kLanes)) {
         // The first half's sums wait in memory, halved, while the second half's are made.
         alignas(32) Sample y[Slots][Groups][V::kLanes];
         Reg acc[Slots][Groups];
@@ -252,7 +254,8 @@ struct LaneBatch {
         for (int s = 0; s < Slots; ++s)
 #pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::finish(y[s][u], acc[s][u], fin);
-        if (Slots <= 2 && site.periodStep == size_t(Slots)) {
+        const bool whole = count == size_t(Groups * V::kLanes);
+        if (Slots <= 2 && site.periodStep == size_t(Slots) && whole) {
             // The batch is the whole period of a mono stream: its outputs are contiguous.
             for (int u = 0; u < Groups; ++u) {
                 Sample* d = site.out + (g + size_t(u * V::kLanes)) * size_t(Slots);
@@ -265,12 +268,14 @@ struct LaneBatch {
         }
         for (int s = 0; s < Slots; ++s)
             for (int u = 0; u < Groups; ++u) {
-                Sample* d = site.out + size_t(s) * site.slotStep +
-                            (g + size_t(u * V::kLanes)) * site.periodStep;
-                for (int j = 0; j < V::kLanes; ++j) d[size_t(j) * site.periodStep] = y[s][u][j];
+                const size_t first = size_t(u * V::kLanes);
+                if (first >= count) break;
+                const size_t lanes = std::min(size_t(V::kLanes), count - first);
+                Sample* d = site.out + size_t(s) * site.slotStep + (g + first) * site.periodStep;
+                for (size_t j = 0; j < lanes; ++j) d[j * site.periodStep] = y[s][u][j];
             }
     }
-    // Every period up to `periods` (a multiple of V::kLanes).
+    // Every period up to `periods`; the last batch may fill only some lanes.
     KAV_INLINE static void all(const LaneSite& site, size_t periods) {
         const int32_t* taps[Slots];
         for (int s = 0; s < Slots; ++s)
@@ -278,7 +283,8 @@ struct LaneBatch {
         size_t g = 0;
         for (constexpr size_t wide = size_t(Groups * V::kLanes); g + wide <= periods; g += wide)
             run(site, taps, g);
-        for (; g < periods; g += V::kLanes) LaneBatch<V, Slots, 1>::run(site, taps, g);
+        for (; g < periods; g += V::kLanes)
+            LaneBatch<V, Slots, 1>::run(site, taps, g, std::min(size_t(V::kLanes), periods - g));
     }
 };
 
@@ -314,7 +320,6 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
     if (run.valid < run.read + lastOffset) return lead;
     size_t periods =
         std::min(frames / size_t(up), size_t((run.valid - run.read - lastOffset) / down) + 1);
-    periods -= periods % V::kLanes;
     if (periods == 0) return lead;
 
     typename V::Finish fin;

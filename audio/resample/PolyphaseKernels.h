@@ -17,6 +17,9 @@ namespace kav {
 // windows M frames apart lie next to each other.
 inline constexpr int kMaxLaneEntries = 64;
 inline constexpr int kMaxLaneDown = 256;
+// The widest vector's lanes: a last batch that fills only some of them reads up to this
+// many pairs beyond the buffer's, so each pair row has that much room after it.
+inline constexpr int kMaxLanes = 16;
 struct LaneEntry {
     int residue, quotient; // of the tap pair's first frame (2q) mod and div M
 };
@@ -59,8 +62,8 @@ size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out);
-// Whole periods only, in groups of 4 (SSE2) or 8 (AVX2); the rest is left to the loops
-// above.
+// Whole periods only, 4 (SSE2) or 8 (AVX2) to a vector, the last vector perhaps part
+// full; what is left of a period is left to the loops above.
 size_t polyphaseLanesSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseLanesAvx2(PolyphaseRun& run, std::span<Sample> out);
 
