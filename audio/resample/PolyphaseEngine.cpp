@@ -35,7 +35,7 @@ PolyphaseEngine::PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode m
         // nothing and their tables grow with M.
         haveLanes_ = ratio_.down <= kMaxLaneDown && buildLaneTaps();
     }
-    best_ = bestUpTo(Kernel::lanesAvx2);
+    best_ = bestUpTo(Kernel::lanesAvx512);
     reset({}, 0);
 }
 
@@ -103,6 +103,7 @@ bool PolyphaseEngine::usable(Kernel k) const {
     case Kernel::lanes: return haveLanes_;
     case Kernel::narrowAvx2: return !narrow_.empty() && haveAvx2Kernel();
     case Kernel::lanesAvx2: return haveLanes_ && haveAvx2Kernel();
+    case Kernel::lanesAvx512: return haveLanes_ && haveAvx2Kernel() && haveAvx512Kernel();
     }
     return false;
 }
@@ -275,9 +276,12 @@ size_t PolyphaseEngine::produce(std::span<Sample> out) {
     PolyphaseRun run{buffer_.data(), narrow_.data(), rowLength_, channels_,  tapTable_.data(),
                      narrowTaps_.data(), ratio_.up,   stepIndex_, stepPhase_, valid_,
                      shift_,             read_,       phase_,     &plan};
-    const bool avx2 = best_ == Kernel::narrowAvx2 || best_ == Kernel::lanesAvx2;
+    const bool avx2 = best_ == Kernel::narrowAvx2 || best_ == Kernel::lanesAvx2 ||
+                      best_ == Kernel::lanesAvx512;
     size_t made = 0;
-    if (narrowFits_ && usesLanes())
+    if (narrowFits_ && best_ == Kernel::lanesAvx512)
+        made = polyphaseLanesAvx512(run, out);
+    else if (narrowFits_ && usesLanes())
         made = avx2 ? polyphaseLanesAvx2(run, out) : polyphaseLanesSse2(run, out);
     const std::span<Sample> rest = out.subspan(made * size_t(channels_));
     if (narrowFits_ && avx2)

@@ -10,6 +10,7 @@
 #define KAV_INLINE __attribute__((always_inline)) inline
 // Tuned for the processors that have it, so that unaligned 256-bit loads stay whole.
 #define KAV_AVX2 __attribute__((target("avx2,tune=haswell")))
+#define KAV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
 #else
 #define KAV_NARROW_KERNEL 0
 #endif
@@ -241,7 +242,7 @@ struct LaneBatch {
     KAV_INLINE static void run(const LaneSite& site, const int32_t* const (&taps)[Slots],
                                size_t g, size_t count = size_t(Groups * V::kLanes)) {
         // The first half's sums wait in memory, halved, while the second half's are made.
-        alignas(32) Sample y[Slots][Groups][V::kLanes];
+        alignas(64) Sample y[Slots][Groups][V::kLanes];
         Reg acc[Slots][Groups];
         sums(site, taps, 0, site.firstHalf, g, acc);
 #pragma GCC unroll 16
@@ -275,6 +276,16 @@ struct LaneBatch {
                 for (size_t j = 0; j < lanes; ++j) d[j * site.periodStep] = y[s][u][j];
             }
     }
+    // The last periods, fewer than a batch: in one batch of as many vectors as they need,
+    // so that their sums still run side by side.
+    KAV_INLINE static void rest(const LaneSite& site, const int32_t* const (&taps)[Slots],
+                                size_t g, size_t count) {
+        if constexpr (Groups > 1) {
+            if (count <= size_t((Groups - 1) * V::kLanes))
+                return LaneBatch<V, Slots, Groups - 1>::rest(site, taps, g, count);
+        }
+        run(site, taps, g, count);
+    }
     // Every period up to `periods`; the last batch may fill only some lanes.
     KAV_INLINE static void all(const LaneSite& site, size_t periods) {
         const int32_t* taps[Slots];
@@ -283,8 +294,7 @@ struct LaneBatch {
         size_t g = 0;
         for (constexpr size_t wide = size_t(Groups * V::kLanes); g + wide <= periods; g += wide)
             run(site, taps, g);
-        for (; g < periods; g += V::kLanes)
-            LaneBatch<V, Slots, 1>::run(site, taps, g, std::min(size_t(V::kLanes), periods - g));
+        if (g < periods) rest(site, taps, g, periods - g);
     }
 };
 
@@ -434,6 +444,44 @@ struct Avx2Lanes {
     }
 };
 
+struct Avx512Lanes {
+    using Reg = __m512i;
+    static constexpr int kLanes = 16;
+    struct Finish {
+        __m512i round;
+        __m128i shift;
+    };
+    KAV_AVX512 static void finishing(Finish& f, int shift) {
+        f = {_mm512_set1_epi32(1 << (14 - shift)), _mm_cvtsi32_si128(15 - shift)};
+    }
+    KAV_AVX512 static void zero(Reg& r) { r = _mm512_setzero_si512(); }
+    KAV_AVX512 static void broadcast(Reg& r, int32_t v) { r = _mm512_set1_epi32(v); }
+    KAV_AVX512 static void load(Reg& r, const int32_t* x) { r = _mm512_loadu_si512(x); }
+    // The pair products and their sum with acc in one instruction, wrapping as madd + add.
+    KAV_AVX512 static void mac(Reg& acc, const Reg& x, const Reg& t) {
+        acc = _mm512_dpwssd_epi32(acc, x, t);
+    }
+    KAV_AVX512 static void halve(Sample* y, const Reg& a) {
+        _mm512_store_si512(y, _mm512_maskz_srai_epi32(0xFFFF, a, 1));
+    }
+    KAV_AVX512 static void copy(Sample* d, const Sample* y) {
+        _mm512_storeu_si512(d, _mm512_load_si512(y));
+    }
+    KAV_AVX512 static void interleave(Sample* d, const Sample* y0, const Sample* y1) {
+        const Reg a = _mm512_load_si512(y0), b = _mm512_load_si512(y1);
+        const Reg lo = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+        const Reg hi =
+            _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+        _mm512_storeu_si512(d, _mm512_permutex2var_epi32(a, lo, b));
+        _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi32(a, hi, b));
+    }
+    KAV_AVX512 static void finish(Sample* y, const Reg& b, const Finish& f) {
+        const Reg a = _mm512_load_si512(y);
+        const Reg s = _mm512_add_epi32(_mm512_add_epi32(a, _mm512_maskz_srai_epi32(0xFFFF, b, 1)), f.round);
+        _mm512_store_si512(y, _mm512_maskz_sra_epi32(0xFFFF, s, f.shift));
+    }
+};
+
 #endif
 
 } // namespace
@@ -466,11 +514,20 @@ KAV_AVX2 __attribute__((flatten)) size_t polyphaseLanesAvx2(PolyphaseRun& run,
     return laneLoop<Avx2Lanes, Avx2Kernel>(run, out);
 }
 
+KAV_AVX512 __attribute__((flatten)) size_t polyphaseLanesAvx512(PolyphaseRun& run,
+                                                                std::span<Sample> out) {
+    return laneLoop<Avx512Lanes, Avx2Kernel>(run, out);
+}
+
 bool haveNarrowKernel() {
     return true;
 }
 bool haveAvx2Kernel() {
     return __builtin_cpu_supports("avx2");
+}
+bool haveAvx512Kernel() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vnni");
 }
 
 #else
@@ -487,10 +544,16 @@ size_t polyphaseLanesSse2(PolyphaseRun&, std::span<Sample>) {
 size_t polyphaseLanesAvx2(PolyphaseRun&, std::span<Sample>) {
     return 0;
 }
+size_t polyphaseLanesAvx512(PolyphaseRun&, std::span<Sample>) {
+    return 0;
+}
 bool haveNarrowKernel() {
     return false;
 }
 bool haveAvx2Kernel() {
+    return false;
+}
+bool haveAvx512Kernel() {
     return false;
 }
 

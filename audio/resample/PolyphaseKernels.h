@@ -62,13 +62,17 @@ size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out);
-// Whole periods only, 4 (SSE2) or 8 (AVX2) to a vector, the last vector perhaps part
+// Whole periods only, 4 (SSE2), 8 (AVX2) or 16 (AVX-512) to a vector, the last vector perhaps part
 // full; what is left of a period is left to the loops above.
 size_t polyphaseLanesSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseLanesAvx2(PolyphaseRun& run, std::span<Sample> out);
+// 16 to a vector, with AVX2 for the outputs before the first period.
+size_t polyphaseLanesAvx512(PolyphaseRun& run, std::span<Sample> out);
 
-// Whether the 16-bit loops exist on this build, and the AVX2 one on this processor.
+// Whether the 16-bit loops exist on this build, and the AVX2 and AVX-512 (with VNNI) ones
+// on this processor.
 bool haveNarrowKernel();
 bool haveAvx2Kernel();
+bool haveAvx512Kernel();
 
 } // namespace kav

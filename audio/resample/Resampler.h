@@ -31,7 +31,7 @@ public:
     // Reads go straight to the engine in whole periods of at least this many frames; the
     // rest is made ahead, this many frames (in whole periods) at a time, so that the lane
     // loops always see long runs whatever the read size.
-    static constexpr int kAheadFrames = 2048;
+    static constexpr int kAheadFrames = 8192;
 
 private:
     void refill();

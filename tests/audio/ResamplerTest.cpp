@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Each, ResamplerKernels,
                                            PolyphaseEngine::Kernel::narrow,
                                            PolyphaseEngine::Kernel::lanes,
                                            PolyphaseEngine::Kernel::narrowAvx2,
-                                           PolyphaseEngine::Kernel::lanesAvx2));
+                                           PolyphaseEngine::Kernel::lanesAvx2,
+                                           PolyphaseEngine::Kernel::lanesAvx512));
 
 TEST_P(ResamplerKernels, SameSamplesAndPositionsWhateverTheReadSizes) {
     // Loud material changes the block shift from refill to refill. Every read size gives
@@ -220,14 +221,14 @@ TEST_P(ResamplerKernels, SameSamplesAndPositionsWhateverTheReadSizes) {
             positions.push_back(single->position());
         }
         for (int64_t piece : {int64_t(0), int64_t(1), int64_t(441), int64_t(1260),
-                              int64_t(2047), int64_t(4410), int64_t(8192)}) {
+                              int64_t(4410), int64_t(8192), int64_t(20000)}) {
             auto r = converter();
             std::vector<Sample> got(want.size());
             std::mt19937 rng{uint32_t(piece)};
             for (int64_t at = 0; at < kFrames;) {
-                // Piece 0: uneven sizes up to a refill's.
+                // Piece 0: uneven sizes, on both sides of the run made ahead.
                 const int64_t n =
-                    std::min(piece ? piece : 1 + int64_t(rng() % 9000), kFrames - at);
+                    std::min(piece ? piece : 1 + int64_t(rng() % 20000), kFrames - at);
                 r->read(std::span(got.data() + at * c.channels, size_t(n * c.channels)));
                 at += n;
                 ASSERT_EQ(r->position(), positions[size_t(at - 1)])
