@@ -196,17 +196,24 @@ bool rescale(Sample* x, int16_t* x16, size_t n, int up, int down) {
     return hi <= 32767 && lo >= -32768;
 }
 
-// One channel of interleaved frames into a row.
-void deinterleave(const Sample* src, size_t channels, size_t n, Sample* row) {
-    if (channels == 1) {
-        std::memcpy(row, src, n * sizeof(Sample));
-        return;
-    }
-    if (channels == 2) {
-        for (size_t i = 0; i < n; ++i) row[i] = src[2 * i];
-        return;
-    }
-    for (size_t i = 0; i < n; ++i) row[i] = src[i * channels];
+// One channel of interleaved frames into a row; returns their peak as peakOf does.
+int64_t deinterleave(const Sample* src, size_t channels, size_t n, Sample* row, int64_t floor) {
+    Sample hi = 0, lo = 0;
+    auto copy = [&](auto stride) {
+        for (size_t i = 0; i < n; ++i) {
+            const Sample v = src[i * stride];
+            row[i] = v;
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    };
+    if (channels == 1)
+        copy(std::integral_constant<size_t, 1>{});
+    else if (channels == 2)
+        copy(std::integral_constant<size_t, 2>{});
+    else
+        copy(channels);
+    return std::max({floor, int64_t(hi), -int64_t(lo)});
 }
 
 // Pairs of neighbouring frames x[i], x[i + 1] for i in [from, to), each at
@@ -236,9 +243,8 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     int64_t peak = 0;
     for (size_t c = 0; c < ch; ++c) {
         Sample* r = row(int(c));
-        deinterleave(frames.data() + c, ch, n, r + fresh);
         peak = std::max(peak, peakOf(r + history, size_t(taps_), 0) << previous);
-        peak = peakOf(r + fresh, n, peak);
+        peak = deinterleave(frames.data() + c, ch, n, r + fresh, peak);
     }
     const int e = blockShift(peak);
     bool fits = true;

@@ -46,7 +46,7 @@ void Resampler::read(std::span<Sample> out) {
     while (!out.empty()) {
         if (engine_.needsInput()) refill();
         const size_t whole = out.size() / ch / period * period;
-        if (whole >= size_t(kAheadFrames)) {
+        if (whole >= size_t(kDirectPeriods) * period) {
             out = out.subspan(engine_.produce(out.first(whole * ch)) * ch);
             continue;
         }

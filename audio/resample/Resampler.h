@@ -28,9 +28,10 @@ public:
     static constexpr int kCapacity = 32768;
     static constexpr int kKeepFrom = 32512; // valid count at which the history moves
     static constexpr int kRefillFrames = 8192;
-    // Reads go straight to the engine in whole periods of at least this many frames; the
-    // rest is made ahead, this many frames (in whole periods) at a time, so that the lane
-    // loops always see long runs whatever the read size.
+    // Reads go straight to the engine in runs of at least this many whole periods (L
+    // outputs); the rest is made ahead, kAheadFrames (in whole periods) at a time, so that
+    // the lane loops always see long runs whatever the read size.
+    static constexpr int kDirectPeriods = 48;
     static constexpr int kAheadFrames = 8192;
 
 private:
