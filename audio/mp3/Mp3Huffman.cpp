@@ -13,10 +13,20 @@ namespace {
 
 // Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
 // level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
+// A count1 quadruple with its signs, from the next kQuadIndexBits bits: the four values
+// (-1, 0, 1) and the bits that code and signs take. Both tables' codes with their signs
+// fit (at most 6 + 4 bits).
+struct Quad {
+    int8_t v[4];
+    uint8_t bits;
+};
+constexpr int kQuadIndexBits = 10;
+
 struct Lookup {
     std::vector<uint32_t> entries;
     uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B
     uint8_t rootBits[34] = {};
+    Quad quads[2][1 << kQuadIndexBits];
 };
 
 struct Code {
@@ -70,6 +80,27 @@ void addTable(Lookup& lk, int slot, const Mp3CodeList& list, int maxRootBits) {
     lk.rootBits[slot] = uint8_t(bits);
 }
 
+// Every code of a count1 table followed by every choice of its values' sign bits (the
+// first value's sign first).
+void addQuads(Quad* out, const Mp3CodeList& list) {
+    for (int i = 0; i < 16; ++i) {
+        const int length = list.lengths[size_t(i)], signs = std::popcount(unsigned(i));
+        const int rest = kQuadIndexBits - length - signs;
+        for (uint32_t s = 0; s < (1u << signs); ++s) {
+            Quad q{};
+            int used = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!((i >> (3 - k)) & 1)) continue;
+                q.v[k] = int8_t((s >> (signs - 1 - used)) & 1 ? -1 : 1);
+                ++used;
+            }
+            q.bits = uint8_t(length + signs);
+            const uint32_t first = ((uint32_t(list.codes[size_t(i)]) << signs) | s) << rest;
+            for (uint32_t j = 0; j < (1u << rest); ++j) out[first + j] = q;
+        }
+    }
+}
+
 std::unique_ptr<Lookup> buildLookup() {
     auto lk = std::make_unique<Lookup>();
     lk->entries.reserve(16384);
@@ -87,6 +118,8 @@ std::unique_ptr<Lookup> buildLookup() {
     }
     addTable(*lk, 32, mp3QuadCodes(0), 6);
     addTable(*lk, 33, mp3QuadCodes(1), 4);
+    addQuads(lk->quads[0], mp3QuadCodes(0));
+    addQuads(lk->quads[1], mp3QuadCodes(1));
     return lk;
 }
 
@@ -219,26 +252,21 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
 
     // Count1 region: quadruples of -1, 0, 1 until the granule's bits run out. A quadruple
     // that runs past the end was not really coded and is dropped.
-    const int quadSlot = layout.count1Table ? 33 : 32;
-    const uint32_t quadRoot = lk.root[quadSlot];
-    const int quadBits = lk.rootBits[quadSlot];
+    const Quad* quads = lk.quads[layout.count1Table ? 1 : 0];
     while (i <= 572 && pos < endBit) {
-        Mp3BitReader at(data, pos);
-        const uint64_t w = at.window();
-        const uint32_t e = entries[quadRoot + uint32_t(w >> (64 - quadBits))];
-        int used = int((e >> 8) & 0x1F);
-        float v[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t nonzero = (e >> (3 - k)) & 1;
-            const uint32_t sign = uint32_t((w << used) >> 63) & nonzero;
-            v[k] = withSign(float(nonzero), sign);
-            used += int(nonzero);
-        }
-        pos += size_t(used);
+        const Quad q = quads[Mp3BitReader(data, pos).window() >> (64 - kQuadIndexBits)];
+        pos += q.bits;
         if (pos > endBit) break;
+        if (i + 4 <= bands.end[band]) {
+            // Within one band, as nearly every quadruple is.
+            const float gain = bands.gain[band];
+            for (int k = 0; k < 4; ++k) xr[i + k] = float(q.v[k]) * gain;
+            i += 4;
+            continue;
+        }
         for (int k = 0; k < 4; ++k) {
             while (i >= bands.end[band] && band + 1 < bands.count) ++band;
-            xr[i] = v[k] * bands.gain[band];
+            xr[i] = float(q.v[k]) * bands.gain[band];
             ++i;
         }
     }
