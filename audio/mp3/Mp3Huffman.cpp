@@ -47,7 +47,9 @@ uint32_t buildLevel(std::vector<uint32_t>& out, const std::vector<Code>& codes, 
     const uint32_t base = uint32_t(out.size());
     // Unused code space reads as value 0 and consumes the whole index.
     out.resize(base + (1u << bits), uint32_t(bits) << 8);
-    std::vector<std::vector<Code>> longer(size_t(1) << bits);
+    // The codes longer than this level, by the index their first bits give; each group
+    // becomes a level of its own.
+    std::vector<std::pair<uint32_t, uint32_t>> longer; // index, position in codes
     for (const Code& c : codes) {
         int rest = c.length - depth;
         uint32_t tail = c.code & ((1u << rest) - 1);
@@ -56,13 +58,18 @@ uint32_t buildLevel(std::vector<uint32_t>& out, const std::vector<Code>& codes, 
             for (uint32_t j = 0; j < (1u << (bits - rest)); ++j)
                 out[base + first + j] = (uint32_t(rest) << 8) | c.value;
         } else {
-            longer[tail >> (rest - bits)].push_back(c);
+            longer.push_back({tail >> (rest - bits), uint32_t(&c - codes.data())});
         }
     }
-    for (size_t p = 0; p < longer.size(); ++p) {
-        if (longer[p].empty()) continue;
+    std::sort(longer.begin(), longer.end());
+    std::vector<Code> group;
+    for (size_t at = 0; at < longer.size();) {
+        const uint32_t p = longer[at].first;
+        group.clear();
+        for (; at < longer.size() && longer[at].first == p; ++at)
+            group.push_back(codes[longer[at].second]);
         int subBits = 0;
-        uint32_t sub = buildLevel(out, longer[p], depth + bits, 16, subBits);
+        uint32_t sub = buildLevel(out, group, depth + bits, 16, subBits);
         out[base + p] = kLink | (uint32_t(subBits) << 24) | sub;
     }
     return base;
