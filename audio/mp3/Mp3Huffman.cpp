@@ -13,12 +13,12 @@ namespace {
 
 // Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
 // level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
-// A count1 quadruple with its signs, from the next kQuadIndexBits bits: the four values
-// (-1, 0, 1) and the bits that code and signs take. Both tables' codes with their signs
-// fit (at most 6 + 4 bits).
+// A count1 quadruple with its signs, from the next kQuadIndexBits bits: the bits that
+// code and signs take, and which of the 3^4 value patterns it is. Both tables' codes with
+// their signs fit (at most 6 + 4 bits).
 struct Quad {
-    int8_t v[4];
     uint8_t bits;
+    uint8_t pattern;
 };
 constexpr int kQuadIndexBits = 10;
 
@@ -27,6 +27,7 @@ struct Lookup {
     uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B
     uint8_t rootBits[34] = {};
     Quad quads[2][1 << kQuadIndexBits];
+    alignas(16) float patterns[81][4]; // -1, 0 or 1 each
 };
 
 struct Code {
@@ -94,14 +95,13 @@ void addQuads(Quad* out, const Mp3CodeList& list) {
         const int length = list.lengths[size_t(i)], signs = std::popcount(unsigned(i));
         const int rest = kQuadIndexBits - length - signs;
         for (uint32_t s = 0; s < (1u << signs); ++s) {
-            Quad q{};
-            int used = 0;
+            int pattern = 0, used = 0;
             for (int k = 0; k < 4; ++k) {
-                if (!((i >> (3 - k)) & 1)) continue;
-                q.v[k] = int8_t((s >> (signs - 1 - used)) & 1 ? -1 : 1);
-                ++used;
+                int v = 0;
+                if ((i >> (3 - k)) & 1) v = (s >> (signs - 1 - used++)) & 1 ? -1 : 1;
+                pattern = 3 * pattern + v + 1;
             }
-            q.bits = uint8_t(length + signs);
+            const Quad q{uint8_t(length + signs), uint8_t(pattern)};
             const uint32_t first = ((uint32_t(list.codes[size_t(i)]) << signs) | s) << rest;
             for (uint32_t j = 0; j < (1u << rest); ++j) out[first + j] = q;
         }
@@ -127,6 +127,9 @@ std::unique_ptr<Lookup> buildLookup() {
     addTable(*lk, 33, mp3QuadCodes(1), 4);
     addQuads(lk->quads[0], mp3QuadCodes(0));
     addQuads(lk->quads[1], mp3QuadCodes(1));
+    for (int p = 0; p < 81; ++p)
+        for (int k = 0, rest = p; k < 4; ++k, rest /= 3)
+            lk->patterns[p][3 - k] = float(rest % 3 - 1);
     return lk;
 }
 
@@ -264,16 +267,17 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
         const Quad q = quads[Mp3BitReader(data, pos).window() >> (64 - kQuadIndexBits)];
         pos += q.bits;
         if (pos > endBit) break;
+        const float* v = lk.patterns[q.pattern];
         if (i + 4 <= bands.end[band]) {
             // Within one band, as nearly every quadruple is.
             const float gain = bands.gain[band];
-            for (int k = 0; k < 4; ++k) xr[i + k] = float(q.v[k]) * gain;
+            for (int k = 0; k < 4; ++k) xr[i + k] = v[k] * gain;
             i += 4;
             continue;
         }
         for (int k = 0; k < 4; ++k) {
             while (i >= bands.end[band] && band + 1 < bands.count) ++band;
-            xr[i] = float(q.v[k]) * bands.gain[band];
+            xr[i] = v[k] * bands.gain[band];
             ++i;
         }
     }
