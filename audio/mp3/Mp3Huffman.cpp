@@ -21,12 +21,18 @@ struct Quad {
     uint8_t pattern;
 };
 constexpr int kQuadIndexBits = 10;
+constexpr int kPairIndexBits = 8;
 
 struct Lookup {
     std::vector<uint32_t> entries;
     uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B
     uint8_t rootBits[34] = {};
     Quad quads[2][1 << kQuadIndexBits];
+    // Big-value pairs whose code and signs fit the next kPairIndexBits bits, per table:
+    // bits used | x << 4 | y << 8 | x's sign << 12 | y's sign << 13, or 0 for the rest
+    // (longer codes, and values that take linbits).
+    std::vector<uint16_t> pairs;
+    uint32_t pairRoot[32] = {};
     alignas(16) float patterns[81][4]; // -1, 0 or 1 each
 };
 
@@ -108,9 +114,32 @@ void addQuads(Quad* out, const Mp3CodeList& list) {
     }
 }
 
+void addPairs(Lookup& lk, int table, const Mp3CodeList& list) {
+    lk.pairRoot[table] = uint32_t(lk.pairs.size());
+    lk.pairs.resize(lk.pairs.size() + (1u << kPairIndexBits), 0);
+    uint16_t* out = lk.pairs.data() + lk.pairRoot[table];
+    const bool linbits = mp3Linbits(table) > 0;
+    for (int i = 0; i < list.size * list.size; ++i) {
+        const int x = i / list.size, y = i % list.size;
+        if (linbits && (x == 15 || y == 15)) continue;
+        const int signs = int(x != 0) + int(y != 0);
+        const int length = list.lengths[size_t(i)] + signs;
+        if (length > kPairIndexBits) continue;
+        const int rest = kPairIndexBits - length;
+        for (uint32_t s = 0; s < (1u << signs); ++s) {
+            // The signs follow the code, x's first.
+            const uint32_t sx = x ? (s >> (signs - 1)) & 1 : 0, sy = y ? s & 1 : 0;
+            const auto e = uint16_t(length | x << 4 | y << 8 | sx << 12 | sy << 13);
+            const uint32_t first = ((uint32_t(list.codes[size_t(i)]) << signs) | s) << rest;
+            for (uint32_t j = 0; j < (1u << rest); ++j) out[first + j] = e;
+        }
+    }
+}
+
 std::unique_ptr<Lookup> buildLookup() {
     auto lk = std::make_unique<Lookup>();
     lk->entries.reserve(16384);
+    lk->pairs.reserve(size_t(16) << kPairIndexBits);
     for (int t = 1; t < 32; ++t) {
         Mp3CodeList list = mp3BigValueCodes(t);
         if (list.size == 0) continue;
@@ -119,9 +148,11 @@ std::unique_ptr<Lookup> buildLookup() {
         if (first != t) {
             lk->root[t] = lk->root[first];
             lk->rootBits[t] = lk->rootBits[first];
+            lk->pairRoot[t] = lk->pairRoot[first];
             continue;
         }
         addTable(*lk, t, list, 10);
+        addPairs(*lk, t, list);
     }
     addTable(*lk, 32, mp3QuadCodes(0), 6);
     addTable(*lk, 33, mp3QuadCodes(1), 4);
@@ -181,14 +212,21 @@ inline float withSign(float v, uint32_t sign) {
 // `gain`. Returns the new bit position. Signs are applied without branches: they are as
 // good as random, and so would be the branches.
 template <bool kLinbits>
-size_t decodePairs(const uint32_t* entries, uint32_t root, int rootBits, int linbits,
-                   const uint8_t* data, size_t pos, const float* pow43, float gain, float* xr,
-                   int i, int stop) {
+size_t decodePairs(const uint32_t* entries, uint32_t root, int rootBits, const uint16_t* pairs,
+                   int linbits, const uint8_t* data, size_t pos, const float* pow43, float gain,
+                   float* xr, int i, int stop) {
     for (; i < stop; i += 2) {
         // One 64-bit window holds a whole pair: at most 19 bits of code, two times 13
         // linbits and two signs.
         Mp3BitReader at(data, pos);
         const uint64_t w = at.window();
+        if (const uint32_t f = pairs[w >> (64 - kPairIndexBits)]) {
+            // The common short codes: value and signs in one lookup.
+            pos += f & 15;
+            xr[i] = withSign(pow43[(f >> 4) & 15] * gain, (f >> 12) & 1);
+            xr[i + 1] = withSign(pow43[(f >> 8) & 15] * gain, f >> 13);
+            continue;
+        }
         uint32_t e = entries[root + uint32_t(w >> (64 - rootBits))];
         int used = 0;
         int bits = rootBits;
@@ -247,15 +285,16 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
         const int linbits = mp3Linbits(table);
         const uint32_t root = lk.root[table];
         const int rootBits = lk.rootBits[table];
+        const uint16_t* pairs = lk.pairs.data() + lk.pairRoot[table];
         // Band by band, so that the gain is fixed in the inner loop. Bands have even widths:
         // a pair never straddles two.
         while (i < stop) {
             while (i >= bands.end[band] && band + 1 < bands.count) ++band;
             const int end = std::min<int>(stop, std::max<int>(bands.end[band], i + 2));
-            pos = linbits ? decodePairs<true>(entries, root, rootBits, linbits, data, pos, pow43,
-                                              bands.gain[band], xr, i, end)
-                          : decodePairs<false>(entries, root, rootBits, 0, data, pos, pow43,
-                                               bands.gain[band], xr, i, end);
+            pos = linbits ? decodePairs<true>(entries, root, rootBits, pairs, linbits, data, pos,
+                                              pow43, bands.gain[band], xr, i, end)
+                          : decodePairs<false>(entries, root, rootBits, pairs, 0, data, pos,
+                                               pow43, bands.gain[band], xr, i, end);
             i = end;
         }
     }
