@@ -142,15 +142,18 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline void dct4x18(const V* x, V* y, const Dct4Constants<V>& k) {
     V re[9], im[9];
+#pragma GCC unroll 18
     for (int i = 0; i < 9; ++i) {
         V a = x[2 * i], b = x[17 - 2 * i];
         re[i] = a * k.preRe[i] - b * k.preIm[i];
         im[i] = a * k.preIm[i] + b * k.preRe[i];
     }
     // Columns: DFT3 over k1 of z[3 k1 + k2], then the twiddle W9^(m1 k2).
+#pragma GCC unroll 18
     for (int k2 = 0; k2 < 3; ++k2) {
         dft3(re[k2], im[k2], re[3 + k2], im[3 + k2], re[6 + k2], im[6 + k2], k);
         if (k2 == 0) continue;
+#pragma GCC unroll 18
         for (int m1 = 1; m1 < 3; ++m1) {
             const int n = m1 * k2; // 1, 2 or 4
             V& r = re[3 * m1 + k2];
@@ -161,9 +164,11 @@ template <class V>
         }
     }
     // Rows: DFT3 over k2; the value for m1 + 3 m2 lands at index 3 m1 + m2.
+#pragma GCC unroll 18
     for (int m1 = 0; m1 < 3; ++m1)
         dft3(re[3 * m1], im[3 * m1], re[3 * m1 + 1], im[3 * m1 + 1], re[3 * m1 + 2], im[3 * m1 + 2],
              k);
+#pragma GCC unroll 18
     for (int m = 0; m < 9; ++m) {
         const int at = 3 * (m % 3) + m / 3;
         V r = re[at], i = im[at];
@@ -176,6 +181,7 @@ template <class V>
 // previous granule's second half.
 template <class V>
 [[gnu::always_inline]] inline void windowOverlap(const V* y, const V* win, V* out, V* overlap) {
+#pragma GCC unroll 18
     for (int i = 0; i < 9; ++i) {
         out[i] = y[i + 9] * win[i] + overlap[i];
         out[i + 9] = -y[17 - i] * win[i + 9] + overlap[i + 9];
