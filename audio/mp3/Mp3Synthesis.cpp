@@ -109,6 +109,7 @@ template <int N, class V>
         constexpr int H = N / 2;
         const float* tw = twiddles<N>(t);
         V sum[H], diff[H], even[H], odd[H];
+#pragma GCC unroll 32
         for (int n = 0; n < H; ++n) {
             sum[n] = x[n] + x[N - 1 - n];
             diff[n] = (x[n] - x[N - 1 - n]) * tw[n];
@@ -118,6 +119,7 @@ template <int N, class V>
         V y = odd[0] * 0.5f;
         out[0] = even[0];
         out[1] = y;
+#pragma GCC unroll 32
         for (int m = 1; m < H; ++m) {
             out[2 * m] = even[m];
             y = odd[m] - y;
