@@ -76,7 +76,7 @@ void Mp3FrameDecoder::decodeGranule(const Mp3Header& h, const Mp3SideInfo& side,
         const size_t end = bit + gc.part23Length;
         Mp3BitReader br(mainData, bit);
         readMp3ScaleFactors(br, h, gc, ch, gr, side.scfsi[ch], factors_[ch]);
-        float* xr = xr_[ch];
+        float* xr = xr_[gr][ch];
         if (br.position() <= end) {
             Mp3BandGains gains;
             buildMp3BandGains(gc, factors_[ch], bands, gains);
@@ -87,22 +87,26 @@ void Mp3FrameDecoder::decodeGranule(const Mp3Header& h, const Mp3SideInfo& side,
         bit = end;
     }
     if (nch == 2 && h.mode == 1) {
-        applyMp3JointStereo(h, side.gr[gr][1], factors_[1], bands, xr_[0], xr_[1], nonzero);
+        applyMp3JointStereo(h, side.gr[gr][1], factors_[1], bands, xr_[gr][0], xr_[gr][1],
+                            nonzero);
     }
-    for (int ch = 0; ch < nch; ++ch) {
-        runMp3Hybrid(side.gr[gr][ch], bands, xr_[ch], nonzero[ch], overlap_[ch]);
-        synthesis_[ch].run(xr_[ch], pcm_[ch]);
-    }
+    for (int ch = 0; ch < nch; ++ch)
+        runMp3Hybrid(side.gr[gr][ch], bands, xr_[gr][ch], nonzero[ch], overlap_[ch]);
 }
 
 void Mp3FrameDecoder::decode(const Mp3Header& h, const Mp3SideInfo& side, const uint8_t* mainData,
                              Sample* out) {
     const int nch = h.channels();
     size_t bit = 0;
-    for (int gr = 0; gr < h.granules(); ++gr) {
-        decodeGranule(h, side, gr, mainData, bit);
-        convertGranule(pcm_[0], pcm_[1], nch, out + size_t(gr) * 576 * size_t(nch));
+    const int granules = h.granules();
+    for (int gr = 0; gr < granules; ++gr) decodeGranule(h, side, gr, mainData, bit);
+    for (int ch = 0; ch < nch; ++ch) {
+        const float* hybrid[2] = {xr_[0][ch], xr_[1][ch]};
+        synthesis_[ch].run(hybrid, granules, pcm_[ch]);
     }
+    for (int gr = 0; gr < granules; ++gr)
+        convertGranule(pcm_[0] + 576 * gr, pcm_[1] + 576 * gr, nch,
+                       out + size_t(gr) * 576 * size_t(nch));
 }
 
 } // namespace kav
