@@ -244,7 +244,7 @@ void imdctLong4(float* x, float* overlap, int type) {
 // registers for values 0..15, and pairs of floats for 16 and 17.
 #define KAV_AVX2_FMA __attribute__((target("avx2,fma")))
 
-KAV_AVX2_FMA [[gnu::always_inline]] inline void transpose8(__m256 (&r)[8]) {
+[[gnu::always_inline]] KAV_AVX2_FMA inline void transpose8(__m256 (&r)[8]) {
     __m256 t[8], u[8];
 #pragma GCC unroll 8
     for (int i = 0; i < 4; ++i) {
@@ -265,7 +265,7 @@ KAV_AVX2_FMA [[gnu::always_inline]] inline void transpose8(__m256 (&r)[8]) {
     }
 }
 
-KAV_AVX2_FMA [[gnu::always_inline]] inline void gather8(const float* rows, Lanes8* v) {
+[[gnu::always_inline]] KAV_AVX2_FMA inline void gather8(const float* rows, Lanes8* v) {
 #pragma GCC unroll 8
     for (int k = 0; k < 16; k += 8) {
         __m256 r[8];
@@ -292,7 +292,7 @@ KAV_AVX2_FMA [[gnu::always_inline]] inline void gather8(const float* rows, Lanes
     v[17] = Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(b[0]), b[1], 1));
 }
 
-KAV_AVX2_FMA [[gnu::always_inline]] inline void scatter8(const Lanes8* v, float* rows) {
+[[gnu::always_inline]] KAV_AVX2_FMA inline void scatter8(const Lanes8* v, float* rows) {
 #pragma GCC unroll 8
     for (int k = 0; k < 16; k += 8) {
         __m256 r[8];
