@@ -5,6 +5,7 @@
 #include "DspBenchSources.h"
 #include "audio/SourceRef.h"
 #include "audio/resample/Resample.h"
+#include "audio/resample/Resampler.h"
 
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
@@ -37,9 +38,17 @@ void setCounters(benchmark::State& state, int64_t outFrames) {
     state.counters["frames/s"] = benchmark::Counter(double(outFrames), benchmark::Counter::kIsRate);
 }
 
-kav::SourceRef kavConverter(const Conversion& c) {
-    return kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels),
-                           c.out);
+constexpr auto kBest = kav::PolyphaseEngine::Kernel::lanesAvx512;
+constexpr auto kAvx2 = kav::PolyphaseEngine::Kernel::lanesAvx2;
+
+// `most` pins the inner loops no better than that kernel, to show what machines without
+// AVX-512 get.
+kav::SourceRef kavConverter(const Conversion& c, kav::PolyphaseEngine::Kernel most = kBest) {
+    kav::SourceRef r =
+        kav::resampleTo(kav::SourceRef::make<kav::bench::LoopSource>(c.in, c.channels), c.out);
+    if (auto* resampler = dynamic_cast<kav::Resampler*>(r.get()))
+        resampler->engine().limitKernel(most);
+    return r;
 }
 
 // One iteration's work, out of line so that callgrind can count it alone (--instructions).
@@ -54,7 +63,8 @@ kav::SourceRef kavConverter(const Conversion& c) {
 void BM_Kav(benchmark::State& state) {
     const Conversion c = kConversions[state.range(0)];
     const int64_t block = kReadSizes[state.range(1)];
-    kav::SourceRef r = kavConverter(c);
+    const auto most = kav::PolyphaseEngine::Kernel(state.range(2));
+    kav::SourceRef r = kavConverter(c, most);
     std::vector<Sample> out(size_t(block * c.channels));
     int64_t frames = 0;
     for (auto _ : state) {
@@ -62,7 +72,7 @@ void BM_Kav(benchmark::State& state) {
         frames += kSecondsPerIteration * c.out;
     }
     setCounters(state, frames);
-    state.SetLabel(label(c, block));
+    state.SetLabel(label(c, block) + (most == kAvx2 ? " avx2" : ""));
 }
 
 std::vector<float> asFloat(const std::vector<Sample>& v) {
@@ -163,7 +173,10 @@ void BM_Samplerate(benchmark::State& state) {
                    (converter == SRC_SINC_FASTEST ? " sinc-fastest" : " sinc-medium"));
 }
 
-BENCHMARK(BM_Kav)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kav)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}, {int(kBest)}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kav)->ArgsProduct({{0, 1, 2}, {1}, {int(kAvx2)}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Soxr)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Samplerate)
     ->ArgsProduct({{0, 1, 2}, {2}, {SRC_SINC_FASTEST, SRC_SINC_MEDIUM_QUALITY}})
@@ -203,6 +216,9 @@ int main(int argc, char** argv) {
             if (kav == 0) continue;
             std::printf("  %-20s kav            %8.2f M/s  (%.0f x real time)\n", l.c_str(),
                         kav / 1e6, kav / c.out);
+            if (const double avx2 = reporter.value("BM_Kav", l + " avx2"))
+                std::printf("  %-20s kav, AVX2 at most %5.2f M/s  ratio %.2f\n", "", avx2 / 1e6,
+                            avx2 / reporter.value("BM_Soxr", l));
             const std::pair<const char*, double> peers[] = {
                 {"soxr HQ", reporter.value("BM_Soxr", l)},
                 {"samplerate fastest", reporter.value("BM_Samplerate", l + " sinc-fastest")},

@@ -353,11 +353,11 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
             }
             const LaneSite site{at, plan.slots + i, plan.taps, plan.firstHalf, plan.entries, &fin,
                                 out.data() + size_t(i) * ch + c, ch, size_t(up) * ch};
-            // As many lanes at once as the registers hold.
+            // As many lanes at once as the registers hold (V::kGroups).
             switch (n) {
-            case 1: LaneBatch<V, 1, 8>::all(site, periods); break;
-            case 2: LaneBatch<V, 2, 6>::all(site, periods); break;
-            default: LaneBatch<V, 3, 3>::all(site, periods); break;
+            case 1: LaneBatch<V, 1, V::kGroups[0]>::all(site, periods); break;
+            case 2: LaneBatch<V, 2, V::kGroups[1]>::all(site, periods); break;
+            default: LaneBatch<V, 3, V::kGroups[2]>::all(site, periods); break;
             }
             i += n;
         }
@@ -369,6 +369,9 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
 struct Sse2Lanes {
     using Reg = __m128i;
     static constexpr int kLanes = 4;
+    // Vectors of sums at once for batches of one, two and three slots: as many as 16
+    // registers hold beside the taps and the pair being multiplied.
+    static constexpr int kGroups[3] = {8, 4, 2};
     struct Finish {
         __m128i round, shift;
     };
@@ -408,6 +411,7 @@ struct Sse2Lanes {
 struct Avx2Lanes {
     using Reg = __m256i;
     static constexpr int kLanes = 8;
+    static constexpr int kGroups[3] = {8, 4, 2};
     struct Finish {
         __m256i round;
         __m128i shift;
@@ -447,6 +451,8 @@ struct Avx2Lanes {
 struct Avx512Lanes {
     using Reg = __m512i;
     static constexpr int kLanes = 16;
+    // 32 registers, and the multiply-add needs no register of its own.
+    static constexpr int kGroups[3] = {8, 6, 3};
     struct Finish {
         __m512i round;
         __m128i shift;
