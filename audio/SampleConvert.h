@@ -39,6 +39,11 @@ inline int16_t sampleToPcm16Saturated(Sample v) {
 }
 // The block form: out receives in.size() values.
 void samplesToPcm16Saturated(std::span<const Sample> in, int16_t* out);
+// The output block in one pass: samplesToPcm16Saturated into out and, for each of the
+// first levels.size() channels of the interleaved frames, the level measureChannelLevel
+// gives.
+void samplesToPcm16WithLevels(std::span<const Sample> frames, int channels, int16_t* out,
+                              std::span<int8_t> levels);
 // Writes count values as 16-bit little-endian (2 × count bytes).
 void samplesToPcm16Le(const Sample* in, size_t count, uint8_t* out);
 

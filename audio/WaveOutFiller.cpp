@@ -63,9 +63,8 @@ WaveOutFiller::Fill WaveOutFiller::step(WaveOutRun& run) {
     // Detached during a long read: the block is not the device's any more.
     if (!run.attached()) return Fill::detached;
     const std::span<const Sample> block(run.work.data(), samples);
-    samplesToPcm16Saturated(block, b.header.memory.data());
     b.channels = uint8_t(s.channels());
-    WaveOutSession::measureLevels(block, s.channels(), b.levels);
+    samplesToPcm16WithLevels(block, s.channels(), b.header.memory.data(), b.levels);
     b.header.samples = samples;
     b.free.store(false, std::memory_order_release);
     s.device().write(b.header);

@@ -1,10 +1,12 @@
 // Real-time factor of 1, 2, 4 and 8 device mixes playing back-to-back items with overlaps
 // through the whole device chain (mix, equaliser, compressor, limiter), read in 100 ms
-// blocks as fast as possible, and the peak resident memory of the process.
+// blocks as fast as possible and made into 16-bit samples and level bytes as each output
+// does, and the peak resident memory of the process.
 //
 // x_realtime: seconds of audio (on every device at once) made per second of CPU time.
 // core_pct: share of one core the devices would take playing in real time.
 #include "audio/AudioServices.h"
+#include "audio/SampleConvert.h"
 #include "audio/WavFileWriter.h"
 #include "core/Clock.h"
 #include "core/Ini.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -107,10 +110,16 @@ void BM_DeviceMixes(benchmark::State& state) {
     std::vector<SourceRef> chains;
     for (int d = 0; d < devices; ++d) chains.push_back(buildDeviceChain(engine, d));
     std::vector<Sample> block(2 * kBlockFrames);
+    std::vector<int16_t> pcm(block.size());
+    std::array<int8_t, 8> levels{};
     int64_t blocks = 0;
     for (auto _ : state) {
-        for (SourceRef& chain : chains) chain->read(block);
-        benchmark::DoNotOptimize(block.data());
+        for (SourceRef& chain : chains) {
+            chain->read(block);
+            samplesToPcm16WithLevels(block, 2, pcm.data(), levels);
+        }
+        benchmark::DoNotOptimize(pcm.data());
+        benchmark::DoNotOptimize(levels.data());
         if (++blocks % 64 == 0) p.dispatcher->runPending();
     }
     const double audioSeconds = double(blocks) * kBlockFrames / 44'100;

@@ -59,3 +59,30 @@ for f in cbr128 cbr320 vbr2 mono22k; do
         printf "%-12s %8.0fx %11.0fx %13.0fx %13.0fx %10.2f %13.2f\n",
             $1, $2 / $3, $2 / $4, $2 / $5, $2 / $6, $4 / $3, $5 / $3 }'
 done
+
+# Instructions per second of audio (callgrind, whole process, so start-up counts too) for
+# this decoder and mpg123's SIMD one, and the start-up alone: a one-frame file.
+if command -v valgrind >/dev/null; then
+    count() { # command...: instructions of the whole run
+        valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" >/dev/null 2>&1
+        awk '/^(summary|totals):/ {print $2; exit}' "$work/cg.out"
+    }
+    echo
+    echo "instructions per second of audio (callgrind, whole process):"
+    printf "%-12s %12s %12s %10s\n" file kav mpg123 kav/mpg123
+    for f in cbr128 cbr320 vbr2 mono22k; do
+        k=$(count "$bin" --decode "$work/$f.mp3")
+        m=$(count mpg123 -q -t "$work/$f.mp3")
+        echo "$f $seconds $k $m" |
+            awk '{printf "%-12s %10.2f M %10.2f M %10.2f\n", $1, $3 / $2 / 1e6, $4 / $2 / 1e6, $3 / $4}'
+    done
+    sox -n -r 44100 -c 2 -b 16 "$work/tiny.wav" synth 0.02 sine 440
+    lame --quiet -b 128 "$work/tiny.wav" "$work/tiny.mp3"
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$bin" --decode "$work/tiny.mp3" \
+        >/dev/null 2>&1
+    # The tables are built on first use, inside these functions.
+    callgrind_annotate --inclusive=yes "$work/cg.out" 2>/dev/null |
+        awk '/kav::mp3Tables\(\) \[|kav::\(anonymous namespace\)::lookup\(\) \[|synthesisWindow8?\(\) \[|dct4Constants/ {
+                 gsub(",", "", $1); n += $1 }
+             END { printf "decoder tables at start-up: %.2f M instructions\n", n / 1e6 }'
+fi

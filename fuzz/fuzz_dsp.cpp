@@ -1,16 +1,20 @@
 // Any samples and any settings through the processing chain: the rate converters, the
 // item and device filters and the tempo filter must neither crash nor invoke undefined
-// behaviour, and the limiter must hold its ceiling whatever comes in.
+// behaviour, the limiter must hold its ceiling whatever comes in, and the output's one pass
+// over each block must agree with the conversion and the meter apart.
+#include "audio/SampleConvert.h"
 #include "audio/SourceRef.h"
 #include "audio/dsp/ActiveEq.h"
 #include "audio/dsp/ChannelConverter.h"
 #include "audio/dsp/Compressor.h"
 #include "audio/dsp/GainFilter.h"
+#include "audio/dsp/Level.h"
 #include "audio/dsp/PeakLimiter.h"
 #include "audio/resample/Resample.h"
 #include "audio/resample/TempoFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -72,6 +76,18 @@ struct Bytes {
     }
 };
 
+// The output's one pass over a block gives what the conversion and the meter give apart.
+void outputAgrees(std::span<const Sample> block, int channels) {
+    static std::vector<int16_t> one(size_t(kMaxReadFrames) * 3), two(one.size());
+    std::array<int8_t, 8> levels{}, apart{};
+    samplesToPcm16WithLevels(block, channels, one.data(), levels);
+    samplesToPcm16Saturated(block, two.data());
+    for (int c = 0; c < channels; ++c)
+        apart[size_t(c)] = int8_t(measureChannelLevel(block, channels, c));
+    const auto used = one.begin() + ptrdiff_t(block.size());
+    if (levels != apart || !std::equal(one.begin(), used, two.begin())) std::abort();
+}
+
 void readAll(AudioSource& s, int64_t frames, Bytes& b, int32_t ceiling, bool limited) {
     // Made once: a fresh 8192-frame buffer for every read was a large part of each run.
     static std::vector<Sample> buf(size_t(kMaxReadFrames) * 3);
@@ -82,6 +98,7 @@ void readAll(AudioSource& s, int64_t frames, Bytes& b, int32_t ceiling, bool lim
         if (limited)
             for (Sample v : piece)
                 if (v > ceiling) std::abort();
+        outputAgrees(piece, s.channels());
         done += n;
     }
 }

@@ -1,5 +1,6 @@
 #include "audio/mp3/Mp3FrameDecoder.h"
 
+#include "audio/mp3/Mp3Cpu.h"
 #include "audio/mp3/Mp3Huffman.h"
 #include "audio/mp3/Mp3Hybrid.h"
 #include "audio/mp3/Mp3Requantise.h"
@@ -7,7 +8,9 @@
 #include "audio/mp3/Mp3Tables.h"
 
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -52,6 +55,32 @@ void convertGranule(const float* left, const float* right, int channels, Sample*
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same eight samples at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) __m256i clampedToSamples(const float* p) {
+    const __m256 hi = _mm256_set1_ps(kSampleMax), lo = _mm256_set1_ps(-kSampleMax);
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), lo), hi));
+}
+
+__attribute__((target("avx2"))) void convertGranuleAvx2(const float* left, const float* right,
+                                                         int channels, Sample* out) {
+    if (channels == 1) {
+        for (int i = 0; i < 576; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), clampedToSamples(left + i));
+        return;
+    }
+    for (int i = 0; i < 576; i += 8) {
+        const __m256i l = clampedToSamples(left + i), r = clampedToSamples(right + i);
+        // Frames 0, 1, 4, 5 and 2, 3, 6, 7 as pairs; the lanes' halves put them in order.
+        const __m256i a = _mm256_unpacklo_epi32(l, r), b = _mm256_unpackhi_epi32(l, r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i),
+                            _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * i + 8),
+                            _mm256_permute2x128_si256(a, b, 0x31));
+    }
+}
+#endif
+
 } // namespace
 
 Mp3FrameDecoder::Mp3FrameDecoder() {
@@ -76,7 +105,7 @@ void Mp3FrameDecoder::decodeGranule(const Mp3Header& h, const Mp3SideInfo& side,
         const size_t end = bit + gc.part23Length;
         Mp3BitReader br(mainData, bit);
         readMp3ScaleFactors(br, h, gc, ch, gr, side.scfsi[ch], factors_[ch]);
-        float* xr = xr_[ch];
+        float* xr = xr_[gr][ch];
         if (br.position() <= end) {
             Mp3BandGains gains;
             buildMp3BandGains(gc, factors_[ch], bands, gains);
@@ -87,21 +116,32 @@ void Mp3FrameDecoder::decodeGranule(const Mp3Header& h, const Mp3SideInfo& side,
         bit = end;
     }
     if (nch == 2 && h.mode == 1) {
-        applyMp3JointStereo(h, side.gr[gr][1], factors_[1], bands, xr_[0], xr_[1], nonzero);
+        applyMp3JointStereo(h, side.gr[gr][1], factors_[1], bands, xr_[gr][0], xr_[gr][1],
+                            nonzero);
     }
-    for (int ch = 0; ch < nch; ++ch) {
-        runMp3Hybrid(side.gr[gr][ch], bands, xr_[ch], nonzero[ch], overlap_[ch]);
-        synthesis_[ch].run(xr_[ch], pcm_[ch]);
-    }
+    for (int ch = 0; ch < nch; ++ch)
+        runMp3Hybrid(side.gr[gr][ch], bands, xr_[gr][ch], nonzero[ch], overlap_[ch]);
 }
 
 void Mp3FrameDecoder::decode(const Mp3Header& h, const Mp3SideInfo& side, const uint8_t* mainData,
                              Sample* out) {
     const int nch = h.channels();
     size_t bit = 0;
-    for (int gr = 0; gr < h.granules(); ++gr) {
-        decodeGranule(h, side, gr, mainData, bit);
-        convertGranule(pcm_[0], pcm_[1], nch, out + size_t(gr) * 576 * size_t(nch));
+    const int granules = h.granules();
+    for (int gr = 0; gr < granules; ++gr) decodeGranule(h, side, gr, mainData, bit);
+    for (int ch = 0; ch < nch; ++ch) {
+        const float* hybrid[2] = {xr_[0][ch], xr_[1][ch]};
+        synthesis_[ch].run(hybrid, granules, pcm_[ch]);
+    }
+    for (int gr = 0; gr < granules; ++gr) {
+        Sample* to = out + size_t(gr) * 576 * size_t(nch);
+#if defined(__x86_64__) || defined(__i386__)
+        if (mp3UseAvx2()) {
+            convertGranuleAvx2(pcm_[0] + 576 * gr, pcm_[1] + 576 * gr, nch, to);
+            continue;
+        }
+#endif
+        convertGranule(pcm_[0] + 576 * gr, pcm_[1] + 576 * gr, nch, to);
     }
 }
 

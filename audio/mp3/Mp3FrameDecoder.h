@@ -24,9 +24,9 @@ private:
     void decodeGranule(const Mp3Header& h, const Mp3SideInfo& side, int gr, const uint8_t* mainData,
                        size_t& bit);
 
-    alignas(16) float xr_[2][576 + 8];
+    alignas(16) float xr_[2][2][576 + 8]; // by granule and channel
     alignas(16) float overlap_[2][576];
-    alignas(16) float pcm_[2][576];
+    alignas(16) float pcm_[2][2 * 576];
     Mp3Synthesis synthesis_[2];
     Mp3ScaleFactors factors_[2];
 };

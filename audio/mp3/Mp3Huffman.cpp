@@ -13,10 +13,27 @@ namespace {
 
 // Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
 // level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
+// A count1 quadruple with its signs, from the next kQuadIndexBits bits: the bits that
+// code and signs take, and which of the 3^4 value patterns it is. Both tables' codes with
+// their signs fit (at most 6 + 4 bits).
+struct Quad {
+    uint8_t bits;
+    uint8_t pattern;
+};
+constexpr int kQuadIndexBits = 10;
+constexpr int kPairIndexBits = 8;
+
 struct Lookup {
     std::vector<uint32_t> entries;
     uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B
     uint8_t rootBits[34] = {};
+    Quad quads[2][1 << kQuadIndexBits];
+    // Big-value pairs whose code and signs fit the next kPairIndexBits bits, per table:
+    // bits used | x << 4 | y << 8 | x's sign << 12 | y's sign << 13, or 0 for the rest
+    // (longer codes, and values that take linbits).
+    std::vector<uint16_t> pairs;
+    uint32_t pairRoot[32] = {};
+    alignas(16) float patterns[81][4]; // -1, 0 or 1 each
 };
 
 struct Code {
@@ -37,7 +54,9 @@ uint32_t buildLevel(std::vector<uint32_t>& out, const std::vector<Code>& codes, 
     const uint32_t base = uint32_t(out.size());
     // Unused code space reads as value 0 and consumes the whole index.
     out.resize(base + (1u << bits), uint32_t(bits) << 8);
-    std::vector<std::vector<Code>> longer(size_t(1) << bits);
+    // The codes longer than this level, by the index their first bits give; each group
+    // becomes a level of its own.
+    std::vector<std::pair<uint32_t, uint32_t>> longer; // index, position in codes
     for (const Code& c : codes) {
         int rest = c.length - depth;
         uint32_t tail = c.code & ((1u << rest) - 1);
@@ -46,13 +65,18 @@ uint32_t buildLevel(std::vector<uint32_t>& out, const std::vector<Code>& codes, 
             for (uint32_t j = 0; j < (1u << (bits - rest)); ++j)
                 out[base + first + j] = (uint32_t(rest) << 8) | c.value;
         } else {
-            longer[tail >> (rest - bits)].push_back(c);
+            longer.push_back({tail >> (rest - bits), uint32_t(&c - codes.data())});
         }
     }
-    for (size_t p = 0; p < longer.size(); ++p) {
-        if (longer[p].empty()) continue;
+    std::sort(longer.begin(), longer.end());
+    std::vector<Code> group;
+    for (size_t at = 0; at < longer.size();) {
+        const uint32_t p = longer[at].first;
+        group.clear();
+        for (; at < longer.size() && longer[at].first == p; ++at)
+            group.push_back(codes[longer[at].second]);
         int subBits = 0;
-        uint32_t sub = buildLevel(out, longer[p], depth + bits, 16, subBits);
+        uint32_t sub = buildLevel(out, group, depth + bits, 16, subBits);
         out[base + p] = kLink | (uint32_t(subBits) << 24) | sub;
     }
     return base;
@@ -70,9 +94,52 @@ void addTable(Lookup& lk, int slot, const Mp3CodeList& list, int maxRootBits) {
     lk.rootBits[slot] = uint8_t(bits);
 }
 
+// Every code of a count1 table followed by every choice of its values' sign bits (the
+// first value's sign first).
+void addQuads(Quad* out, const Mp3CodeList& list) {
+    for (int i = 0; i < 16; ++i) {
+        const int length = list.lengths[size_t(i)], signs = std::popcount(unsigned(i));
+        const int rest = kQuadIndexBits - length - signs;
+        for (uint32_t s = 0; s < (1u << signs); ++s) {
+            int pattern = 0, used = 0;
+            for (int k = 0; k < 4; ++k) {
+                int v = 0;
+                if ((i >> (3 - k)) & 1) v = (s >> (signs - 1 - used++)) & 1 ? -1 : 1;
+                pattern = 3 * pattern + v + 1;
+            }
+            const Quad q{uint8_t(length + signs), uint8_t(pattern)};
+            const uint32_t first = ((uint32_t(list.codes[size_t(i)]) << signs) | s) << rest;
+            for (uint32_t j = 0; j < (1u << rest); ++j) out[first + j] = q;
+        }
+    }
+}
+
+void addPairs(Lookup& lk, int table, const Mp3CodeList& list) {
+    lk.pairRoot[table] = uint32_t(lk.pairs.size());
+    lk.pairs.resize(lk.pairs.size() + (1u << kPairIndexBits), 0);
+    uint16_t* out = lk.pairs.data() + lk.pairRoot[table];
+    const bool linbits = mp3Linbits(table) > 0;
+    for (int i = 0; i < list.size * list.size; ++i) {
+        const int x = i / list.size, y = i % list.size;
+        if (linbits && (x == 15 || y == 15)) continue;
+        const int signs = int(x != 0) + int(y != 0);
+        const int length = list.lengths[size_t(i)] + signs;
+        if (length > kPairIndexBits) continue;
+        const int rest = kPairIndexBits - length;
+        for (uint32_t s = 0; s < (1u << signs); ++s) {
+            // The signs follow the code, x's first.
+            const uint32_t sx = x ? (s >> (signs - 1)) & 1 : 0, sy = y ? s & 1 : 0;
+            const auto e = uint16_t(length | x << 4 | y << 8 | sx << 12 | sy << 13);
+            const uint32_t first = ((uint32_t(list.codes[size_t(i)]) << signs) | s) << rest;
+            for (uint32_t j = 0; j < (1u << rest); ++j) out[first + j] = e;
+        }
+    }
+}
+
 std::unique_ptr<Lookup> buildLookup() {
     auto lk = std::make_unique<Lookup>();
     lk->entries.reserve(16384);
+    lk->pairs.reserve(size_t(16) << kPairIndexBits);
     for (int t = 1; t < 32; ++t) {
         Mp3CodeList list = mp3BigValueCodes(t);
         if (list.size == 0) continue;
@@ -81,12 +148,19 @@ std::unique_ptr<Lookup> buildLookup() {
         if (first != t) {
             lk->root[t] = lk->root[first];
             lk->rootBits[t] = lk->rootBits[first];
+            lk->pairRoot[t] = lk->pairRoot[first];
             continue;
         }
         addTable(*lk, t, list, 10);
+        addPairs(*lk, t, list);
     }
     addTable(*lk, 32, mp3QuadCodes(0), 6);
     addTable(*lk, 33, mp3QuadCodes(1), 4);
+    addQuads(lk->quads[0], mp3QuadCodes(0));
+    addQuads(lk->quads[1], mp3QuadCodes(1));
+    for (int p = 0; p < 81; ++p)
+        for (int k = 0, rest = p; k < 4; ++k, rest /= 3)
+            lk->patterns[p][3 - k] = float(rest % 3 - 1);
     return lk;
 }
 
@@ -138,14 +212,21 @@ inline float withSign(float v, uint32_t sign) {
 // `gain`. Returns the new bit position. Signs are applied without branches: they are as
 // good as random, and so would be the branches.
 template <bool kLinbits>
-size_t decodePairs(const uint32_t* entries, uint32_t root, int rootBits, int linbits,
-                   const uint8_t* data, size_t pos, const float* pow43, float gain, float* xr,
-                   int i, int stop) {
+size_t decodePairs(const uint32_t* entries, uint32_t root, int rootBits, const uint16_t* pairs,
+                   int linbits, const uint8_t* data, size_t pos, const float* pow43, float gain,
+                   float* xr, int i, int stop) {
     for (; i < stop; i += 2) {
         // One 64-bit window holds a whole pair: at most 19 bits of code, two times 13
         // linbits and two signs.
         Mp3BitReader at(data, pos);
         const uint64_t w = at.window();
+        if (const uint32_t f = pairs[w >> (64 - kPairIndexBits)]) {
+            // The common short codes: value and signs in one lookup.
+            pos += f & 15;
+            xr[i] = withSign(pow43[(f >> 4) & 15] * gain, (f >> 12) & 1);
+            xr[i + 1] = withSign(pow43[(f >> 8) & 15] * gain, f >> 13);
+            continue;
+        }
         uint32_t e = entries[root + uint32_t(w >> (64 - rootBits))];
         int used = 0;
         int bits = rootBits;
@@ -204,38 +285,35 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
         const int linbits = mp3Linbits(table);
         const uint32_t root = lk.root[table];
         const int rootBits = lk.rootBits[table];
+        const uint16_t* pairs = lk.pairs.data() + lk.pairRoot[table];
         // Band by band, so that the gain is fixed in the inner loop. Bands have even widths:
         // a pair never straddles two.
         while (i < stop) {
             while (i >= bands.end[band] && band + 1 < bands.count) ++band;
             const int end = std::min<int>(stop, std::max<int>(bands.end[band], i + 2));
-            pos = linbits ? decodePairs<true>(entries, root, rootBits, linbits, data, pos, pow43,
-                                              bands.gain[band], xr, i, end)
-                          : decodePairs<false>(entries, root, rootBits, 0, data, pos, pow43,
-                                               bands.gain[band], xr, i, end);
+            pos = linbits ? decodePairs<true>(entries, root, rootBits, pairs, linbits, data, pos,
+                                              pow43, bands.gain[band], xr, i, end)
+                          : decodePairs<false>(entries, root, rootBits, pairs, 0, data, pos,
+                                               pow43, bands.gain[band], xr, i, end);
             i = end;
         }
     }
 
     // Count1 region: quadruples of -1, 0, 1 until the granule's bits run out. A quadruple
     // that runs past the end was not really coded and is dropped.
-    const int quadSlot = layout.count1Table ? 33 : 32;
-    const uint32_t quadRoot = lk.root[quadSlot];
-    const int quadBits = lk.rootBits[quadSlot];
+    const Quad* quads = lk.quads[layout.count1Table ? 1 : 0];
     while (i <= 572 && pos < endBit) {
-        Mp3BitReader at(data, pos);
-        const uint64_t w = at.window();
-        const uint32_t e = entries[quadRoot + uint32_t(w >> (64 - quadBits))];
-        int used = int((e >> 8) & 0x1F);
-        float v[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t nonzero = (e >> (3 - k)) & 1;
-            const uint32_t sign = uint32_t((w << used) >> 63) & nonzero;
-            v[k] = withSign(float(nonzero), sign);
-            used += int(nonzero);
-        }
-        pos += size_t(used);
+        const Quad q = quads[Mp3BitReader(data, pos).window() >> (64 - kQuadIndexBits)];
+        pos += q.bits;
         if (pos > endBit) break;
+        const float* v = lk.patterns[q.pattern];
+        if (i + 4 <= bands.end[band]) {
+            // Within one band, as nearly every quadruple is.
+            const float gain = bands.gain[band];
+            for (int k = 0; k < 4; ++k) xr[i + k] = v[k] * gain;
+            i += 4;
+            continue;
+        }
         for (int k = 0; k < 4; ++k) {
             while (i >= bands.end[band] && band + 1 < bands.count) ++band;
             xr[i] = v[k] * bands.gain[band];

@@ -142,15 +142,18 @@ template <class V>
 template <class V>
 [[gnu::always_inline]] inline void dct4x18(const V* x, V* y, const Dct4Constants<V>& k) {
     V re[9], im[9];
+#pragma GCC unroll 18
     for (int i = 0; i < 9; ++i) {
         V a = x[2 * i], b = x[17 - 2 * i];
         re[i] = a * k.preRe[i] - b * k.preIm[i];
         im[i] = a * k.preIm[i] + b * k.preRe[i];
     }
     // Columns: DFT3 over k1 of z[3 k1 + k2], then the twiddle W9^(m1 k2).
+#pragma GCC unroll 18
     for (int k2 = 0; k2 < 3; ++k2) {
         dft3(re[k2], im[k2], re[3 + k2], im[3 + k2], re[6 + k2], im[6 + k2], k);
         if (k2 == 0) continue;
+#pragma GCC unroll 18
         for (int m1 = 1; m1 < 3; ++m1) {
             const int n = m1 * k2; // 1, 2 or 4
             V& r = re[3 * m1 + k2];
@@ -161,9 +164,11 @@ template <class V>
         }
     }
     // Rows: DFT3 over k2; the value for m1 + 3 m2 lands at index 3 m1 + m2.
+#pragma GCC unroll 18
     for (int m1 = 0; m1 < 3; ++m1)
         dft3(re[3 * m1], im[3 * m1], re[3 * m1 + 1], im[3 * m1 + 1], re[3 * m1 + 2], im[3 * m1 + 2],
              k);
+#pragma GCC unroll 18
     for (int m = 0; m < 9; ++m) {
         const int at = 3 * (m % 3) + m / 3;
         V r = re[at], i = im[at];
@@ -176,6 +181,7 @@ template <class V>
 // previous granule's second half.
 template <class V>
 [[gnu::always_inline]] inline void windowOverlap(const V* y, const V* win, V* out, V* overlap) {
+#pragma GCC unroll 18
     for (int i = 0; i < 9; ++i) {
         out[i] = y[i + 9] * win[i] + overlap[i];
         out[i + 9] = -y[17 - i] * win[i + 9] + overlap[i + 9];
@@ -234,24 +240,79 @@ void imdctLong4(float* x, float* overlap, int type) {
 }
 
 #if KAV_MP3_AVX2
-// The same for eight subbands, where the processor has AVX2.
-__attribute__((target("avx2,fma"))) inline void gather8(const float* rows, Lanes8* v) {
-    Lanes lo[18], hi[18];
-    gather(rows, lo);
-    gather(rows + 72, hi);
-    for (int i = 0; i < 18; ++i)
-        v[i] =
-            Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(__m128(lo[i])), __m128(hi[i]), 1));
+// The same for eight subbands, where the processor has AVX2: two 8 x 8 transposes in
+// registers for values 0..15, and pairs of floats for 16 and 17.
+#define KAV_AVX2_FMA __attribute__((target("avx2,fma")))
+
+[[gnu::always_inline]] KAV_AVX2_FMA inline void transpose8(__m256 (&r)[8]) {
+    __m256 t[8], u[8];
+#pragma GCC unroll 8
+    for (int i = 0; i < 4; ++i) {
+        t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+        t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < 2; ++i) {
+        u[4 * i] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0x44);
+        u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0xEE);
+        u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0x44);
+        u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0xEE);
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < 4; ++i) {
+        r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+        r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+    }
 }
 
-__attribute__((target("avx2,fma"))) inline void scatter8(const Lanes8* v, float* rows) {
-    Lanes lo[18], hi[18];
-    for (int i = 0; i < 18; ++i) {
-        lo[i] = Lanes(_mm256_castps256_ps128(__m256(v[i])));
-        hi[i] = Lanes(_mm256_extractf128_ps(__m256(v[i]), 1));
+[[gnu::always_inline]] KAV_AVX2_FMA inline void gather8(const float* rows, Lanes8* v) {
+#pragma GCC unroll 8
+    for (int k = 0; k < 16; k += 8) {
+        __m256 r[8];
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) r[i] = _mm256_loadu_ps(rows + 18 * i + k);
+        transpose8(r);
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) v[k + i] = Lanes8(r[i]);
     }
-    scatter(lo, rows);
-    scatter(hi, rows + 72);
+    // Values 16 and 17 of each row as one pair; four rows of pairs make a vector of 16s
+    // and one of 17s.
+    __m128 a[2], b[2];
+#pragma GCC unroll 8
+    for (int h = 0; h < 2; ++h) {
+        __m128 p[4];
+#pragma GCC unroll 8
+        for (int i = 0; i < 4; ++i)
+            p[i] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(rows + 18 * (4 * h + i) + 16)));
+        const __m128 q01 = _mm_unpacklo_ps(p[0], p[1]), q23 = _mm_unpacklo_ps(p[2], p[3]);
+        a[h] = _mm_movelh_ps(q01, q23);
+        b[h] = _mm_movehl_ps(q23, q01);
+    }
+    v[16] = Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(a[0]), a[1], 1));
+    v[17] = Lanes8(_mm256_insertf128_ps(_mm256_castps128_ps256(b[0]), b[1], 1));
+}
+
+[[gnu::always_inline]] KAV_AVX2_FMA inline void scatter8(const Lanes8* v, float* rows) {
+#pragma GCC unroll 8
+    for (int k = 0; k < 16; k += 8) {
+        __m256 r[8];
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) r[i] = __m256(v[k + i]);
+        transpose8(r);
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) _mm256_storeu_ps(rows + 18 * i + k, r[i]);
+    }
+    const __m256 lo = _mm256_unpacklo_ps(__m256(v[16]), __m256(v[17]));
+    const __m256 hi = _mm256_unpackhi_ps(__m256(v[16]), __m256(v[17]));
+    // lo holds rows 0, 1 and 4, 5 as pairs; hi rows 2, 3 and 6, 7.
+    const __m128 pairs[4] = {_mm256_castps256_ps128(lo), _mm256_castps256_ps128(hi),
+                             _mm256_extractf128_ps(lo, 1), _mm256_extractf128_ps(hi, 1)};
+#pragma GCC unroll 8
+    for (int j = 0; j < 4; ++j) {
+        const int row = 2 * (j % 2) + 4 * (j / 2);
+        _mm_storel_pi(reinterpret_cast<__m64*>(rows + 18 * row + 16), pairs[j]);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(rows + 18 * (row + 1) + 16), pairs[j]);
+    }
 }
 
 __attribute__((target("avx2,fma"))) void imdctLong8(float* x, float* overlap, int type) {

@@ -109,6 +109,7 @@ template <int N, class V>
         constexpr int H = N / 2;
         const float* tw = twiddles<N>(t);
         V sum[H], diff[H], even[H], odd[H];
+#pragma GCC unroll 32
         for (int n = 0; n < H; ++n) {
             sum[n] = x[n] + x[N - 1 - n];
             diff[n] = (x[n] - x[N - 1 - n]) * tw[n];
@@ -118,6 +119,7 @@ template <int N, class V>
         V y = odd[0] * 0.5f;
         out[0] = even[0];
         out[1] = y;
+#pragma GCC unroll 32
         for (int m = 1; m < H; ++m) {
             out[2 * m] = even[m];
             y = odd[m] - y;
@@ -151,33 +153,49 @@ inline void storeSlots(const Lanes (&acc)[32], float* pcm, int lanes) {
 void Mp3Synthesis::reset() {
     std::memset(even_, 0, sizeof(even_));
     std::memset(odd_, 0, sizeof(odd_));
+    std::memset(frame_, 0, sizeof(frame_));
 }
 
-void Mp3Synthesis::run(const float* hybrid, float* pcm) {
+void Mp3Synthesis::run(const float* const* hybrid, int granules, float* pcm) {
+    const float* rows = hybrid[0];
+    int stride = 18, slots = 18;
+    if (granules == 2) {
+        for (int sb = 0; sb < 32; ++sb) {
+            std::memcpy(frame_[sb], hybrid[0] + 18 * sb, sizeof(float) * 18);
+            std::memcpy(frame_[sb] + 18, hybrid[1] + 18 * sb, sizeof(float) * 18);
+        }
+        rows = frame_[0];
+        stride = kFrameStride;
+        slots = 36;
+    }
 #if KAV_MP3_AVX2
     if (mp3UseAvx2()) {
-        runAvx2(hybrid, pcm);
-        keepHistory();
+        runAvx2(rows, stride, slots, pcm);
+        keepHistory(slots);
         return;
     }
 #endif
-    runSse(hybrid, pcm);
-    keepHistory();
+    runSse(rows, stride, slots, pcm);
+    keepHistory(slots);
 }
 
-void Mp3Synthesis::keepHistory() {
-    // The last slots become the history of the next granule.
-    for (int j = 0; j < 16; ++j) std::memmove(even_[j], even_[j] + 18, sizeof(float) * kHistory);
-    for (int j = 0; j <= 16; ++j) std::memmove(odd_[j], odd_[j] + 18, sizeof(float) * kHistory);
+void Mp3Synthesis::keepHistory(int slots) {
+    // The last slots become the history of the next frame.
+    for (int j = 0; j < 16; ++j)
+        std::memmove(even_[j], even_[j] + slots, sizeof(float) * kHistory);
+    for (int j = 0; j <= 16; ++j)
+        std::memmove(odd_[j], odd_[j] + slots, sizeof(float) * kHistory);
 }
 
 #if KAV_MP3_AVX2
-__attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) {
+__attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* rows, int stride,
+                                                               int slots, float* pcm) {
     const Mp3Tables& t = mp3Tables();
     const SynthesisWindow8& w8 = synthesisWindow8();
-    for (int slot = 0; slot < 18; slot += 8) {
+    for (int slot = 0; slot < slots; slot += 8) {
         Lanes8 in[32], x[32];
-        for (int k = 0; k < 32; ++k) std::memcpy(&in[k], hybrid + 18 * k + slot, sizeof(Lanes8));
+        for (int k = 0; k < 32; ++k)
+            std::memcpy(&in[k], rows + stride * k + slot, sizeof(Lanes8));
         dct2<32>(in, x, t);
         const int at = kHistory + slot;
         for (int j = 0; j < 16; ++j) std::memcpy(even_[j] + at, &x[16 + j], sizeof(Lanes8));
@@ -213,7 +231,7 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybr
             acc[32 - j] = hi;
         }
         // Eight rows of 32 samples: four at a time from each 128-bit half.
-        const int rows = slot + 8 <= 18 ? 8 : 18 - slot;
+        const int made = slot + 8 <= slots ? 8 : slots - slot;
         alignas(16) float tmp[8][32];
         for (int j = 0; j < 32; j += 4) {
             for (int half = 0; half < 2; ++half) {
@@ -232,21 +250,21 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* hybr
                 _mm_store_ps(tmp[4 * half + 3] + j, r3);
             }
         }
-        std::memcpy(pcm + 32 * slot, tmp, sizeof(float) * 32 * size_t(rows));
+        std::memcpy(pcm + 32 * slot, tmp, sizeof(float) * 32 * size_t(made));
     }
 }
 #else
-void Mp3Synthesis::runAvx2(const float* hybrid, float* pcm) {
-    runSse(hybrid, pcm);
+void Mp3Synthesis::runAvx2(const float* rows, int stride, int slots, float* pcm) {
+    runSse(rows, stride, slots, pcm);
 }
 #endif
 
-void Mp3Synthesis::runSse(const float* hybrid, float* pcm) {
+void Mp3Synthesis::runSse(const float* rows, int stride, int slots, float* pcm) {
     const Mp3Tables& t = mp3Tables();
     const SynthesisWindow& w = synthesisWindow();
-    for (int slot = 0; slot < 18; slot += 4) {
+    for (int slot = 0; slot < slots; slot += 4) {
         Lanes in[32], x[32];
-        for (int k = 0; k < 32; ++k) in[k] = load(hybrid + 18 * k + slot);
+        for (int k = 0; k < 32; ++k) in[k] = load(rows + stride * k + slot);
         dct2<32>(in, x, t);
         // V[i] = X(16 + i) with X(32) = 0, X(m) = -X(64 - m) and X(m) = -X(m - 64).
         const int at = kHistory + slot;
@@ -275,7 +293,7 @@ void Mp3Synthesis::runSse(const float* hybrid, float* pcm) {
             acc[j] = lo;
             acc[32 - j] = hi;
         }
-        storeSlots(acc, pcm + 32 * slot, slot + 4 <= 18 ? 4 : 18 - slot);
+        storeSlots(acc, pcm + 32 * slot, slot + 4 <= slots ? 4 : slots - slot);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "audio/mp3/Mp3Tables.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace kav {
@@ -86,6 +88,26 @@ void fillTwiddles(float* out, int n) {
     for (int i = 0; i < n / 2; ++i) out[i] = float(2.0 * std::cos(kPi * (2 * i + 1) / (2.0 * n)));
 }
 
+// i^(4/3) as i x cbrt(i), rounded to float. The cube root comes from Halley's method
+// started at the one before (two steps take it to double precision, far finer than the
+// float rounding), which costs a small part of a library cube root.
+void fillPow43(float* out) {
+    constexpr int kDirect = 64;
+    double root = 0;
+    for (int i = 0; i < Mp3Tables::kPowCount; ++i) {
+        const double x = double(i);
+        if (i < kDirect) {
+            root = std::cbrt(x);
+        } else {
+            for (int step = 0; step < 2; ++step) {
+                const double cube = root * root * root;
+                root *= (cube + 2 * x) / (2 * cube + x);
+            }
+        }
+        out[i] = float(x * root);
+    }
+}
+
 std::unique_ptr<Mp3Tables> buildTables() {
     auto t = std::make_unique<Mp3Tables>();
     const int16_t* longs[9] = {kLong441,  kLong48,   kLong32,   kLong2205, kLong24,
@@ -97,10 +119,16 @@ std::unique_ptr<Mp3Tables> buildTables() {
         for (int b = 0; b < 14; ++b) t->bands[i].shortBounds[b] = shorts[i][b];
     }
 
-    for (int i = 0; i < Mp3Tables::kPowCount; ++i)
-        t->pow43[i] = float(double(i) * std::cbrt(double(i)));
-    for (int i = 0; i < 2 * Mp3Tables::kGainBias; ++i)
-        t->gainPow[i] = float(std::exp2((i - Mp3Tables::kGainBias) / 4.0));
+    fillPow43(t->pow43);
+    // 2^(q/4) as 2^(q mod 4 / 4) times 2^floor(q/4), a product that is exact in double
+    // (the power of two is built from its exponent bits).
+    double quarter[4];
+    for (int r = 0; r < 4; ++r) quarter[r] = std::exp2(r / 4.0);
+    for (int i = 0; i < 2 * Mp3Tables::kGainBias; ++i) {
+        const int q = i - Mp3Tables::kGainBias;
+        const double power = std::bit_cast<double>(uint64_t(1023 + (q >> 2)) << 52);
+        t->gainPow[i] = float(quarter[q & 3] * power);
+    }
 
     for (int i = 0; i < 8; ++i) {
         double c = kAliasCoefficients[i];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace kav {
 
@@ -34,7 +35,7 @@ PolyphaseEngine::PolyphaseEngine(int32_t inRate, int32_t outRate, ResampleMode m
         // nothing and their tables grow with M.
         haveLanes_ = ratio_.down <= kMaxLaneDown && buildLaneTaps();
     }
-    best_ = bestUpTo(Kernel::lanesAvx2);
+    best_ = bestUpTo(Kernel::lanesAvx512);
     reset({}, 0);
 }
 
@@ -83,7 +84,7 @@ bool PolyphaseEngine::buildLaneTaps() {
             auto part = [&](int32_t t) { return order[e] < pairs ? narrow(t) : t - narrow(t); };
             laneTaps_[size_t(p) * order.size() + e] = tapPair(part(tap(p, n)), part(tap(p, n + 1)));
         }
-    pairStride_ = rowLength_ / size_t(m) + 2;
+    pairStride_ = rowLength_ / size_t(m) + 2 + size_t(kMaxLanes);
     pairs_.assign(pairStride_ * size_t(m) * size_t(channels_), 0);
     slots_.resize(size_t(ratio_.up));
     return true;
@@ -102,6 +103,7 @@ bool PolyphaseEngine::usable(Kernel k) const {
     case Kernel::lanes: return haveLanes_;
     case Kernel::narrowAvx2: return !narrow_.empty() && haveAvx2Kernel();
     case Kernel::lanesAvx2: return haveLanes_ && haveAvx2Kernel();
+    case Kernel::lanesAvx512: return haveLanes_ && haveAvx2Kernel() && haveAvx512Kernel();
     }
     return false;
 }
@@ -139,6 +141,15 @@ void PolyphaseEngine::reset(std::span<const Sample> history, int phase) {
     shift_ = 0;
 }
 
+int PolyphaseEngine::centreOffsetBefore(int outputs) const {
+    // Each output moves the window by M / L frames and the phase by M mod L.
+    const int64_t back = int64_t(outputs) * stepPhase_;
+    const int64_t phase = phase_ - back;
+    const int64_t carry = phase >= 0 ? 0 : (-phase + ratio_.up - 1) / ratio_.up;
+    const int64_t read = read_ - int64_t(outputs) * stepIndex_ - carry;
+    return int(read) - valid_ - (taps_ - centre());
+}
+
 void PolyphaseEngine::keepHistory() {
     for (int c = 0; c < channels_; ++c) {
         Sample* r = row(c);
@@ -164,19 +175,45 @@ int64_t peakOf(const Sample* x, size_t n, int64_t floor) {
     return std::max({floor, int64_t(hi), -int64_t(lo)});
 }
 
-// x = round(x << up >> down) over x[0..n), copied into 16 bits as well; true when every
-// value fits 16 bits.
+// x = round(x << up >> down) over x[0..n), copied into 16 bits as well when x16 is
+// given; true when every value fits 16 bits. Split by case so that each loop vectorises.
 bool rescale(Sample* x, int16_t* x16, size_t n, int up, int down) {
     const Sample half = down > 0 ? Sample(1) << (down - 1) : 0;
     Sample hi = 0, lo = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Sample v = wrap::add(wrap::shl(x[i], up), half) >> down;
-        x[i] = v;
-        if (x16) x16[i] = int16_t(v);
-        hi = std::max(hi, v);
-        lo = std::min(lo, v);
-    }
+    auto pass = [&](auto narrow) {
+        for (size_t i = 0; i < n; ++i) {
+            const Sample v = wrap::add(wrap::shl(x[i], up), half) >> down;
+            x[i] = v;
+            if constexpr (decltype(narrow)::value) x16[i] = int16_t(v);
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    };
+    if (x16)
+        pass(std::true_type{});
+    else
+        pass(std::false_type{});
     return hi <= 32767 && lo >= -32768;
+}
+
+// One channel of interleaved frames into a row; returns their peak as peakOf does.
+int64_t deinterleave(const Sample* src, size_t channels, size_t n, Sample* row, int64_t floor) {
+    Sample hi = 0, lo = 0;
+    auto copy = [&](auto stride) {
+        for (size_t i = 0; i < n; ++i) {
+            const Sample v = src[i * stride];
+            row[i] = v;
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    };
+    if (channels == 1)
+        copy(std::integral_constant<size_t, 1>{});
+    else if (channels == 2)
+        copy(std::integral_constant<size_t, 2>{});
+    else
+        copy(channels);
+    return std::max({floor, int64_t(hi), -int64_t(lo)});
 }
 
 // Pairs of neighbouring frames x[i], x[i + 1] for i in [from, to), each at
@@ -206,10 +243,8 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     int64_t peak = 0;
     for (size_t c = 0; c < ch; ++c) {
         Sample* r = row(int(c));
-        const Sample* src = frames.data() + c;
-        for (size_t i = 0; i < n; ++i) r[fresh + i] = src[i * ch];
         peak = std::max(peak, peakOf(r + history, size_t(taps_), 0) << previous);
-        peak = peakOf(r + fresh, n, peak);
+        peak = deinterleave(frames.data() + c, ch, n, r + fresh, peak);
     }
     const int e = blockShift(peak);
     bool fits = true;
@@ -247,9 +282,12 @@ size_t PolyphaseEngine::produce(std::span<Sample> out) {
     PolyphaseRun run{buffer_.data(), narrow_.data(), rowLength_, channels_,  tapTable_.data(),
                      narrowTaps_.data(), ratio_.up,   stepIndex_, stepPhase_, valid_,
                      shift_,             read_,       phase_,     &plan};
-    const bool avx2 = best_ == Kernel::narrowAvx2 || best_ == Kernel::lanesAvx2;
+    const bool avx2 = best_ == Kernel::narrowAvx2 || best_ == Kernel::lanesAvx2 ||
+                      best_ == Kernel::lanesAvx512;
     size_t made = 0;
-    if (narrowFits_ && usesLanes())
+    if (narrowFits_ && best_ == Kernel::lanesAvx512)
+        made = polyphaseLanesAvx512(run, out);
+    else if (narrowFits_ && usesLanes())
         made = avx2 ? polyphaseLanesAvx2(run, out) : polyphaseLanesSse2(run, out);
     const std::span<Sample> rest = out.subspan(made * size_t(channels_));
     if (narrowFits_ && avx2)

@@ -29,6 +29,8 @@ public:
     int shift() const { return shift_; }
     // Read index minus valid count at the frame under the filter's centre.
     int centreOffset() const { return read_ - valid_ - (taps_ - centre()); }
+    // The same, `outputs` outputs back (no further than the last append).
+    int centreOffsetBefore(int outputs) const;
     // True when the next output needs input that is not in the buffer yet.
     bool needsInput() const { return read_ > valid_; }
     std::span<const int32_t> tapTable() const { return tapTable_; }
@@ -47,9 +49,10 @@ public:
 
     // The inner loops: plain 32-bit; 16-bit pairs with SSE2, then with AVX2, each either
     // one output at a time or (lanes) whole periods with outputs in the vector lanes and
-    // the one-at-a-time loop for what is left. The best the processor and the ratio allow
-    // is chosen; tests pin a lesser one. All give the same samples.
-    enum class Kernel { wide, narrow, lanes, narrowAvx2, lanesAvx2 };
+    // the one-at-a-time loop for what is left; last, lanes of AVX-512 with the fused
+    // multiply-add of pairs (VNNI) and AVX2 for what is left. The best the processor and
+    // the ratio allow is chosen; tests pin a lesser one. All give the same samples.
+    enum class Kernel { wide, narrow, lanes, narrowAvx2, lanesAvx2, lanesAvx512 };
     // Takes the best kernel up to `most` (and the current one) that this converter can use.
     void limitKernel(Kernel most);
     Kernel kernel() const;
@@ -61,7 +64,10 @@ private:
     bool buildLaneTaps();
     bool usable(Kernel k) const;
     Kernel bestUpTo(Kernel most) const;
-    bool usesLanes() const { return best_ == Kernel::lanes || best_ == Kernel::lanesAvx2; }
+    bool usesLanes() const {
+        return best_ == Kernel::lanes || best_ == Kernel::lanesAvx2 ||
+               best_ == Kernel::lanesAvx512;
+    }
 
     RateRatio ratio_;
     int taps_;

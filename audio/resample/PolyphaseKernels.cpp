@@ -10,6 +10,7 @@
 #define KAV_INLINE __attribute__((always_inline)) inline
 // Tuned for the processors that have it, so that unaligned 256-bit loads stay whole.
 #define KAV_AVX2 __attribute__((target("avx2,tune=haswell")))
+#define KAV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vnni")))
 #else
 #define KAV_NARROW_KERNEL 0
 #endif
@@ -219,30 +220,43 @@ struct LaneBatch {
     using Reg = typename V::Reg;
     KAV_INLINE static void sums(const LaneSite& site, const int32_t* const (&taps)[Slots], int from,
                                 int to, size_t g, Reg (&acc)[Slots][Groups]) {
+        // Unrolled in full, so that the sums stay in registers.
         Reg t[Slots], x;
+#pragma GCC unroll 16
         for (int s = 0; s < Slots; ++s)
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::zero(acc[s][u]);
         for (int e = from; e < to; ++e) {
+#pragma GCC unroll 16
             for (int s = 0; s < Slots; ++s) V::broadcast(t[s], taps[s][e]);
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) {
                 V::load(x, site.at[e] + g + size_t(u * V::kLanes));
+#pragma GCC unroll 16
                 for (int s = 0; s < Slots; ++s) V::mac(acc[s][u], x, t[s]);
             }
         }
     }
+    // Stores the first `count` periods of the batch; the lanes beyond them read stale
+    // pairs and are dropped.
     KAV_INLINE static void run(const LaneSite& site, const int32_t* const (&taps)[Slots],
-                               size_t g) {
+                               size_t g, size_t count = size_t(Groups * V::kLanes)) {
         // The first half's sums wait in memory, halved, while the second half's are made.
-        alignas(32) Sample y[Slots][Groups][V::kLanes];
+        alignas(64) Sample y[Slots][Groups][V::kLanes];
         Reg acc[Slots][Groups];
         sums(site, taps, 0, site.firstHalf, g, acc);
+#pragma GCC unroll 16
         for (int s = 0; s < Slots; ++s)
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::halve(y[s][u], acc[s][u]);
         sums(site, taps, site.firstHalf, site.entries, g, acc);
         const auto& fin = *static_cast<const typename V::Finish*>(site.fin);
+#pragma GCC unroll 16
         for (int s = 0; s < Slots; ++s)
+#pragma GCC unroll 16
             for (int u = 0; u < Groups; ++u) V::finish(y[s][u], acc[s][u], fin);
-        if (Slots <= 2 && site.periodStep == size_t(Slots)) {
+        const bool whole = count == size_t(Groups * V::kLanes);
+        if (Slots <= 2 && site.periodStep == size_t(Slots) && whole) {
             // The batch is the whole period of a mono stream: its outputs are contiguous.
             for (int u = 0; u < Groups; ++u) {
                 Sample* d = site.out + (g + size_t(u * V::kLanes)) * size_t(Slots);
@@ -255,12 +269,24 @@ struct LaneBatch {
         }
         for (int s = 0; s < Slots; ++s)
             for (int u = 0; u < Groups; ++u) {
-                Sample* d = site.out + size_t(s) * site.slotStep +
-                            (g + size_t(u * V::kLanes)) * site.periodStep;
-                for (int j = 0; j < V::kLanes; ++j) d[size_t(j) * site.periodStep] = y[s][u][j];
+                const size_t first = size_t(u * V::kLanes);
+                if (first >= count) break;
+                const size_t lanes = std::min(size_t(V::kLanes), count - first);
+                Sample* d = site.out + size_t(s) * site.slotStep + (g + first) * site.periodStep;
+                for (size_t j = 0; j < lanes; ++j) d[j * site.periodStep] = y[s][u][j];
             }
     }
-    // Every period up to `periods` (a multiple of V::kLanes).
+    // The last periods, fewer than a batch: in one batch of as many vectors as they need,
+    // so that their sums still run side by side.
+    KAV_INLINE static void rest(const LaneSite& site, const int32_t* const (&taps)[Slots],
+                                size_t g, size_t count) {
+        if constexpr (Groups > 1) {
+            if (count <= size_t((Groups - 1) * V::kLanes))
+                return LaneBatch<V, Slots, Groups - 1>::rest(site, taps, g, count);
+        }
+        run(site, taps, g, count);
+    }
+    // Every period up to `periods`; the last batch may fill only some lanes.
     KAV_INLINE static void all(const LaneSite& site, size_t periods) {
         const int32_t* taps[Slots];
         for (int s = 0; s < Slots; ++s)
@@ -268,7 +294,7 @@ struct LaneBatch {
         size_t g = 0;
         for (constexpr size_t wide = size_t(Groups * V::kLanes); g + wide <= periods; g += wide)
             run(site, taps, g);
-        for (; g < periods; g += V::kLanes) LaneBatch<V, Slots, 1>::run(site, taps, g);
+        if (g < periods) rest(site, taps, g, periods - g);
     }
 };
 
@@ -304,7 +330,6 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
     if (run.valid < run.read + lastOffset) return lead;
     size_t periods =
         std::min(frames / size_t(up), size_t((run.valid - run.read - lastOffset) / down) + 1);
-    periods -= periods % V::kLanes;
     if (periods == 0) return lead;
 
     typename V::Finish fin;
@@ -328,11 +353,11 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
             }
             const LaneSite site{at, plan.slots + i, plan.taps, plan.firstHalf, plan.entries, &fin,
                                 out.data() + size_t(i) * ch + c, ch, size_t(up) * ch};
-            // As many lanes at once as the registers hold.
+            // As many lanes at once as the registers hold (V::kGroups).
             switch (n) {
-            case 1: LaneBatch<V, 1, 8>::all(site, periods); break;
-            case 2: LaneBatch<V, 2, 6>::all(site, periods); break;
-            default: LaneBatch<V, 3, 3>::all(site, periods); break;
+            case 1: LaneBatch<V, 1, V::kGroups[0]>::all(site, periods); break;
+            case 2: LaneBatch<V, 2, V::kGroups[1]>::all(site, periods); break;
+            default: LaneBatch<V, 3, V::kGroups[2]>::all(site, periods); break;
             }
             i += n;
         }
@@ -344,6 +369,9 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
 struct Sse2Lanes {
     using Reg = __m128i;
     static constexpr int kLanes = 4;
+    // Vectors of sums at once for batches of one, two and three slots: as many as 16
+    // registers hold beside the taps and the pair being multiplied.
+    static constexpr int kGroups[3] = {8, 4, 2};
     struct Finish {
         __m128i round, shift;
     };
@@ -383,6 +411,7 @@ struct Sse2Lanes {
 struct Avx2Lanes {
     using Reg = __m256i;
     static constexpr int kLanes = 8;
+    static constexpr int kGroups[3] = {8, 4, 2};
     struct Finish {
         __m256i round;
         __m128i shift;
@@ -419,6 +448,46 @@ struct Avx2Lanes {
     }
 };
 
+struct Avx512Lanes {
+    using Reg = __m512i;
+    static constexpr int kLanes = 16;
+    // 32 registers, and the multiply-add needs no register of its own.
+    static constexpr int kGroups[3] = {8, 6, 3};
+    struct Finish {
+        __m512i round;
+        __m128i shift;
+    };
+    KAV_AVX512 static void finishing(Finish& f, int shift) {
+        f = {_mm512_set1_epi32(1 << (14 - shift)), _mm_cvtsi32_si128(15 - shift)};
+    }
+    KAV_AVX512 static void zero(Reg& r) { r = _mm512_setzero_si512(); }
+    KAV_AVX512 static void broadcast(Reg& r, int32_t v) { r = _mm512_set1_epi32(v); }
+    KAV_AVX512 static void load(Reg& r, const int32_t* x) { r = _mm512_loadu_si512(x); }
+    // The pair products and their sum with acc in one instruction, wrapping as madd + add.
+    KAV_AVX512 static void mac(Reg& acc, const Reg& x, const Reg& t) {
+        acc = _mm512_dpwssd_epi32(acc, x, t);
+    }
+    KAV_AVX512 static void halve(Sample* y, const Reg& a) {
+        _mm512_store_si512(y, _mm512_maskz_srai_epi32(0xFFFF, a, 1));
+    }
+    KAV_AVX512 static void copy(Sample* d, const Sample* y) {
+        _mm512_storeu_si512(d, _mm512_load_si512(y));
+    }
+    KAV_AVX512 static void interleave(Sample* d, const Sample* y0, const Sample* y1) {
+        const Reg a = _mm512_load_si512(y0), b = _mm512_load_si512(y1);
+        const Reg lo = _mm512_set_epi32(23, 7, 22, 6, 21, 5, 20, 4, 19, 3, 18, 2, 17, 1, 16, 0);
+        const Reg hi =
+            _mm512_set_epi32(31, 15, 30, 14, 29, 13, 28, 12, 27, 11, 26, 10, 25, 9, 24, 8);
+        _mm512_storeu_si512(d, _mm512_permutex2var_epi32(a, lo, b));
+        _mm512_storeu_si512(d + 16, _mm512_permutex2var_epi32(a, hi, b));
+    }
+    KAV_AVX512 static void finish(Sample* y, const Reg& b, const Finish& f) {
+        const Reg a = _mm512_load_si512(y);
+        const Reg s = _mm512_add_epi32(_mm512_add_epi32(a, _mm512_maskz_srai_epi32(0xFFFF, b, 1)), f.round);
+        _mm512_store_si512(y, _mm512_maskz_sra_epi32(0xFFFF, s, f.shift));
+    }
+};
+
 #endif
 
 } // namespace
@@ -451,11 +520,20 @@ KAV_AVX2 __attribute__((flatten)) size_t polyphaseLanesAvx2(PolyphaseRun& run,
     return laneLoop<Avx2Lanes, Avx2Kernel>(run, out);
 }
 
+KAV_AVX512 __attribute__((flatten)) size_t polyphaseLanesAvx512(PolyphaseRun& run,
+                                                                std::span<Sample> out) {
+    return laneLoop<Avx512Lanes, Avx2Kernel>(run, out);
+}
+
 bool haveNarrowKernel() {
     return true;
 }
 bool haveAvx2Kernel() {
     return __builtin_cpu_supports("avx2");
+}
+bool haveAvx512Kernel() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vnni");
 }
 
 #else
@@ -472,10 +550,16 @@ size_t polyphaseLanesSse2(PolyphaseRun&, std::span<Sample>) {
 size_t polyphaseLanesAvx2(PolyphaseRun&, std::span<Sample>) {
     return 0;
 }
+size_t polyphaseLanesAvx512(PolyphaseRun&, std::span<Sample>) {
+    return 0;
+}
 bool haveNarrowKernel() {
     return false;
 }
 bool haveAvx2Kernel() {
+    return false;
+}
+bool haveAvx512Kernel() {
     return false;
 }
 

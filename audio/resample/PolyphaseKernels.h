@@ -17,6 +17,9 @@ namespace kav {
 // windows M frames apart lie next to each other.
 inline constexpr int kMaxLaneEntries = 64;
 inline constexpr int kMaxLaneDown = 256;
+// The widest vector's lanes: a last batch that fills only some of them reads up to this
+// many pairs beyond the buffer's, so each pair row has that much room after it.
+inline constexpr int kMaxLanes = 16;
 struct LaneEntry {
     int residue, quotient; // of the tap pair's first frame (2q) mod and div M
 };
@@ -59,13 +62,17 @@ size_t polyphaseWide63(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseWide15(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseNarrowAvx2(PolyphaseRun& run, std::span<Sample> out);
-// Whole periods only, in groups of 4 (SSE2) or 8 (AVX2); the rest is left to the loops
-// above.
+// Whole periods only, 4 (SSE2), 8 (AVX2) or 16 (AVX-512) to a vector, the last vector perhaps part
+// full; what is left of a period is left to the loops above.
 size_t polyphaseLanesSse2(PolyphaseRun& run, std::span<Sample> out);
 size_t polyphaseLanesAvx2(PolyphaseRun& run, std::span<Sample> out);
+// 16 to a vector, with AVX2 for the outputs before the first period.
+size_t polyphaseLanesAvx512(PolyphaseRun& run, std::span<Sample> out);
 
-// Whether the 16-bit loops exist on this build, and the AVX2 one on this processor.
+// Whether the 16-bit loops exist on this build, and the AVX2 and AVX-512 (with VNNI) ones
+// on this processor.
 bool haveNarrowKernel();
 bool haveAvx2Kernel();
+bool haveAvx512Kernel();
 
 } // namespace kav

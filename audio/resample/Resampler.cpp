@@ -18,7 +18,8 @@ Resampler::Resampler(SourceRef input, int32_t rate, ResampleMode mode)
     : FilterSource(input, rate, input->channels(), peakAfterResampling(input->peak())),
       engine_(input->sampleRate(), rate > 0 ? rate : 44100, mode, kTaps, input->channels(),
               kCapacity),
-      scratch_(size_t(kRefillFrames) * size_t(input->channels())) {}
+      scratch_(size_t(kRefillFrames) * size_t(input->channels())),
+      ahead_(size_t(kAheadFrames / engine_.up() * engine_.up()) * size_t(input->channels())) {}
 
 int64_t Resampler::toOutputFrames(int64_t x) const {
     const int64_t l = engine_.up(), m = engine_.down();
@@ -40,16 +41,34 @@ void Resampler::read(std::span<Sample> out) {
         std::fill(out.begin(), out.end(), 0);
         return;
     }
-    const size_t ch = size_t(channels());
+    const size_t ch = size_t(channels()), period = size_t(engine_.up());
+    out = out.subspan(takeAhead(out));
     while (!out.empty()) {
         if (engine_.needsInput()) refill();
-        const size_t made = engine_.produce(out);
-        out = out.subspan(made * ch);
+        const size_t whole = out.size() / ch / period * period;
+        if (whole >= size_t(kDirectPeriods) * period) {
+            out = out.subspan(engine_.produce(out.first(whole * ch)) * ch);
+            continue;
+        }
+        // The same samples, made in a longer run: the engine's output does not depend on
+        // how it is asked for, only refills cut its runs.
+        aheadEnd_ = engine_.produce(ahead_) * ch;
+        aheadAt_ = 0;
+        out = out.subspan(takeAhead(out));
     }
 }
 
+size_t Resampler::takeAhead(std::span<Sample> out) {
+    const size_t n = std::min(out.size(), aheadEnd_ - aheadAt_);
+    std::copy_n(ahead_.begin() + ptrdiff_t(aheadAt_), n, out.begin());
+    aheadAt_ += n;
+    return n;
+}
+
 int64_t Resampler::position() const {
-    return toOutputFrames(input_->position() + engine_.centreOffset());
+    // Frames made ahead but not handed out yet do not count.
+    const int pending = int((aheadEnd_ - aheadAt_) / size_t(channels()));
+    return toOutputFrames(input_->position() + engine_.centreOffsetBefore(pending));
 }
 
 int64_t Resampler::length() const {
@@ -64,6 +83,7 @@ void Resampler::seek(int64_t frame) {
     const std::span<Sample> piece(scratch_.data(), size_t(history) * size_t(channels()));
     input_->read(piece);
     engine_.reset(piece, int(floorMod(frame, l) * m % l));
+    aheadAt_ = aheadEnd_ = 0;
 }
 
 } // namespace kav

@@ -28,12 +28,20 @@ public:
     static constexpr int kCapacity = 32768;
     static constexpr int kKeepFrom = 32512; // valid count at which the history moves
     static constexpr int kRefillFrames = 8192;
+    // Reads go straight to the engine in runs of at least this many whole periods (L
+    // outputs); the rest is made ahead, kAheadFrames (in whole periods) at a time, so that
+    // the lane loops always see long runs whatever the read size.
+    static constexpr int kDirectPeriods = 48;
+    static constexpr int kAheadFrames = 8192;
 
 private:
     void refill();
+    size_t takeAhead(std::span<Sample> out);
 
     PolyphaseEngine engine_;
     std::vector<Sample> scratch_; // one refill, interleaved
+    std::vector<Sample> ahead_;   // made ahead of short reads, interleaved
+    size_t aheadAt_ = 0, aheadEnd_ = 0; // samples of ahead_ handed out, and made
 };
 
 } // namespace kav

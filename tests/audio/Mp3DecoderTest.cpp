@@ -9,10 +9,12 @@
 #include "audio/mp3/Mp3HuffmanCodes.h"
 #include "audio/mp3/Mp3SideInfo.h"
 #include "audio/mp3/Mp3Source.h"
+#include "audio/mp3/Mp3Tables.h"
 #include "audio/mp3/OpenMp3.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -200,6 +202,18 @@ TEST_P(Mp3LameAccuracy, MatchesReferenceAndDuration) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Mp3LameAccuracy, ::testing::ValuesIn(kLameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The power tables are built the quick way; every entry must be the float of the plain
+// formula, i x cbrt(i) and 2^(q/4), bit for bit.
+TEST(Mp3Tables, PowersAreTheFloatsOfTheirFormulas) {
+    const Mp3Tables& t = mp3Tables();
+    for (int i = 0; i < Mp3Tables::kPowCount; ++i)
+        ASSERT_EQ(t.pow43[i], float(double(i) * std::cbrt(double(i)))) << i;
+    for (int i = 0; i < 2 * Mp3Tables::kGainBias; ++i) {
+        const float want = float(std::exp2((i - Mp3Tables::kGainBias) / 4.0));
+        ASSERT_EQ(std::memcmp(&t.gainPow[i], &want, sizeof want), 0) << i;
+    }
+}
 
 // Every code word of every table decodes to its own value: a typing error in a code list
 // shows up as a code that decodes to something else or as two codes that clash.

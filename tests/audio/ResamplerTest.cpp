@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
 namespace kav {
 namespace {
 
@@ -187,20 +190,53 @@ INSTANTIATE_TEST_SUITE_P(Each, ResamplerKernels,
                                            PolyphaseEngine::Kernel::narrow,
                                            PolyphaseEngine::Kernel::lanes,
                                            PolyphaseEngine::Kernel::narrowAvx2,
-                                           PolyphaseEngine::Kernel::lanesAvx2));
+                                           PolyphaseEngine::Kernel::lanesAvx2,
+                                           PolyphaseEngine::Kernel::lanesAvx512));
 
-TEST(Resampler, SameSamplesWhateverTheReadSizes) {
-    // Loud material changes the block shift from refill to refill.
+TEST_P(ResamplerKernels, SameSamplesAndPositionsWhateverTheReadSizes) {
+    // Loud material changes the block shift from refill to refill. Every read size gives
+    // the samples of one whole-stream read, and after each read the position that stream
+    // has at that frame; sizes below and above the run made ahead, and uneven ones.
     auto x = test::randomSamples(11, 2 * 60000, 0x3FFFFF);
     for (size_t i = 0; i < x.size(); ++i) x[i] >>= (i / 20000) % 9;
-    auto run = [&](int64_t piece) {
-        Resampler r(bufferSource(48000, 2, x, 0x3FFFFF), 44100);
-        return readFrames(r, 50000, piece);
-    };
-    const auto a = run(4410);
-    EXPECT_EQ(a, run(1));
-    EXPECT_EQ(a, run(8192));
-    EXPECT_EQ(a, run(333));
+    const struct {
+        int32_t in, out;
+        int channels;
+    } cases[] = {{48000, 44100, 2}, {22050, 44100, 1}, {8000, 44100, 1}, {44100, 48000, 2}};
+    constexpr int64_t kFrames = 50000;
+    for (const auto& c : cases) {
+        auto converter = [&] {
+            auto r =
+                std::make_unique<Resampler>(bufferSource(c.in, c.channels, x, 0x3FFFFF), c.out);
+            r->engine().limitKernel(GetParam());
+            return r;
+        };
+        auto whole = converter();
+        const auto want = readFrames(*whole, kFrames, kFrames);
+        // The position after frame f, from single-frame reads.
+        std::vector<int64_t> positions;
+        auto single = converter();
+        for (int64_t f = 0; f < kFrames; ++f) {
+            readFrames(*single, 1);
+            positions.push_back(single->position());
+        }
+        for (int64_t piece : {int64_t(0), int64_t(1), int64_t(441), int64_t(1260),
+                              int64_t(4410), int64_t(8192), int64_t(20000)}) {
+            auto r = converter();
+            std::vector<Sample> got(want.size());
+            std::mt19937 rng{uint32_t(piece)};
+            for (int64_t at = 0; at < kFrames;) {
+                // Piece 0: uneven sizes, on both sides of the run made ahead.
+                const int64_t n =
+                    std::min(piece ? piece : 1 + int64_t(rng() % 20000), kFrames - at);
+                r->read(std::span(got.data() + at * c.channels, size_t(n * c.channels)));
+                at += n;
+                ASSERT_EQ(r->position(), positions[size_t(at - 1)])
+                    << c.in << " -> " << c.out << " piece " << piece << " at " << at;
+            }
+            EXPECT_EQ(got, want) << c.in << " -> " << c.out << " piece " << piece;
+        }
+    }
 }
 
 TEST(Resampler, SeekGivesTheSamplesOfAContinuousRun) {

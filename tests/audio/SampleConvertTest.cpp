@@ -1,8 +1,10 @@
 #include "audio/SampleConvert.h"
+#include "audio/dsp/Level.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <random>
 #include <vector>
@@ -53,6 +55,34 @@ TEST(SampleConvert, SixteenBitConversionsRoundLikeTheLongFormAtEveryEdge) {
         ASSERT_EQ(sampleToPcm16(in[i]), roundedAndCut(in[i])) << in[i];
         ASSERT_EQ(int16_t(le[2 * i] | le[2 * i + 1] << 8), roundedAndCut(in[i])) << in[i];
     }
+}
+
+TEST(SampleConvert, OnePassGivesTheConversionAndTheLevelsOfTwo) {
+    // Against samplesToPcm16Saturated and measureChannelLevel: every channel count the
+    // one pass takes and the one it hands on, lengths around its steps of 8, silence.
+    const std::vector<Sample> edges = edgeValues();
+    std::mt19937 rng(3);
+    std::normal_distribution<double> music(0, 200000);
+    std::vector<Sample> loudMaterial(4410 * 3 + 5);
+    for (Sample& v : loudMaterial) v = Sample(music(rng));
+    const std::vector<Sample>& loud = loudMaterial;
+    const std::vector<Sample> quiet(100, 3), silent(64, 0);
+    for (const std::vector<Sample>* in : {&edges, &loud, &quiet, &silent})
+        for (int channels : {1, 2, 3})
+            for (size_t frames : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(5),
+                                  size_t(17), in->size() / size_t(channels)}) {
+                const std::span<const Sample> block(in->data(), frames * size_t(channels));
+                std::vector<int16_t> want(block.size()), got(block.size());
+                samplesToPcm16Saturated(block, want.data());
+                std::array<int8_t, 8> wantLevels{}, gotLevels{};
+                gotLevels.fill(99);
+                wantLevels.fill(99);
+                for (int c = 0; c < channels; ++c)
+                    wantLevels[size_t(c)] = int8_t(measureChannelLevel(block, channels, c));
+                samplesToPcm16WithLevels(block, channels, got.data(), gotLevels);
+                EXPECT_EQ(got, want) << channels << " channels, " << frames << " frames";
+                EXPECT_EQ(gotLevels, wantLevels) << channels << " channels, " << frames;
+            }
 }
 
 } // namespace
