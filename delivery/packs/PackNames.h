@@ -1,0 +1,21 @@
+#pragma once
+// Names that a pack gives for library items. A pack comes from outside: a name that is not
+// one plain file name could reach beyond the library folders, so it changes nothing.
+#include <string>
+#include <string_view>
+
+namespace kav {
+
+// Not empty, not "." or "..", no "/", "\" or drive colon, and no control character.
+bool isPlainFileName(std::string_view name);
+// A plain file name that ends in ".raf" (any case) with a name before it.
+bool isPlainRecordName(std::string_view name);
+
+// The record `recordName` ("<name>.raf") in the library folder, spelled as the record that
+// is there ("<name>.RAF" made elsewhere is the same item).
+std::string libraryRecordPath(std::string_view folder, std::string_view recordName);
+
+// The folder of a file path: up to, not including, the last "/" or "\"; "" when none.
+std::string_view folderOfPath(std::string_view path);
+
+} // namespace kav
