@@ -32,11 +32,13 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     setup.publishInstance = realRoot;
     controller_ = std::make_unique<PlayerController>(std::move(setup), realClock(), loop_,
                                                      *backend_, view_, &restart_);
+    packs_ = std::make_unique<PlayerPackLoader>(*controller_);
     controller_->setEndHandler([this] { loop_.quit(); });
     controller_->start();
 }
 
 HeadlessPlayer::~HeadlessPlayer() {
+    packs_.reset();
     controller_.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "control/CommandTarget.h"
 #include "control/HeadlessView.h"
 #include "control/PlayerController.h"
+#include "control/PlayerPackLoader.h"
 #include "control/ProgramEntry.h"
 #include "core/RunLoop.h"
 #include "platform/SystemRestart.h"
@@ -37,6 +38,8 @@ private:
     platform::SystemdRestart restart_;
     std::unique_ptr<platform::PcmDeviceBackend> backend_;
     std::unique_ptr<PlayerController> controller_;
+    // After the controller: it goes first.
+    std::unique_ptr<PlayerPackLoader> packs_;
     std::string error_;
 };
 

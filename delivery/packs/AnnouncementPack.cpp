@@ -169,7 +169,7 @@ int AnnLoad::run() {
         if (annWefFileId(r) != 0) setAnnWefFileId(r, 0);
     for (size_t i = 0; i < entries.size(); ++i) {
         const AnnouncementPackEntry& e = entries[i];
-        if (!isPlainFileName(e.name)) continue;
+        if (!isPlainPackName(e.name)) continue;
         const std::string record = itemRecordPath(folder, e.name);
         writeEntry(record, e, int(i));
         if (e.flags1 & kAnnHasScript) writeItemScript(record, e.script);

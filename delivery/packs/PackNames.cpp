@@ -2,20 +2,16 @@
 
 #include "core/ItemFiles.h"
 #include "core/LibraryScan.h"
+#include "playback/PlayRequest.h"
 
 namespace kav {
 
-bool isPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    }
-    return true;
+bool isPlainPackName(std::string_view name) {
+    return isPlainFileName(name) && name.find(':') == std::string_view::npos;
 }
 
 bool isPlainRecordName(std::string_view name) {
-    return isPlainFileName(name) && isRecordFileName(name);
+    return isPlainPackName(name) && isRecordFileName(name);
 }
 
 std::string libraryRecordPath(std::string_view folder, std::string_view recordName) {

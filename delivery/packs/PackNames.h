@@ -6,9 +6,10 @@
 
 namespace kav {
 
-// Not empty, not "." or "..", no "/", "\" or drive colon, and no control character.
-bool isPlainFileName(std::string_view name);
-// A plain file name that ends in ".raf" (any case) with a name before it.
+// A plain file name (isPlainFileName: not empty, not "." or "..", no "/", "\" or control
+// character) without a drive colon.
+bool isPlainPackName(std::string_view name);
+// A plain pack name that ends in ".raf" (any case) with a name before it.
 bool isPlainRecordName(std::string_view name);
 
 // The record `recordName` ("<name>.raf") in the library folder, spelled as the record that
