@@ -3,6 +3,10 @@
 // standard error.
 #include "ToolCommand.h"
 
+#include "control/Handover.h"
+#include "control/InstanceChannel.h"
+#include "control/InstanceClient.h"
+#include "control/PlayerList.h"
 #include "core/InstancePaths.h"
 #include "core/PathJoin.h"
 #include "core/Text.h"
@@ -11,6 +15,7 @@
 #include "delivery/packs/KavPack.h"
 #include "delivery/packs/LibraryPackHost.h"
 #include "platform/ProcessEndSignals.h"
+#include "platform/RuntimeDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +27,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPackUsage = "pack load FILE [--instance NAME]";
+// A running player answers once it has applied the pack.
+constexpr int kHandOverTimeoutMs = 600'000;
+
+// A player of the instance that runs loads the file itself, as "kav -load FILE" makes it:
+// it stops and starts its playing around the deletions and its playlist and ingest queue
+// let go of the items. Nothing when no player runs.
+std::optional<int> handToRunningPlayer(const std::string& root, std::string instance,
+                                       const std::string& file) {
+    if (std::optional<std::string> listed = listedPlayerName(playerListBranch(root), instance))
+        instance = *listed;
+    const platform::RuntimeDir runtime = platform::findRuntimeDir(root, kRuntimeLongestFileName);
+    if (!runtime.ok()) return std::nullopt;
+    std::error_code ec;
+    const std::vector<std::string> argv{"kav", "-load", fs::absolute(file, ec).string()};
+    const InstanceAnswer answer = handOverCommandLine(instanceSocketPath(runtime.path, instance),
+                                                      argv, kHandOverTimeoutMs);
+    if (answer.status == InstanceAnswer::Status::noPlayer) return std::nullopt;
+    if (answer.status == InstanceAnswer::Status::failed)
+        return failed("the running player did not answer: " + answer.error);
+    if (answer.result == kCommandLineDone) {
+        std::fprintf(stderr, "kav-tool: loaded by the running player\n");
+        return 0;
+    }
+    return failed("the running player could not load " + file + " (its System Log tells why)");
+}
 
 int runPack(Args args) {
     if (args.empty() || args[0] != "load") return badUsage(kPackUsage);
@@ -51,6 +81,8 @@ int runPack(Args args) {
     if (!fs::is_directory(paths.musicFolder, ec) || !fs::is_directory(paths.announcementsFolder, ec))
         return badArgument("no player '" + instance + "' (no library at " + paths.dataFolder + ")");
 
+    if (std::optional<int> handed = handToRunningPlayer(root, instance, file)) return *handed;
+
     LibraryPackHost host(paths, joinPath(root, "bgalc.bin"), realClock());
     TextJobProgress progress(stderr, "kav-tool: ");
     platform::ProcessEndSignals signals;
@@ -77,6 +109,7 @@ const ToolCommandRegistrar packCommand(
      "A .kav index deletes and copies the items it lists (its item files lie beside it);\n"
      "an .ann or .wef file replaces the supplier's announcements with its own. Added audio\n"
      "is queued for processing. NAME is an extra player; without it the default player.\n"
+     "When that player runs, the file is handed to it and it loads it (as kav -load FILE).\n"
      "Exit status: 0 loaded; 1 the file was refused, incomplete or the load stopped\n"
      "(Ctrl-C); 2 a bad argument.\n"});
 

@@ -2,6 +2,7 @@
 // applied to a player's library, the progress on standard error, the exit statuses.
 #include "audio/ingest/IngestQueue.h"
 #include "core/ItemRecord.h"
+#include "tests/app/ProcessSupport.h"
 #include "tests/app/ToolRunner.h"
 #include "tests/core/TempFolder.h"
 #include "tests/delivery/PackTestSupport.h"
@@ -10,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
 
 namespace kav {
 namespace {
@@ -95,6 +99,31 @@ TEST_F(PackCommand, RefusalsAndBadArgumentsHaveTheirExitStatus) {
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
     EXPECT_TRUE(fs::exists(root + "/Music/Old.raf"));
+}
+
+TEST_F(PackCommand, ARunningPlayerIsHandedTheFileAndLoadsItItself) {
+    const pid_t pid = test::spawnProgram(
+        KAV_BINARY_DIR "/app/kav", {"-service"},
+        test::environmentWith({{"KAV_COMMON_APPDATA", common.path().string()}, {"KAV_AUDIO", "null"}}),
+        common.file("kav.out"));
+    ASSERT_GE(pid, 0);
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        up = runTool({"remote", "0"}).status == 0;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(up) << test::readText(common.file("kav.out"));
+    ToolRun r = runTool({"pack", "load", pack + "/index.kav"}, {.errorsApart = true});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kav-tool: loaded by the running player\n");
+    EXPECT_FALSE(fs::exists(root + "/Music/Old.raf"));
+    EXPECT_TRUE(fs::exists(root + "/Announcements/New.raf"));
+    // The player's own progress lines went to its standard error.
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_NE(test::readText(common.file("kav.out")).find("kav: Load KAV File"),
+              std::string::npos);
 }
 
 } // namespace

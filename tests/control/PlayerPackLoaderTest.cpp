@@ -62,13 +62,14 @@ TEST_F(PlayerPackLoaderTest, TheCommandLineLoadsAnIndexIntoThePlayersLibrary) {
     EXPECT_TRUE(player().playerOn());
     EXPECT_FALSE(player().playerStopped());
 
-    // A file that is not there: the load failed, and the System Log tells why.
-    player().onHandover({"kav", "-load", pack + "/gone.ann"});
+    // A file that is not there (in upper case, and the update's ".wef" kind): the load
+    // failed, and the System Log tells why.
+    player().onHandover({"kav", "-load", pack + "/GONE.WEF"});
     sim().finish();
     const auto lines = systemLog("2026-03-02");
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "ERROR: Process(ProcessLoadWEFFile) Unable to open read file: \"" + pack +
-                            "/gone.ann\""),
+                            "/GONE.WEF\""),
               lines.end());
 }
 
