@@ -36,7 +36,7 @@ best() {
 echo "== announcement audio: 30 minutes at 22050 Hz mono ($frames frames)"
 "$build/bench/bench_packs" --benchmark_format=csv 2>/dev/null |
     awk -F, '/^"BM_/ { name = $1; gsub(/"/, "", name); for (i = 1; i <= NF; ++i) if (h[i] == "frames/s") print name, $i }
-             /^name,/ { for (i = 1; i <= NF; ++i) h[i] = $i }' >"$work/kav.txt"
+             /^name,/ { for (i = 1; i <= NF; ++i) { h[i] = $i; gsub(/"/, "", h[i]) } }' >"$work/kav.txt"
 sox -R -n -r 22050 -c 1 -e ima-adpcm "$work/ima.wav" synth 1800 sine 180 gain -6
 sox_s=$(best sox "$work/ima.wav" -t s16 /dev/null)
 ffmpeg_s=$(best ffmpeg -v quiet -i "$work/ima.wav" -f s16le -y /dev/null)

@@ -9,6 +9,7 @@
 #include "delivery/packs/LibraryEdits.h"
 #include "delivery/packs/PackNames.h"
 #include "delivery/packs/ReleaseItem.h"
+#include "platform/AtomicFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,13 @@ namespace fs = std::filesystem;
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(fs::path(path), ec);
+}
+
+// Whether two files hold the same bytes (a copy of a record went through).
+bool sameText(const std::string& a, const std::string& b) {
+    std::string ta, tb;
+    return platform::readWholeFile(a, ta) == platform::ReadStatus::ok &&
+           platform::readWholeFile(b, tb) == platform::ReadStatus::ok && ta == tb;
 }
 
 // The fraction of the weighted total done so far.
@@ -147,7 +155,10 @@ bool KavLoad::addListed(std::string_view step, const std::string& folder,
                 undoRelease(released, load_);
                 return false;
             }
-            if (duplicateItem(source, target)) added(target);
+            if (duplicateItem(source, target))
+                added(target);
+            else if (!sameText(source, target))
+                undoRelease(released, load_); // the old item stays, in use again
         }
         progress_.add(weight);
     }
