@@ -32,20 +32,20 @@ std::unique_ptr<JobProgress> PlayerPackLoader::progressFor(std::string_view titl
 
 bool PlayerPackLoader::loadKavFile(std::string_view path) {
     std::unique_ptr<JobProgress> progress = progressFor(kLoadKavHeading);
-    return loadKav(path, *progress) == kPackLoaded;
+    return loadKavJob(path, *progress) == kPackLoaded;
 }
 
 bool PlayerPackLoader::loadAnnFile(std::string_view path) {
     std::unique_ptr<JobProgress> progress = progressFor(kLoadAnnTitle);
-    return loadAnn(path, *progress) == kPackLoaded;
+    return loadAnnJob(path, *progress) == kPackLoaded;
 }
 
-int PlayerPackLoader::loadKav(std::string_view path, JobProgress& progress) {
+int PlayerPackLoader::loadKavJob(std::string_view path, JobProgress& progress) {
     const InstancePaths& paths = player_.paths();
     return loadKavPack(path, {paths.musicFolder, paths.announcementsFolder, *this, progress});
 }
 
-int PlayerPackLoader::loadAnn(std::string_view path, JobProgress& progress) {
+int PlayerPackLoader::loadAnnJob(std::string_view path, JobProgress& progress) {
     const InstancePaths& paths = player_.paths();
     return loadAnnouncementPack(path,
                                 {paths.musicFolder, paths.announcementsFolder, *this, progress});

@@ -35,9 +35,9 @@ public:
     bool loadKavFile(std::string_view path) override;
     bool loadAnnFile(std::string_view path) override;
 
-    // The loads with the caller's progress (any thread); the loaders' result codes.
-    int loadKav(std::string_view path, JobProgress& progress);
-    int loadAnn(std::string_view path, JobProgress& progress);
+    // The loads with the caller's progress, from any thread.
+    int loadKavJob(std::string_view path, JobProgress& progress) override;
+    int loadAnnJob(std::string_view path, JobProgress& progress) override;
 
 private:
     std::unique_ptr<JobProgress> progressFor(std::string_view title);

@@ -84,7 +84,9 @@ TEST_F(PlayerPackLoaderTest, ALoadOnAnotherThreadSuspendsThePlayerOnItsOwnThread
     const int before = suspensions();
     test::RecordingJobProgress progress;
     std::atomic<int> result{-1};
-    std::thread job([&] { result = loader.loadKav(pack + "/index.kav", progress); });
+    // The update job reaches the loader through the controller.
+    PackFileLoader& seam = *player().packFileLoader();
+    std::thread job([&] { result = seam.loadKavJob(pack + "/index.kav", progress); });
     // The player's thread carries out the requests the job posts.
     while (result == -1) {
         sim().dispatcher().runPending();
