@@ -14,8 +14,8 @@ namespace {
 
 using namespace kav;
 
-constexpr size_t kBlockSamples = 30 * 22050;   // 30 s of announcement audio
-constexpr int kFileBlocks = 60;                 // 30 minutes in all
+constexpr size_t kBlockSamples = 30 * 22050; // 30 s of announcement audio
+constexpr int kFileBlocks = 60;              // 30 minutes in all
 
 std::vector<int32_t> speech(size_t n, bool twelveBit, unsigned seed) {
     std::mt19937 random(seed);
@@ -24,7 +24,8 @@ std::vector<int32_t> speech(size_t n, bool twelveBit, unsigned seed) {
     std::vector<int32_t> v(n);
     for (size_t i = 0; i < n; ++i) {
         const double t = double(i) / 22050;
-        const double s = amplitude * std::sin(6.2832 * 180 * t) * (0.6 + 0.4 * std::sin(6.2832 * 3 * t));
+        const double s =
+            amplitude * std::sin(6.2832 * 180 * t) * (0.6 + 0.4 * std::sin(6.2832 * 3 * t));
         v[i] = std::clamp(int32_t(std::lround(s + noise(random))), twelveBit ? -2048 : -128,
                           twelveBit ? 2047 : 127);
     }
@@ -50,8 +51,8 @@ void BM_DecodeBlock(benchmark::State& state) {
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.counters["frames/s"] = benchmark::Counter(double(kBlockSamples) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(
+        double(kBlockSamples) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeBlock)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);
 
@@ -75,8 +76,9 @@ void BM_LoadAnnouncementFile(benchmark::State& state) {
     for (auto _ : state) {
         if (loadAnnouncementPack(file, f.load) != kPackLoaded) state.SkipWithError("load failed");
     }
-    state.counters["frames/s"] = benchmark::Counter(
-        double(kBlockSamples) * kFileBlocks * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(kBlockSamples) * kFileBlocks * double(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadAnnouncementFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -97,13 +97,18 @@ bool PlayerPackLoader::queueForProcessing(std::string_view record) {
 void PlayerPackLoader::autoDeletePass() {
     const InstancePaths& paths = player_.paths();
     PlaylistViewAdapter playlist(player_.playlist());
-    const ScheduleContext ctx{paths.settingsFile, paths.announcementsFolder, paths.musicFolder,
-                              player_.clock(),    playlist,                  nullptr};
+    const ScheduleContext ctx{paths.settingsFile, paths.announcementsFolder,
+                              paths.musicFolder,  player_.clock(),
+                              playlist,           nullptr};
     autoDelete(ctx, player_.context().logs());
 }
 
-void PlayerPackLoader::systemLog(std::string_view text) { player_.systemLog(text); }
+void PlayerPackLoader::systemLog(std::string_view text) {
+    player_.systemLog(text);
+}
 
-const Clock& PlayerPackLoader::clock() const { return player_.clock(); }
+const Clock& PlayerPackLoader::clock() const {
+    return player_.clock();
+}
 
 } // namespace kav

@@ -56,8 +56,7 @@ File File::open(std::string_view path, Mode mode, Share share, Links links) {
     return f;
 }
 
-File File::createTemporary(std::string_view folder, std::string_view prefix,
-                           std::string& path) {
+File File::createTemporary(std::string_view folder, std::string_view prefix, std::string& path) {
     File f;
     std::string name(folder);
     if (!name.empty() && name.back() != '/') name += '/';

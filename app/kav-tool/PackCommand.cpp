@@ -41,8 +41,8 @@ std::optional<int> handToRunningPlayer(const std::string& root, std::string inst
     if (!runtime.ok()) return std::nullopt;
     std::error_code ec;
     const std::vector<std::string> argv{"kav", "-load", fs::absolute(file, ec).string()};
-    const InstanceAnswer answer = handOverCommandLine(instanceSocketPath(runtime.path, instance),
-                                                      argv, kHandOverTimeoutMs);
+    const InstanceAnswer answer =
+        handOverCommandLine(instanceSocketPath(runtime.path, instance), argv, kHandOverTimeoutMs);
     if (answer.status == InstanceAnswer::Status::noPlayer) return std::nullopt;
     if (answer.status == InstanceAnswer::Status::failed)
         return failed("the running player did not answer: " + answer.error);
@@ -78,7 +78,8 @@ int runPack(Args args) {
     InstancePaths paths;
     if (!resolveInstancePaths(instance, root, paths))
         return badArgument("bad player name '" + instance + "'");
-    if (!fs::is_directory(paths.musicFolder, ec) || !fs::is_directory(paths.announcementsFolder, ec))
+    if (!fs::is_directory(paths.musicFolder, ec) ||
+        !fs::is_directory(paths.announcementsFolder, ec))
         return badArgument("no player '" + instance + "' (no library at " + paths.dataFolder + ")");
 
     if (std::optional<int> handed = handToRunningPlayer(root, instance, file)) return *handed;

@@ -127,8 +127,8 @@ private:
     // Decodes and loads every block; kPackLoaded, kPackStopped, or kPackFailed with error_.
     int decodeBlocks(platform::File& file);
     // Decodes one block into the temporary file; false when the file ended or a stop came.
-    bool decodeBlock(PieceReader& in, const AnnouncementBlockHeader& header,
-                     platform::File& wav, bool& good);
+    bool decodeBlock(PieceReader& in, const AnnouncementBlockHeader& header, platform::File& wav,
+                     bool& good);
     void importBlock(const AnnouncementBlockHeader& header, const std::string& wavPath);
     int sweep();
 
@@ -190,8 +190,7 @@ int AnnLoad::run() {
 
 int AnnLoad::decodeBlocks(platform::File& file) {
     std::string wavPath;
-    platform::File wav =
-        platform::File::createTemporary(load_.announcementsFolder, "tmp", wavPath);
+    platform::File wav = platform::File::createTemporary(load_.announcementsFolder, "tmp", wavPath);
     if (!wav.isOpen()) {
         fail("Unable to make a temporary file in \"" + load_.announcementsFolder + "\"");
         return kPackFailed;

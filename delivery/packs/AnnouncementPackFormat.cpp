@@ -26,8 +26,8 @@ uint16_t announcementListChecksum(std::span<const uint8_t> list) {
     return uint16_t(sum);
 }
 
-std::optional<std::vector<AnnouncementPackEntry>> parseAnnouncementList(
-    std::span<const uint8_t> list, uint32_t version) {
+std::optional<std::vector<AnnouncementPackEntry>>
+parseAnnouncementList(std::span<const uint8_t> list, uint32_t version) {
     LittleEndianReader r(list);
     const uint8_t count = r.u8();
     std::vector<AnnouncementPackEntry> entries;
@@ -64,8 +64,8 @@ std::optional<std::vector<AnnouncementPackEntry>> parseAnnouncementList(
     return entries;
 }
 
-AnnouncementBlockHeader parseAnnouncementBlockHeader(
-    std::span<const uint8_t, kAnnBlockHeaderBytes> bytes) {
+AnnouncementBlockHeader
+parseAnnouncementBlockHeader(std::span<const uint8_t, kAnnBlockHeaderBytes> bytes) {
     LittleEndianReader r{std::span<const uint8_t>(bytes)};
     AnnouncementBlockHeader h;
     h.id = r.u32();

@@ -62,8 +62,8 @@ struct AnnouncementPackEntry {
 };
 
 // The entries of the list. Nothing when an entry runs past the list's end.
-std::optional<std::vector<AnnouncementPackEntry>> parseAnnouncementList(
-    std::span<const uint8_t> list, uint32_t version);
+std::optional<std::vector<AnnouncementPackEntry>>
+parseAnnouncementList(std::span<const uint8_t> list, uint32_t version);
 
 // A block's sample count field: n = the value (8-bit mode) when 0 or above, minus it
 // (12-bit mode) when below.
@@ -72,6 +72,7 @@ struct AnnouncementBlockHeader {
     int64_t samples = 0;
     bool twelveBit = false;
 };
-AnnouncementBlockHeader parseAnnouncementBlockHeader(std::span<const uint8_t, kAnnBlockHeaderBytes> bytes);
+AnnouncementBlockHeader
+parseAnnouncementBlockHeader(std::span<const uint8_t, kAnnBlockHeaderBytes> bytes);
 
 } // namespace kav

@@ -25,12 +25,12 @@ struct KavIndexList {
 };
 
 struct KavIndex {
-    KavIndexList musicAdds;     // musadd
-    KavIndexList musicDeletes;  // musdel
-    KavIndexList annAdds;       // annadd
-    KavIndexList annDeletes;    // anndel
-    bool deleteAllMusic = false; // musdel/all
-    Moment allSafeDate = 0;      // musdel/allsafedate, 0 when none
+    KavIndexList musicAdds;              // musadd
+    KavIndexList musicDeletes;           // musdel
+    KavIndexList annAdds;                // annadd
+    KavIndexList annDeletes;             // anndel
+    bool deleteAllMusic = false;         // musdel/all
+    Moment allSafeDate = 0;              // musdel/allsafedate, 0 when none
     bool deleteAllAnnouncements = false; // anndel/all
 };
 

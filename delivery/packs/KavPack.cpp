@@ -50,8 +50,7 @@ class KavLoad {
 public:
     KavLoad(std::string_view indexPath, const PackLoad& load, const KavIndex& index)
         : load_(load), index_(index), packFolder_(folderOfPath(indexPath)),
-          now_(load.host.clock().now()),
-          progress_(load.progress, kavIndexWeight(index, now_)) {}
+          now_(load.host.clock().now()), progress_(load.progress, kavIndexWeight(index, now_)) {}
 
     int run();
 
@@ -67,8 +66,8 @@ private:
     // Releases and deletes each record, under a suspended player; false when stopped.
     bool deleteRecords(std::string_view step, const std::vector<std::string>& records,
                        double weightAfter);
-    bool deleteListed(std::string_view step, const std::string& folder,
-                      const KavIndexList& list, double weight);
+    bool deleteListed(std::string_view step, const std::string& folder, const KavIndexList& list,
+                      double weight);
     // Copies each entry's trio into `folder` and runs `added` on the new record.
     bool addListed(std::string_view step, const std::string& folder, const KavIndexList& list,
                    double weight, const std::function<void(const std::string&)>& added);
@@ -137,9 +136,8 @@ bool KavLoad::deleteListed(std::string_view step, const std::string& folder,
     return true;
 }
 
-bool KavLoad::addListed(std::string_view step, const std::string& folder,
-                        const KavIndexList& list, double weight,
-                        const std::function<void(const std::string&)>& added) {
+bool KavLoad::addListed(std::string_view step, const std::string& folder, const KavIndexList& list,
+                        double weight, const std::function<void(const std::string&)>& added) {
     load_.progress.setStep(step);
     int32_t next = 0;
     for (const auto& [i, entry] : list.present) {
@@ -211,8 +209,8 @@ int KavLoad::run() {
         skipEntries(index_.annDeletes.count, kAnnDeleteWeight);
     }
     PackHost& host = load_.host;
-    if (!addListed("Load Announcements", load_.announcementsFolder, index_.annAdds,
-                   kAnnAddWeight, [&host](const std::string& record) {
+    if (!addListed("Load Announcements", load_.announcementsFolder, index_.annAdds, kAnnAddWeight,
+                   [&host](const std::string& record) {
                        setAnnUser(record, false);
                        host.queueForProcessing(record);
                    }))

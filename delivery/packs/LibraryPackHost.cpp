@@ -34,9 +34,12 @@ bool LibraryPackHost::queueForProcessing(std::string_view record) {
 
 void LibraryPackHost::autoDeletePass() {
     NoPlaylist playlist;
-    const ScheduleContext ctx{paths_.settingsFile, paths_.announcementsFolder,
-                              paths_.musicFolder,  clock_,
-                              playlist,            nullptr};
+    const ScheduleContext ctx{paths_.settingsFile,
+                              paths_.announcementsFolder,
+                              paths_.musicFolder,
+                              clock_,
+                              playlist,
+                              nullptr};
     autoDelete(ctx, log_);
 }
 

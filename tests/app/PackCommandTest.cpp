@@ -8,10 +8,10 @@
 #include "tests/delivery/PackTestSupport.h"
 #include "tests/platform/ScopedEnv.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <sys/wait.h>
 #include <thread>
 
@@ -66,11 +66,10 @@ TEST_F(PackCommand, AnAnnouncementFileGoesToTheNamedPlayer) {
     e.id = 4;
     e.samples = 20;
     const test::CodedBlock coded = test::codeBlock(std::vector<int32_t>(20, 3), false);
-    test::writeBytes(pack + "/shop.WEF",
-                     test::packFile(1, 4, test::packList({e}, 1),
-                                    {test::packBlock(4, coded, 20, false)}));
-    ToolRun r = runTool({"pack", "load", pack + "/shop.WEF", "--instance", "Shop2"},
-                        {.errorsApart = true});
+    test::writeBytes(pack + "/shop.WEF", test::packFile(1, 4, test::packList({e}, 1),
+                                                        {test::packBlock(4, coded, 20, false)}));
+    ToolRun r =
+        runTool({"pack", "load", pack + "/shop.WEF", "--instance", "Shop2"}, {.errorsApart = true});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::wavSamples(root + "/Shop2/Announcements/Sale.wav"), coded.pcm);
     EXPECT_FALSE(fs::exists(root + "/Announcements/Sale.raf"));
@@ -102,10 +101,11 @@ TEST_F(PackCommand, RefusalsAndBadArgumentsHaveTheirExitStatus) {
 }
 
 TEST_F(PackCommand, ARunningPlayerIsHandedTheFileAndLoadsItItself) {
-    const pid_t pid = test::spawnProgram(
-        KAV_BINARY_DIR "/app/kav", {"-service"},
-        test::environmentWith({{"KAV_COMMON_APPDATA", common.path().string()}, {"KAV_AUDIO", "null"}}),
-        common.file("kav.out"));
+    const pid_t pid =
+        test::spawnProgram(KAV_BINARY_DIR "/app/kav", {"-service"},
+                           test::environmentWith({{"KAV_COMMON_APPDATA", common.path().string()},
+                                                  {"KAV_AUDIO", "null"}}),
+                           common.file("kav.out"));
     ASSERT_GE(pid, 0);
     bool up = false;
     for (int i = 0; i < 200 && !up; ++i) {
@@ -122,8 +122,7 @@ TEST_F(PackCommand, ARunningPlayerIsHandedTheFileAndLoadsItItself) {
     ::kill(pid, SIGINT);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_NE(test::readText(common.file("kav.out")).find("kav: Load KAV File"),
-              std::string::npos);
+    EXPECT_NE(test::readText(common.file("kav.out")).find("kav: Load KAV File"), std::string::npos);
 }
 
 } // namespace

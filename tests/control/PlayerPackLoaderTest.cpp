@@ -23,8 +23,8 @@ protected:
 
     // How often the player told that it is suspended.
     int suspensions() const {
-        return int(std::count(view_.notices.begin(), view_.notices.end(),
-                              playerSuspendedNotice("")));
+        return int(
+            std::count(view_.notices.begin(), view_.notices.end(), playerSuspendedNotice("")));
     }
 
     void SetUp() override {
@@ -44,7 +44,8 @@ TEST_F(PlayerPackLoaderTest, TheCommandLineLoadsAnIndexIntoThePlayersLibrary) {
     startAt("2026-03-02 10:00:00");
     // The loader a real player makes beside its controller.
     PlayerPackLoader loader(player());
-    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, folder(true) + "/Playing.raf", 0));
+    player().playlist().appendEntry(
+        makeItemEntry(kCategoryMusic, folder(true) + "/Playing.raf", 0));
     player().playlist().appendEntry(makeItemEntry(kCategoryMusic, old, 0));
     player().startPlayer();
     sim().runFor(1000);
@@ -57,8 +58,7 @@ TEST_F(PlayerPackLoaderTest, TheCommandLineLoadsAnIndexIntoThePlayersLibrary) {
     EXPECT_TRUE(std::filesystem::exists(folder(true) + "/New.wav"));
     EXPECT_EQ(musicFirstLoad(folder(true) + "/New.raf"), player().clock().now());
     // The deleted item left the playlist; the player runs again after the deletion.
-    for (const PlaylistEntry& e : player().playlistSnapshot())
-        EXPECT_NE(e.pathText(), old);
+    for (const PlaylistEntry& e : player().playlistSnapshot()) EXPECT_NE(e.pathText(), old);
     EXPECT_TRUE(player().playerOn());
     EXPECT_FALSE(player().playerStopped());
 
@@ -76,7 +76,8 @@ TEST_F(PlayerPackLoaderTest, TheCommandLineLoadsAnIndexIntoThePlayersLibrary) {
 TEST_F(PlayerPackLoaderTest, ALoadOnAnotherThreadSuspendsThePlayerOnItsOwnThread) {
     startAt("2026-03-02 10:00:00");
     PlayerPackLoader loader(player());
-    player().playlist().appendEntry(makeItemEntry(kCategoryMusic, folder(true) + "/Playing.raf", 0));
+    player().playlist().appendEntry(
+        makeItemEntry(kCategoryMusic, folder(true) + "/Playing.raf", 0));
     player().startPlayer();
     sim().runFor(1000);
     ASSERT_TRUE(player().playerOn());

@@ -1,11 +1,11 @@
 // Packed announcement files, written here from their format: the list's attributes in the
 // records, the coded audio decoded into each matching item, the supplier's other items
 // swept, the user's own kept, and every refusal leaving the library as it was.
+#include "delivery/packs/AnnouncementPack.h"
 #include "core/ItemDate.h"
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
 #include "core/RecordKeys.h"
-#include "delivery/packs/AnnouncementPack.h"
 #include "tests/delivery/PackTestSupport.h"
 
 #include <cmath>
@@ -165,8 +165,8 @@ TEST_F(AnnouncementPackTest, ABlockFindsItsEntryByIdAndLength) {
     const test::CodedBlock coded = test::codeBlock(tone(1000, 500, 50), true);
     const test::CodedBlock shorter = test::codeBlock(tone(999, 500, 50), true);
     ASSERT_EQ(loadFile(test::packFile(1, 4, test::packList({e}, 1),
-                                      {test::packBlock(9, shorter, 999, true),  // wrong length
-                                       test::packBlock(8, coded, 1000, true),   // wrong id
+                                      {test::packBlock(9, shorter, 999, true),    // wrong length
+                                       test::packBlock(8, coded, 1000, true),     // wrong id
                                        test::packBlock(9, coded, 1000, false)})), // 8-bit count
               kPackLoaded);
     // Only the block of the same id and count was taken: the one coded in 8-bit mode was
@@ -189,9 +189,9 @@ TEST_F(AnnouncementPackTest, ABlockEndingAtAPieceBoundaryStillHasItsChecksumRead
     b.name = "After";
     b.id = 2;
     b.samples = 40;
-    ASSERT_EQ(loadFile(test::packFile(1, 4, test::packList({a, b}, 1),
-                                      {test::packBlock(1, silence, n, false),
-                                       test::packBlock(2, after, 40, false)})),
+    ASSERT_EQ(loadFile(test::packFile(
+                  1, 4, test::packList({a, b}, 1),
+                  {test::packBlock(1, silence, n, false), test::packBlock(2, after, 40, false)})),
               kPackLoaded);
     EXPECT_EQ(test::wavSamples(announcements + "/Silence.wav").size(), n);
     EXPECT_EQ(test::wavSamples(announcements + "/After.wav"), after.pcm);
@@ -264,7 +264,8 @@ TEST_F(AnnouncementPackTest, ARefusedFileChangesNothing) {
     EXPECT_EQ(loadAnnouncementPack(pack + "/missing.wef", load), kPackFailed);
     EXPECT_EQ(progress.errors, std::vector<std::string>{
                                    "ERROR: Process(ProcessLoadWEFFile) Unable to open read file: "
-                                   "\"" + pack + "/missing.wef\""});
+                                   "\"" +
+                                   pack + "/missing.wef\""});
     EXPECT_EQ(snapshot(announcements), before);
 }
 
@@ -281,7 +282,8 @@ TEST_F(AnnouncementPackTest, DamagedAudioIsAFailureThatRemovesNothing) {
     std::vector<uint8_t> badBlock = test::packBlock(1, coded, 300, false);
     badBlock.back() ^= 1;
     const std::vector<uint8_t> goodB = test::packBlock(2, coded, 300, false);
-    std::vector<uint8_t> whole = test::packFile(1, 4, list, {test::packBlock(1, coded, 300, false)});
+    std::vector<uint8_t> whole =
+        test::packFile(1, 4, list, {test::packBlock(1, coded, 300, false)});
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;

@@ -1,11 +1,11 @@
 // Packed KAV folders: the index's lists and flags applied to the library, the names that
 // must change nothing, the weighted progress, the player suspended around deletions, and
 // what a stop, a busy audio file and a pack whose files never arrived do.
+#include "delivery/packs/KavPack.h"
 #include "core/ItemDate.h"
 #include "core/ItemRecord.h"
 #include "core/RecordKeys.h"
 #include "delivery/packs/KavIndex.h"
-#include "delivery/packs/KavPack.h"
 #include "delivery/packs/ReleaseItem.h"
 #include "platform/File.h"
 #include "tests/delivery/PackTestSupport.h"
@@ -52,37 +52,52 @@ TEST_F(KavPackTest, TheIndexListsAndFlagsChangeTheLibraryAsTheySay) {
         double fraction = 1.0; // at the end; 0 when the index gave no work to weigh
     };
     const Case cases[] = {
-        {"add", "[musadd]\ncount=1\nmusadd0=New.raf\n",
-         {"Keep.raf", "Keep.wav", "New.raf", "New.wav", "Old.raf", "Old.wav"}, libraryAnn},
+        {"add",
+         "[musadd]\ncount=1\nmusadd0=New.raf\n",
+         {"Keep.raf", "Keep.wav", "New.raf", "New.wav", "Old.raf", "Old.wav"},
+         libraryAnn},
         {"delete", "[musdel]\ncount=1\nmusdel0=Old.raf\n", {"Keep.raf", "Keep.wav"}, libraryAnn},
         {"delete a name of no item", "[musdel]\ncount=1\nmusdel0=Nothing.raf\n", libraryMusic,
          libraryAnn},
         {"all", "[musdel]\nall=true\n", {}, libraryAnn},
         {"all before its safe date", "[musdel]\nall=true\nallsafedate=" + future + "\n",
          libraryMusic, libraryAnn, kPackLoaded, 0.0},
-        {"all after its safe date", "[musdel]\nall=true\nallsafedate=" + past + "\n", {},
+        {"all after its safe date",
+         "[musdel]\nall=true\nallsafedate=" + past + "\n",
+         {},
          libraryAnn},
         {"all in upper case", "[musdel]\nall=TRUE\n", libraryMusic, libraryAnn, kPackLoaded, 0.0},
-        {"all, then add", "[musdel]\nall=t\n[musadd]\ncount=1\nmusadd0=New.raf\n",
-         {"New.raf", "New.wav"}, libraryAnn},
+        {"all, then add",
+         "[musdel]\nall=t\n[musadd]\ncount=1\nmusadd0=New.raf\n",
+         {"New.raf", "New.wav"},
+         libraryAnn},
         {"names that are not plain file names",
          "[musdel]\ncount=7\nmusdel0=../Outside.raf\nmusdel1=Music/Old.raf\nmusdel2=C:Old.raf\n"
          "musdel3=..\\Old.raf\nmusdel4=\nmusdel5=..\nmusdel6=Old.wav\n"
          "[musadd]\ncount=2\nmusadd0=../Outside.raf\nmusadd1=..\n",
          libraryMusic, libraryAnn},
-        {"a count larger than the keys", "[musdel]\ncount=5\nmusdel3=Old.raf\n",
-         {"Keep.raf", "Keep.wav"}, libraryAnn},
+        {"a count larger than the keys",
+         "[musdel]\ncount=5\nmusdel3=Old.raf\n",
+         {"Keep.raf", "Keep.wav"},
+         libraryAnn},
         {"keys past the count", "[musdel]\ncount=1\nmusdel1=Old.raf\n", libraryMusic, libraryAnn},
         {"an added item missing from the pack",
          "[musadd]\ncount=2\nmusadd0=New.raf\nmusadd1=Gone.raf\n[musdel]\nall=true\ncount=1\n"
          "musdel0=Keep.raf\n[anndel]\nall=true\n",
-         {"Keep.raf", "Keep.wav", "New.raf", "New.wav", "Old.raf", "Old.wav"}, libraryAnn,
+         {"Keep.raf", "Keep.wav", "New.raf", "New.wav", "Old.raf", "Old.wav"},
+         libraryAnn,
          kPackFailed},
-        {"add an announcement", "[annadd]\ncount=1\nannadd0=Ann.raf\n", libraryMusic,
+        {"add an announcement",
+         "[annadd]\ncount=1\nannadd0=Ann.raf\n",
+         libraryMusic,
          {"Ann.raf", "Ann.wav", "Mine.raf", "Mine.wav", "Supplier.raf", "Supplier.wav"}},
-        {"delete all announcements: the supplier's", "[anndel]\nall=true\n", libraryMusic,
+        {"delete all announcements: the supplier's",
+         "[anndel]\nall=true\n",
+         libraryMusic,
          {"Mine.raf", "Mine.wav"}},
-        {"delete a listed announcement", "[anndel]\ncount=1\nanndel0=Mine.raf\n", libraryMusic,
+        {"delete a listed announcement",
+         "[anndel]\ncount=1\nanndel0=Mine.raf\n",
+         libraryMusic,
          {"Supplier.raf", "Supplier.wav"}},
     };
     for (const Case& c : cases) {
@@ -143,15 +158,14 @@ TEST_F(KavPackTest, ProgressIsTheWeightedShareOfTheWorkDone) {
                         "[annadd]\ncount=1\nannadd0=Ann.raf\n"),
               kPackLoaded);
     const double total = 0.3 + 3 + 0.2 + 1;
-    const std::vector<double> expected{0, 0.3 / total, 3.3 / total, 3.4 / total, 3.5 / total,
-                                       1.0};
+    const std::vector<double> expected{0, 0.3 / total, 3.3 / total, 3.4 / total, 3.5 / total, 1.0};
     ASSERT_EQ(progress.fractions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(progress.fractions[i], expected[i], 1e-12) << i;
     EXPECT_EQ(progress.headings, std::vector<std::string>{"Load KAV File"});
-    EXPECT_EQ(progress.steps, (std::vector<std::string>{"Delete Music Tracks", "Load Music Tracks",
-                                                       "Delete Announcements",
-                                                       "Load Announcements"}));
+    EXPECT_EQ(progress.steps,
+              (std::vector<std::string>{"Delete Music Tracks", "Load Music Tracks",
+                                        "Delete Announcements", "Load Announcements"}));
     // Each deletion step runs under a suspended player.
     EXPECT_EQ(host.count("suspend"), 2);
     EXPECT_EQ(host.count("resume"), 2);
@@ -239,10 +253,10 @@ TEST_F(KavPackTest, ReleasingExpiresTheItemAndMakesNoRecordForANameWithout) {
 TEST(KavIndexTest, ListsCountsAndFlagsAreReadAsTheAccessorsReadThem) {
     test::TempFolder dir("kavindex");
     const std::string path = dir.file("index.kav");
-    test::writeIndex(path, "[MUSADD]\r\nCount=3\r\nmusadd2=C.raf\r\nmusadd0=" +
-                               std::string(300, 'a') +
-                               "\r\nmusadd02=X.raf\r\nmusadd0=Second.raf\r\n[musdel]\r\n"
-                               "count=-4\r\nall=true\r\n[anndel]\r\nall=false\r\n");
+    test::writeIndex(path,
+                     "[MUSADD]\r\nCount=3\r\nmusadd2=C.raf\r\nmusadd0=" + std::string(300, 'a') +
+                         "\r\nmusadd02=X.raf\r\nmusadd0=Second.raf\r\n[musdel]\r\n"
+                         "count=-4\r\nall=true\r\n[anndel]\r\nall=false\r\n");
     const std::optional<KavIndex> index = readKavIndex(path);
     ASSERT_TRUE(index);
     EXPECT_EQ(index->musicAdds.count, 3);

@@ -158,7 +158,8 @@ inline CodedBlock codeBlock(const std::vector<int32_t>& targets, bool twelveBit)
     CodedBlock out;
     for (int32_t t : targets) {
         const int64_t pred = p.prediction();
-        int64_t v = twelveBit ? FormatPredictor::wrap(t - pred, 16) : FormatPredictor::wrap(t - pred, 8);
+        int64_t v =
+            twelveBit ? FormatPredictor::wrap(t - pred, 16) : FormatPredictor::wrap(t - pred, 8);
         v = std::clamp<int64_t>(v, -16384, 16383); // what 15 bits hold
         const int64_t y = FormatPredictor::wrap(pred + v, twelveBit ? 16 : 8);
         out.pcm.push_back(int16_t(twelveBit ? FormatPredictor::wrap(16 * y, 16) : 128 * y));

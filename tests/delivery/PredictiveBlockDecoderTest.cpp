@@ -32,7 +32,8 @@ Decoded decodeInPieces(const std::vector<uint8_t>& coded, size_t samples, bool t
         size_t used = 0;
         for (;;) {
             const auto step = d.decode(std::span(bytes).subspan(at + used, n - used), buffer);
-            out.pcm.insert(out.pcm.end(), buffer.begin(), buffer.begin() + ptrdiff_t(step.produced));
+            out.pcm.insert(out.pcm.end(), buffer.begin(),
+                           buffer.begin() + ptrdiff_t(step.produced));
             used += step.consumed;
             if (step.produced < buffer.size() || d.done()) break;
         }

@@ -80,7 +80,8 @@ TEST_F(PackLoadThreadTest, AJobThreadLoadsAPackIntoAPlayingPlayer) {
         player.startPlayer();
         return 0;
     });
-    EXPECT_TRUE(test::eventually([&] { return onLoop([&] { return player.output(0).isOpen(); }); }));
+    EXPECT_TRUE(
+        test::eventually([&] { return onLoop([&] { return player.output(0).isOpen(); }); }));
 
     test::RecordingJobProgress progress;
     PackFileLoader* seam = onLoop([&] { return player.packFileLoader(); });
