@@ -250,6 +250,23 @@ TEST_F(KavPackTest, ReleasingExpiresTheItemAndMakesNoRecordForANameWithout) {
     EXPECT_FALSE(exists(music + "/Nothing.raf"));
 }
 
+TEST(KavIndexTest, TheDeleteAllStepsWeighOnlyWhenTheyApply) {
+    KavIndex index;
+    index.musicAdds.count = 2;
+    index.annDeletes.count = 3;
+    const Moment now = 1'773'144'000;
+    EXPECT_DOUBLE_EQ(kavIndexWeight(index, now), 6.3);
+    index.deleteAllAnnouncements = true;
+    EXPECT_DOUBLE_EQ(kavIndexWeight(index, now), 7.3);
+    index.deleteAllMusic = true;
+    index.allSafeDate = now + 86400;
+    EXPECT_DOUBLE_EQ(kavIndexWeight(index, now), 7.3);
+    index.allSafeDate = now - 86400;
+    EXPECT_DOUBLE_EQ(kavIndexWeight(index, now), 8.3);
+    index.allSafeDate = now; // not earlier than now
+    EXPECT_FALSE(deletesAllMusic(index, now));
+}
+
 TEST(KavIndexTest, ListsCountsAndFlagsAreReadAsTheAccessorsReadThem) {
     test::TempFolder dir("kavindex");
     const std::string path = dir.file("index.kav");
