@@ -170,7 +170,7 @@ int AnnLoad::run() {
     for (size_t i = 0; i < entries.size(); ++i) {
         const AnnouncementPackEntry& e = entries[i];
         if (!isPlainPackName(e.name)) continue;
-        const std::string record = itemRecordPath(folder, e.name);
+        const std::string record = libraryItemRecord(folder, e.name);
         writeEntry(record, e, int(i));
         if (e.flags1 & kAnnHasScript) writeItemScript(record, e.script);
     }

@@ -1,8 +1,12 @@
 #include "delivery/packs/PackNames.h"
 
 #include "core/ItemFiles.h"
+#include "core/ItemRecord.h"
 #include "core/LibraryScan.h"
+#include "core/Text.h"
 #include "playback/PlayRequest.h"
+
+#include <filesystem>
 
 namespace kav {
 
@@ -14,8 +18,18 @@ bool isPlainRecordName(std::string_view name) {
     return isPlainPackName(name) && isRecordFileName(name);
 }
 
+std::string libraryItemRecord(std::string_view folder, std::string_view name) {
+    std::string path = itemRecordPath(folder, name);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    // Packs made on other systems spell names in any case; the library compares them so.
+    for (const std::string& record : LibraryScan(folder))
+        if (equalsNoCase(itemDisplayName(record), name)) return record;
+    return path;
+}
+
 std::string libraryRecordPath(std::string_view folder, std::string_view recordName) {
-    return itemRecordPath(folder, recordName.substr(0, recordName.size() - 4));
+    return libraryItemRecord(folder, recordName.substr(0, recordName.size() - 4));
 }
 
 std::string_view folderOfPath(std::string_view path) {

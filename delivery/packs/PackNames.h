@@ -12,8 +12,11 @@ bool isPlainPackName(std::string_view name);
 // A plain pack name that ends in ".raf" (any case) with a name before it.
 bool isPlainRecordName(std::string_view name);
 
-// The record `recordName` ("<name>.raf") in the library folder, spelled as the record that
-// is there ("<name>.RAF" made elsewhere is the same item).
+// The record of item `name` in the library folder, spelled as the record that is there:
+// names compare without regard to case ("SONG" is the item "Song.raf"). A new item's
+// record is "<folder>/<name>.raf".
+std::string libraryItemRecord(std::string_view folder, std::string_view name);
+// The same for a record name ("<name>.raf", any case).
 std::string libraryRecordPath(std::string_view folder, std::string_view recordName);
 
 // The folder of a file path: up to, not including, the last "/" or "\"; "" when none.

@@ -141,7 +141,7 @@ TEST_F(AnnouncementPackTest, TheListAndTheAudioBecomeTheSuppliersAnnouncements) 
 
 TEST_F(AnnouncementPackTest, VersionZeroHasNoSecondFlagsByte) {
     test::PackEntry e;
-    e.name = "Old"; // the supplier's item of that name is kept and updated
+    e.name = "OLD"; // the supplier's item of that name (in any case) is kept and updated
     e.id = 5;
     e.samples = 16;
     e.flags2 = 2;

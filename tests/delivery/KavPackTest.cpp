@@ -87,6 +87,9 @@ TEST_F(KavPackTest, TheIndexListsAndFlagsChangeTheLibraryAsTheySay) {
          {"Keep.raf", "Keep.wav", "New.raf", "New.wav", "Old.raf", "Old.wav"},
          libraryAnn,
          kPackFailed},
+        {"names in another case: the items of those names",
+         "[musdel]\ncount=1\nmusdel0=OLD.RAF\n[musadd]\ncount=1\nmusadd0=KEEP.raf\n",
+         {"Keep.raf", "Keep.wav"}, libraryAnn},
         {"add an announcement",
          "[annadd]\ncount=1\nannadd0=Ann.raf\n",
          libraryMusic,
@@ -108,6 +111,7 @@ TEST_F(KavPackTest, TheIndexListsAndFlagsChangeTheLibraryAsTheySay) {
         setAnnUser(item(f.announcements, "Supplier", "s"), false);
         item(f.announcements, "Mine", "m");
         item(f.pack, "New", "new audio");
+        item(f.pack, "KEEP", "keep, from the pack");
         item(f.pack, "Ann", "ann audio");
         item(f.dir.path().string(), "Outside", "outside");
         test::writeIndex(f.pack + "/index.kav", c.index);
@@ -115,7 +119,7 @@ TEST_F(KavPackTest, TheIndexListsAndFlagsChangeTheLibraryAsTheySay) {
         EXPECT_EQ(files(f.music), c.music);
         EXPECT_EQ(files(f.announcements), c.announcements);
         EXPECT_EQ(test::readText(f.dir.file("Outside.wav")), "outside");
-        EXPECT_EQ(files(f.pack).size(), 5u); // the pack is only read
+        EXPECT_EQ(files(f.pack).size(), 7u); // the pack is only read
         EXPECT_EQ(f.progress.fractions.back(), c.fraction);
         EXPECT_EQ(f.progress.errors.size(), c.result == kPackFailed ? 1u : 0u);
     }
