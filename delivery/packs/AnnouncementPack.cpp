@@ -118,7 +118,10 @@ public:
 private:
     int refuse(std::string_view text) {
         load_.progress.reportError(text);
-        load_.host.systemLog(text);
+        if (text.starts_with("ERROR: "))
+            load_.host.systemLog(text);
+        else
+            load_.host.systemLog("ERROR: " + std::string(text));
         return kPackFailed;
     }
     void fail(const std::string& text) {

@@ -254,7 +254,7 @@ TEST_F(AnnouncementPackTest, ARefusedFileChangesNothing) {
         host.log.clear();
         EXPECT_EQ(loadFile(c.bytes), kPackFailed);
         EXPECT_EQ(progress.errors, std::vector<std::string>{c.error});
-        EXPECT_EQ(host.log.back(), c.error);
+        EXPECT_EQ(host.log.back(), "ERROR: " + c.error);
         EXPECT_EQ(snapshot(announcements), before);
     }
     EXPECT_EQ(announcementVersionError(),
