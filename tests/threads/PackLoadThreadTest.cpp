@@ -40,8 +40,10 @@ protected:
             setItemAudioType(record, kAudioWav);
             test::writeWav(itemAudioPath(record), 44100, 2, 44100, test::constant(900, 900));
         }
-        std::ofstream(root_ + "/pack/index.kav") << "[musdel]\ncount=1\nmusdel0=Old.raf\n"
-                                                    "[annadd]\ncount=1\nannadd0=New.raf\n";
+        // Keep is the track that plays when the pack comes.
+        std::ofstream(root_ + "/pack/index.kav")
+            << "[musdel]\ncount=2\nmusdel0=Old.raf\nmusdel1=Keep.raf\n"
+               "[annadd]\ncount=1\nannadd0=New.raf\n";
     }
     void TearDown() override {
         if (oldZone_)
@@ -88,10 +90,11 @@ TEST_F(PackLoadThreadTest, AJobThreadLoadsAPackIntoAPlayingPlayer) {
     ASSERT_EQ(seam, loader.get());
     EXPECT_EQ(seam->loadKavJob(root_ + "/pack/index.kav", progress), kPackLoaded);
     EXPECT_FALSE(std::filesystem::exists(root_ + "/Music/Old.raf"));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/Music/Keep.wav"));
     EXPECT_TRUE(std::filesystem::exists(root_ + "/Announcements/New.wav"));
     EXPECT_TRUE(onLoop([&] { return player.playerOn() && !player.playerStopped(); }));
     for (const PlaylistEntry& e : onLoop([&] { return player.playlistSnapshot(); }))
-        EXPECT_NE(e.pathText(), root_ + "/Music/Old.raf");
+        EXPECT_EQ(e.pathText().find(root_ + "/Music/"), std::string_view::npos);
 
     onLoop([&] {
         loader.reset();
