@@ -27,9 +27,12 @@ int16_t PredictiveBlockDecoder::predict(int32_t v) {
         y = int8_t(uint8_t(uint32_t(wrapAdd(p, v))));
         out = int16_t(y * 128);
     }
-    const int32_t v2 = v * v;
-    a_ = int16_t(uint16_t(uint32_t(a + wrapMul(24 * v, x1) / (x1 * x1 + v2 + 1))));
-    b_ = int16_t(uint16_t(uint32_t(b + wrapMul(24 * v, x2) / (x2 * x2 + v2 + 1))));
+    // A zero residual leaves the coefficients as they are (silence costs no division).
+    if (v != 0) {
+        const int32_t v2 = v * v;
+        a_ = int16_t(uint16_t(uint32_t(a + wrapMul(24 * v, x1) / (x1 * x1 + v2 + 1))));
+        b_ = int16_t(uint16_t(uint32_t(b + wrapMul(24 * v, x2) / (x2 * x2 + v2 + 1))));
+    }
     x2_ = x1_;
     x1_ = int16_t(y);
     return out;
