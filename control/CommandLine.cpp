@@ -14,6 +14,13 @@ bool isSwitch(std::string_view arg, std::string_view name) {
     return equalsNoCase(arg, name);
 }
 
+// Files from other systems arrive as "NEWS.ANN"; the update's per-customer file is ".wef".
+bool namesKind(std::string_view path, std::string_view extension) {
+    for (size_t at = 0; at + extension.size() <= path.size(); ++at)
+        if (equalsNoCase(path.substr(at, extension.size()), extension)) return true;
+    return false;
+}
+
 } // namespace
 
 int32_t CommandLine::run(const std::vector<std::string>& argv, bool handedOver) {
@@ -102,13 +109,13 @@ std::optional<FileProblem> CommandLine::loadFile(std::string_view path) {
     }
     PackFileLoader* loader = player_.packFileLoader();
     bool loaded = false;
-    if (path.find(".kav") != std::string_view::npos) {
+    if (namesKind(path, ".kav")) {
         if (!loader)
             loadFailed("No loader for packed KAV files");
         else
             loaded = loader->loadKavFile(path);
         player_.view().fillManualList();
-    } else if (path.find(".ann") != std::string_view::npos) {
+    } else if (namesKind(path, ".ann") || namesKind(path, ".wef")) {
         if (!loader)
             loadFailed("No loader for packed announcement files");
         else

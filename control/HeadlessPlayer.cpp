@@ -33,6 +33,7 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     setup.publishInstance = realRoot;
     controller_ = std::make_unique<PlayerController>(std::move(setup), realClock(), loop_,
                                                      *backend_, view_, &restart_);
+    packs_ = std::make_unique<PlayerPackLoader>(*controller_);
     controller_->setEndHandler([this] {
         if (platform::ServiceNotify::wanted()) platform::ServiceNotify::stopping();
         loop_.quit();
@@ -51,6 +52,7 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
 
 HeadlessPlayer::~HeadlessPlayer() {
     health_.reset();
+    packs_.reset();
     controller_.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "control/CommandTarget.h"
 #include "control/HeadlessView.h"
 #include "control/PlayerController.h"
+#include "control/PlayerPackLoader.h"
 #include "control/ProgramEntry.h"
 #include "control/ServiceHealth.h"
 #include "core/RunLoop.h"
@@ -38,6 +39,8 @@ private:
     platform::SystemdRestart restart_;
     std::unique_ptr<platform::PcmDeviceBackend> backend_;
     std::unique_ptr<PlayerController> controller_;
+    // After the controller: they go first.
+    std::unique_ptr<PlayerPackLoader> packs_;
     std::unique_ptr<ServiceHealth> health_;
     std::string error_;
 };

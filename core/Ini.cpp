@@ -125,6 +125,10 @@ bool iniDeleteKey(std::string_view file, std::string_view section, std::string_v
     });
 }
 
+bool iniEditFile(std::string_view file, const std::function<bool(IniFile&)>& edit) {
+    return iniEdit(file, edit);
+}
+
 bool iniFlush(std::string_view file) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::path(file), ec)) return true;

@@ -7,11 +7,14 @@
 #include "core/Db.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kav {
+
+class IniFile;
 
 // The raw text of a key, or nothing when the file, section or key is missing.
 std::optional<std::string> iniGetRaw(std::string_view file, std::string_view section,
@@ -48,6 +51,11 @@ bool iniSetDb(std::string_view file, std::string_view section, std::string_view 
 
 // Removes one key; true when the file no longer holds it.
 bool iniDeleteKey(std::string_view file, std::string_view section, std::string_view key);
+
+// Several changes to one file as one write: `edit` changes the text under the file's write
+// lock and the file is replaced once, so a reader or a crash sees all of them or none.
+// False when `edit` returns false (nothing is written) or the file cannot be written.
+bool iniEditFile(std::string_view file, const std::function<bool(IniFile&)>& edit);
 
 // Writes are never deferred, so this only makes sure the file has reached the disk.
 bool iniFlush(std::string_view file);

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -52,6 +53,21 @@ File File::open(std::string_view path, Mode mode, Share share, Links links) {
             rc = ::flock(f.fd_, LOCK_SH);
         } while (rc < 0 && errno == EINTR);
     }
+    return f;
+}
+
+File File::createTemporary(std::string_view folder, std::string_view prefix, std::string& path) {
+    File f;
+    std::string name(folder);
+    if (!name.empty() && name.back() != '/') name += '/';
+    name.append(prefix).append("XXXXXX");
+    f.fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (f.fd_ < 0) {
+        f.error_ = errno;
+        path.clear();
+        return f;
+    }
+    path = std::move(name);
     return f;
 }
 

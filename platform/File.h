@@ -38,6 +38,12 @@ public:
     static File open(std::string_view path, Mode mode, Share share = Share::none,
                      Links links = Links::follow);
 
+    // A new file "<folder>/<prefix>XXXXXX" of a unique name, made by mkstemp (mode 0600, so
+    // never through a name someone else left there), open for reading and writing. Its
+    // name goes to `path` ("" when it could not be made).
+    static File createTemporary(std::string_view folder, std::string_view prefix,
+                                std::string& path);
+
     bool isOpen() const { return fd_ >= 0; }
     int lastError() const { return error_; }
     int fd() const { return fd_; }

@@ -54,6 +54,7 @@ DesktopPlayer::DesktopPlayer(const PlayerStart& start, RunLoop& loop, std::strin
     setup.screenFlash = flashText_.get();
     controller_ = std::make_unique<PlayerController>(std::move(setup), realClock(), loop_,
                                                      *backend_, view_, &restart_);
+    packs_ = std::make_unique<PlayerPackLoader>(*controller_);
     flashWindow_ =
         std::make_unique<FlashWindow>(*flashText_, [this] { return controller_->settingsFile(); });
 
@@ -88,6 +89,7 @@ DesktopPlayer::~DesktopPlayer() {
     hotKeys_.reset();
     hotKeyActions_.reset();
     view_.detach();
+    packs_.reset();
     controller_.reset();
     window_.reset();
     tray_.reset();

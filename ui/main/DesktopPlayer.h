@@ -5,6 +5,7 @@
 #include "control/CommandTarget.h"
 #include "control/FlashScreenText.h"
 #include "control/HotKeys.h"
+#include "control/PlayerPackLoader.h"
 #include "control/ProgramEntry.h"
 #include "platform/SystemRestart.h"
 #include "ui/main/QtView.h"
@@ -58,6 +59,8 @@ private:
     std::unique_ptr<FlashScreenText> flashText_;
     std::unique_ptr<FlashWindow> flashWindow_;
     std::unique_ptr<PlayerController> controller_;
+    // After the controller: it goes first.
+    std::unique_ptr<PlayerPackLoader> packs_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<HotKeyActions> hotKeyActions_;
