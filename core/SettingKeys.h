@@ -71,6 +71,8 @@ inline constexpr TextKey pluginAllow{kSettings, "pluginallow", ""};
 inline constexpr TextKey audioOutput{kSettings, "audiooutput", ""};
 // Output volumes through the card's mixer rather than as a software gain.
 inline constexpr BoolKey hardwareMixer{kSettings, "hardwaremixer", false};
+// The http(s) address of the maker's version file; empty: no version check.
+inline constexpr TextKey versionFileAddress{kSettings, "versionfile", ""};
 
 // --- section security ---
 // The lock password in its protected form; empty: none.
@@ -120,6 +122,16 @@ inline constexpr IntKey prevSuccess{kFtp, "prevsuc", 0};
 inline constexpr IntKey prevAttempt{kFtp, "prevatt", 0};
 inline constexpr IntKey kavDate{kFtp, "kavdate", 0};
 inline constexpr IntKey wefDate{kFtp, "wefdate", 0};
+// The server's port, so that a server can listen elsewhere than 21.
+inline constexpr IntKey ftpPort{kFtp, "port", 21};
+// Empty: anonymous log-on.
+inline constexpr TextKey ftpUser{kFtp, "user", ""};
+// Kept only here (the file is open to the player's user and group alone), never logged.
+inline constexpr TextKey ftpPassword{kFtp, "password", ""};
+// The whole session must be encrypted (else TLS only when the server offers it).
+inline constexpr BoolKey ftpRequireTls{kFtp, "requiretls", false};
+// The installation's number at the supplier; it names "pa<n>.wef" and "midx<n>.txt".
+inline constexpr IntKey customerNumber{kFtp, "customer", 0};
 
 // --- section makepack ---
 inline constexpr IntKey saveType{kMakePack, "savetype", 0};
