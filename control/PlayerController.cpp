@@ -158,6 +158,7 @@ void PlayerController::shutdown() {
          {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
         dispatcher_.killTimer(id);
     stopAllOutputs();
+    update_.stop(kUpdateStopMs);
     ingestJob().stopProcessing();
     triggers_.detach();
     playerOn_ = false;
@@ -469,6 +470,7 @@ void PlayerController::onVolumeTimer() {
     volume_.applyVolumes();
     if (uint32_t(readKey(settingsFile(), setting::securityCode)) & kLockForeground)
         showMainWindow();
+    update_.checkAutomaticUpdate(clock_.now());
     dailyCheck_.run(*this);
 }
 

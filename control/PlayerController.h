@@ -14,6 +14,7 @@
 #include "control/DailyCheck.h"
 #include "control/ExternalTriggers.h"
 #include "control/InstanceSwitch.h"
+#include "control/InternetUpdate.h"
 #include "control/PlayerReadout.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
@@ -51,6 +52,8 @@ inline constexpr int64_t kOutputsRetryMs = 100;
 // How long the end of an instance waits for its scheduler thread.
 inline constexpr int64_t kSchedulerStopMs = 5000;
 inline constexpr int kOutputPlayers = 8;
+// How long the end of the program waits for an Internet update.
+inline constexpr int64_t kUpdateStopMs = 7000;
 
 struct ControllerSetup {
     // The data root: the default player's data folder and the parent of every extra one.
@@ -74,6 +77,9 @@ struct ControllerSetup {
     std::array<platform::PcmDeviceBackend*, kOutputPlayers> playerBackends{};
     // Where each instance's engine shows announcement scripts; null: nowhere.
     ScreenFlash* screenFlash = nullptr;
+    // Internet updates run on the controller's thread at once (the simulator), not on
+    // the update job.
+    bool foregroundUpdates = false;
 };
 
 class PlayerController final : public CommandTarget,
@@ -184,6 +190,8 @@ public:
     SteppedScheduler* steppedScheduler() { return stepped_.get(); }
     // One System Log line of the instance.
     void systemLog(std::string_view text);
+    // Automatic and requested Internet updates.
+    InternetUpdate& internetUpdate() { return update_; }
     // Manual drive: every open player takes back finished blocks and fills free ones.
     void pump();
     // Number of zone pairs in use: (zones + 1) / 2.
@@ -235,6 +243,8 @@ private:
     bool playerOn_ = false;
     bool suspended_ = false;
     std::string lastNotice_;
+    // Last, so that a run ends before anything it uses goes.
+    InternetUpdate update_{*this, setup_.foregroundUpdates};
 };
 
 } // namespace kav
