@@ -218,6 +218,16 @@ bool PlayerController::queryClose() {
 
 void PlayerController::showMainWindow() {
     view_.showWindow();
+    versionCheck_.autoUpdateCheck(versionWhere());
+}
+
+VersionCheck::Where PlayerController::versionWhere() const {
+    return {machineBranch(platform::commonAppData(), paths_.instanceName),
+            readKey(paths_.settingsFile, setting::versionFileAddress)};
+}
+
+bool PlayerController::checkForUpdate(bool quiet) {
+    return versionCheck_.checkForUpdate(versionWhere(), quiet);
 }
 
 // --- player states ---------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "control/InstanceSwitch.h"
 #include "control/InternetUpdate.h"
 #include "control/PlayerReadout.h"
+#include "control/VersionCheck.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
@@ -192,6 +193,9 @@ public:
     void systemLog(std::string_view text);
     // Automatic and requested Internet updates.
     InternetUpdate& internetUpdate() { return update_; }
+    // The software version check ("Check for Software Version Update...": not quiet).
+    bool checkForUpdate(bool quiet);
+    VersionCheck& versionCheck() { return versionCheck_; }
     // Manual drive: every open player takes back finished blocks and fills free ones.
     void pump();
     // Number of zone pairs in use: (zones + 1) / 2.
@@ -215,6 +219,7 @@ private:
     void wakeScheduler();
     void notice(const std::string& text);
     int32_t soundDevice(int pair) const;
+    VersionCheck::Where versionWhere() const;
     VolumeControl::Outputs volumeOutputs() const;
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
@@ -243,6 +248,7 @@ private:
     bool playerOn_ = false;
     bool suspended_ = false;
     std::string lastNotice_;
+    VersionCheck versionCheck_{clock_, dispatcher_, view_, setup_.foregroundUpdates};
     // Last, so that a run ends before anything it uses goes.
     InternetUpdate update_{*this, setup_.foregroundUpdates};
 };
