@@ -130,7 +130,7 @@ std::optional<FtpEntry> windowsLine(std::string_view line) {
         !number(date.substr(6), year) || month < 1 || month > 12 || day < 1 || day > 31)
         return std::nullopt;
     if (date.size() == 8) year += year < 70 ? 2000 : 1900;
-    else if (date.size() != 10) return std::nullopt;
+    else if (date.size() != 10 || year < 1970) return std::nullopt;
     std::string_view clock = t[1].text;
     if (clock.size() < 3) return std::nullopt;
     const std::string_view half = clock.substr(clock.size() - 2);

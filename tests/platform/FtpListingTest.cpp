@@ -40,6 +40,7 @@ TEST(FtpListing, LinesOfBothServerForms) {
         {"-rw-r--r--    1 0 0 5 Jan 05 25:45 a.txt", false, "", false, 0, 0},
         {"-rw-r--r--    1 0 0 5 Jan 05 04:45", false, "", false, 0, 0},
         {"13-05-27  04:46PM  6 bad-month", false, "", false, 0, 0},
+        {"01-05-1013  04:46PM  6 too-early", false, "", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
