@@ -294,11 +294,12 @@ bool FtpClient::get(std::string_view remote, std::string_view localPath) {
     curl_easy_setopt(curl_->handle, CURLOPT_WRITEDATA, &t);
     bool ok = perform();
     if (!ok && t.failed) error_ = "Cannot write " + target;
-    if (ok && ::fsync(fd) != 0) {
+    // No fsync: a download is used within the run that fetched it, and the next run
+    // starts by clearing the folder, so a power cut cannot make a torn file count.
+    if (::close(fd) != 0 && ok) {
         ok = false;
         error_ = "Cannot write " + target;
     }
-    ::close(fd);
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         error_ = "Cannot rename the download to " + target;

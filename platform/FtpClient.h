@@ -4,7 +4,8 @@
 // answers at once with success or failure; lastError() then says why, in words that never
 // contain the password. A download goes to a temporary file beside the target that is
 // renamed over it only when complete, so a failed or cancelled one leaves the target as
-// it was and no part of the transfer behind.
+// it was and no part of the transfer behind. Downloads are not synced to the disk: they
+// are for the run that fetches them.
 #include "platform/FtpListing.h"
 
 #include <cstdint>
