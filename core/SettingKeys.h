@@ -130,6 +130,9 @@ inline constexpr TextKey ftpUser{kFtp, "user", ""};
 inline constexpr TextKey ftpPassword{kFtp, "password", ""};
 // The whole session must be encrypted (else TLS only when the server offers it).
 inline constexpr BoolKey ftpRequireTls{kFtp, "requiretls", false};
+// A PEM file of certificates trusted for the server besides the system's (a supplier's own
+// authority); empty: the system's only.
+inline constexpr TextKey ftpCaFile{kFtp, "cafile", ""};
 // The installation's number at the supplier; it names "pa<n>.wef" and "midx<n>.txt".
 inline constexpr IntKey customerNumber{kFtp, "customer", 0};
 

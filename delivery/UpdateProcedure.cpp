@@ -121,6 +121,7 @@ private:
         l.password = readKey(ini_, setting::ftpPassword);
         l.tls = readKey(ini_, setting::ftpRequireTls) ? platform::FtpTls::required
                                                       : platform::FtpTls::whenOffered;
+        l.caFile = readKey(ini_, setting::ftpCaFile);
         l.connectTimeoutMs = setup_.connectTimeoutMs;
         l.idleTimeoutMs = setup_.idleTimeoutMs;
         return l;

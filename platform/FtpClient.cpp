@@ -201,6 +201,7 @@ bool FtpClient::prepare(const std::string& url) {
     }
     curl_easy_setopt(h, CURLOPT_USE_SSL,
                      long(logon_.tls == FtpTls::required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (!logon_.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, logon_.caFile.c_str());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(logon_.connectTimeoutMs));
     const long idleSeconds = std::max(1L, long(logon_.idleTimeoutMs / 1000));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);

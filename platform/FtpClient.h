@@ -29,6 +29,9 @@ struct FtpLogon {
     std::string user;     // empty: anonymous
     std::string password; // never logged
     FtpTls tls = FtpTls::whenOffered;
+    // Certificates (PEM) trusted for the server besides the system's; empty: the system's.
+    // A server whose certificate is not trusted is refused, also when TLS is optional.
+    std::string caFile;
     // A connection that takes longer fails.
     int connectTimeoutMs = 30'000;
     // A transfer or reply that sends nothing for this long fails.

@@ -137,6 +137,25 @@ TEST_F(FtpClientTest, OperationsWithoutASessionFail) {
     EXPECT_TRUE(filesIn(local.path()).empty());
 }
 
+TEST(FtpClientTls, TlsIsUsedWhenOfferedAndAnUntrustedCertificateIsRefused) {
+    VsftpdServer server({.tls = true});
+    if (!server.ready()) GTEST_SKIP() << "vsftpd or openssl is not available";
+    server.put("a.txt", "secret content");
+    TempFolder local{"ftptls"};
+    FtpClient ftp;
+    FtpLogon logon = anonymous(server);
+    // The server takes no plain log-on, so a session at all means TLS.
+    logon.caFile = server.cert();
+    ASSERT_TRUE(ftp.logon(logon)) << ftp.lastError();
+    ASSERT_TRUE(ftp.get("a.txt", local.file("a.txt"))) << ftp.lastError();
+    EXPECT_EQ(readText(local.file("a.txt")), "secret content");
+    logon.tls = FtpTls::required;
+    EXPECT_TRUE(ftp.logon(logon)) << ftp.lastError();
+    logon.caFile.clear();
+    logon.tls = FtpTls::whenOffered;
+    EXPECT_FALSE(ftp.logon(logon));
+}
+
 TEST(FtpClientServerGone, AServerStoppingMidTransferLeavesNoPartialFile) {
     VsftpdServer server({.maxRate = 200'000});
     if (!server.ready()) GTEST_SKIP() << "vsftpd is not available";

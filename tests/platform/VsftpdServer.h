@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,9 @@ public:
     struct Options {
         // Bytes per second a session may send; 0: no limit.
         long maxRate = 0;
+        // Explicit TLS with a certificate of its own for 127.0.0.1 (cert()), required of
+        // every log-on and transfer.
+        bool tls = false;
     };
 
     VsftpdServer() : VsftpdServer(Options{}) {}
@@ -46,6 +50,16 @@ public:
              << "xferlog_enable=NO\nuse_localtime=NO\nsecure_chroot_dir="
              << (folder_.path() / "empty").string() << "\n";
         if (options.maxRate > 0) conf << "anon_max_rate=" << options.maxRate << "\n";
+        if (options.tls) {
+            const std::string command =
+                "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                folder_.file("key.pem") + "' -out '" + cert() + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) return;
+            conf << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
+                 << "force_anon_data_ssl=YES\nrequire_ssl_reuse=NO\nrsa_cert_file=" << cert()
+                 << "\nrsa_private_key_file=" << folder_.file("key.pem") << "\n";
+        }
         if (::geteuid() != 0) conf << "run_as_launching_user=YES\n";
         conf.close();
         start();
@@ -55,6 +69,8 @@ public:
     VsftpdServer& operator=(const VsftpdServer&) = delete;
 
     bool ready() const { return ready_; }
+    // The server's certificate (with Options::tls).
+    std::string cert() const { return folder_.file("cert.pem"); }
     int port() const { return port_; }
     // The folder anonymous users log on to.
     std::string root() const { return (folder_.path() / "root").string(); }
