@@ -22,7 +22,7 @@ InternetUpdate::InternetUpdate(PlayerController& player, bool foreground)
 
 InternetUpdate::~InternetUpdate() {
     alive_.reset();
-    job_.stop(kJobStopMs);
+    stop(kJobStopMs);
 }
 
 void InternetUpdate::setTimeouts(int connectMs, int idleMs) {
@@ -32,7 +32,11 @@ void InternetUpdate::setTimeouts(int connectMs, int idleMs) {
 
 bool InternetUpdate::running() const { return foregroundRunning_ || job_.running(); }
 
-void InternetUpdate::stop(int64_t timeoutMs) { job_.stop(timeoutMs); }
+void InternetUpdate::stop(int64_t timeoutMs) {
+    // A run waiting for the controller's thread, which is the one stopping it, waits no more.
+    stopping_.set();
+    job_.stop(timeoutMs);
+}
 
 void InternetUpdate::onController(std::function<void()> task) {
     if (foreground_) {
@@ -45,7 +49,7 @@ void InternetUpdate::onController(std::function<void()> task) {
         if (weak.lock()) task();
         done->set();
     });
-    done->wait(kControllerWaitMs);
+    Event::waitAny({done.get(), &stopping_}, kControllerWaitMs);
 }
 
 bool InternetUpdate::runUpdateNow(bool automatic, std::function<void(int)> onEnd) {
@@ -72,6 +76,7 @@ bool InternetUpdate::runUpdateNow(bool automatic, std::function<void(int)> onEnd
     auto host = std::make_shared<PackUpdateHost>(player_.packFileLoader(), paths.logsFolder,
                                                  player_.clock(), std::move(hooks));
     const Moment checkedAt = player_.clock().now();
+    stopping_.reset();
     if (foreground_) {
         foregroundRunning_ = true;
         status().clear();

@@ -6,6 +6,7 @@
 // the run's first error. In the foreground setup (the simulator) a run happens at once on
 // the controller's thread, without the pauses a watcher needs.
 #include "core/Clock.h"
+#include "core/Event.h"
 #include "delivery/UpdateJob.h"
 
 #include <functional>
@@ -48,6 +49,7 @@ private:
     int connectMs_ = 30'000;
     int idleMs_ = 60'000;
     std::shared_ptr<InternetUpdate*> alive_;
+    Event stopping_{Event::Reset::manual};
     UpdateJob job_;
 };
 
