@@ -192,6 +192,9 @@ TEST_F(UpdateProcedureTest, FailuresEndTheRunWithTheirTexts) {
     // A refused log-on: the password appears nowhere.
     writeKey(setup.settingsFile, setting::ftpUser, "nobody-here");
     writeKey(setup.settingsFile, setting::ftpPassword, "Pw-Secret-42");
+    // The file that keeps the password is closed to other users.
+    EXPECT_EQ(fs::status(setup.settingsFile).permissions() & fs::perms::others_all,
+              fs::perms::none);
     EXPECT_EQ(run(), kUpdateFailed);
     ASSERT_EQ(progress.errors.size(), 1u);
     EXPECT_EQ(progress.errors[0].rfind("Attempt to log onto server failed. Please check", 0), 0u);
