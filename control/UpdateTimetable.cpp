@@ -53,4 +53,18 @@ void noteUpdateRan(std::string_view settingsFile, Moment now) {
     writeKey(settingsFile, setting::prevSuccess, int32_t(anchor));
 }
 
+int updateIntervalChoice(int32_t seconds) {
+    constexpr int32_t below[] = {10'800, 43'200, 172'800, 432'000};
+    for (int i = 0; i < 4; ++i)
+        if (seconds < below[i]) return i;
+    return 4;
+}
+
+void setUpdateTimetable(std::string_view settingsFile, int32_t interval, int32_t timeOfDay,
+                        Moment now) {
+    writeKey(settingsFile, setting::autoInterval, interval);
+    writeKey(settingsFile, setting::autoTimeOfDay, timeOfDay);
+    noteUpdateRan(settingsFile, now);
+}
+
 } // namespace kav

@@ -30,4 +30,24 @@ bool updateDue(std::string_view settingsFile, Moment now);
 // anchor.
 void noteUpdateRan(std::string_view settingsFile, Moment now);
 
+// The intervals the settings dialog offers.
+struct UpdateIntervalChoice {
+    std::string_view text;
+    int32_t seconds;
+};
+inline constexpr UpdateIntervalChoice kUpdateIntervalChoices[] = {
+    {"Every Hour", 3600},      {"Every 6 Hours", 21600}, {"Every Day", 86400},
+    {"Every 3 Days", 259200}, {"Every Week", 604800},
+};
+// The choice a stored interval shows: the first whose range holds it (below 3 hours
+// "Every Hour", below 12 hours "Every 6 Hours", below 2 days "Every Day", below 5 days
+// "Every 3 Days", else "Every Week").
+int updateIntervalChoice(int32_t seconds);
+
+// What the dialog's OK writes besides the server and the switches: the interval, the time
+// of day and the anchor, so that the next update falls on the next such time of day (or
+// one interval from now).
+void setUpdateTimetable(std::string_view settingsFile, int32_t interval, int32_t timeOfDay,
+                        Moment now);
+
 } // namespace kav

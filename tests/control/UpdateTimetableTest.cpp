@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -101,6 +102,33 @@ TEST(UpdateTimetable, ARunRecordsItsAnchorSoTheNextFallsOnTheTimeOfDay) {
     EXPECT_EQ(readKey(ini, setting::prevSuccess), today3);
     EXPECT_FALSE(updateDue(ini, today3 + 86399));
     EXPECT_TRUE(updateDue(ini, today3 + 86400));
+}
+
+TEST(UpdateTimetable, TheDialogsChoicesAndItsOk) {
+    for (auto [seconds, choice] : {std::pair{0, 0}, {3600, 0}, {7200, 0}, {10799, 0},
+                                   {10800, 1}, {43199, 1}, {43200, 2}, {86400, 2},
+                                   {172800, 3}, {431999, 3}, {432000, 4}, {604800, 4}})
+        EXPECT_EQ(updateIntervalChoice(seconds), choice) << seconds;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(updateIntervalChoice(kUpdateIntervalChoices[i].seconds), i);
+
+    test::ScopedEnv zone("TZ", "UTC0");
+    test::TempFolder folder("timetable");
+    const std::string ini = folder.file("settings.ini");
+    const Moment midnight = 1'799'712'000; // 2027-01-12 00:00:00 UTC
+    // "Every Day" at 03:00:00, OK at 14:00: the next update is tomorrow at 03:00.
+    setUpdateTimetable(ini, 86400, 3 * 3600, midnight + 14 * 3600);
+    EXPECT_EQ(readKey(ini, setting::prevSuccess), midnight + 3 * 3600);
+    EXPECT_EQ(readKey(ini, setting::autoTimeOfDay), 3 * 3600);
+    // At 02:00: today at 03:00.
+    setUpdateTimetable(ini, 86400, 3 * 3600, midnight + 2 * 3600);
+    EXPECT_EQ(readKey(ini, setting::prevSuccess), midnight - 86400 + 3 * 3600);
+    writeKey(ini, setting::autoFtp, true);
+    EXPECT_FALSE(updateDue(ini, midnight + 3 * 3600 - 1));
+    EXPECT_TRUE(updateDue(ini, midnight + 3 * 3600));
+    // Shorter intervals count from now.
+    setUpdateTimetable(ini, 21600, 3 * 3600, midnight + 2 * 3600);
+    EXPECT_EQ(readKey(ini, setting::prevSuccess), midnight + 2 * 3600);
 }
 
 } // namespace
