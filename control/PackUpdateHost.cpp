@@ -10,18 +10,13 @@ PackUpdateHost::PackUpdateHost(PackFileLoader* loader, std::string logsFolder,
     : loader_(loader), logsFolder_(std::move(logsFolder)), clock_(clock),
       hooks_(std::move(hooks)) {}
 
-int PackUpdateHost::load(bool loaded, JobProgress& progress) {
-    if (progress.stopRequested()) return kUpdateStopped;
-    return loaded ? kUpdateDone : kUpdateFailed;
-}
-
 int PackUpdateHost::loadAnnouncementPack(const std::string& path, JobProgress& progress) {
     if (!loader_) {
         systemLog("Error: No loader for packed announcement files - load file failed: \"" +
                   path + "\"");
         return kUpdateFailed;
     }
-    return load(loader_->loadAnnFile(path), progress);
+    return loader_->loadAnnJob(path, progress);
 }
 
 int PackUpdateHost::loadKavPack(const std::string& indexPath, JobProgress& progress) {
@@ -30,7 +25,7 @@ int PackUpdateHost::loadKavPack(const std::string& indexPath, JobProgress& progr
                   "\"");
         return kUpdateFailed;
     }
-    return load(loader_->loadKavFile(indexPath), progress);
+    return loader_->loadKavJob(indexPath, progress);
 }
 
 void PackUpdateHost::suspendPlayer() {

@@ -1,7 +1,6 @@
 #pragma once
-// The update job's host over the player's pack loaders (PackFileLoader): each load counts
-// as applied when the loader took the file, as stopped when the job was asked to stop
-// meanwhile, and as refused otherwise. The player's suspend, resume and auto-delete step
+// The update job's host over the player's pack loaders (PackFileLoader), run as jobs under
+// the update's progress on the job's thread. The player's suspend, resume and auto-delete step
 // are hooks that the owner runs where they belong (on the controller's thread); the
 // System Log lines go to the instance's Logs folder and to an optional echo.
 #include "core/Clock.h"
@@ -36,8 +35,6 @@ public:
     void systemLog(std::string_view text) override;
 
 private:
-    int load(bool loaded, JobProgress& progress);
-
     PackFileLoader* const loader_;
     const std::string logsFolder_;
     const Clock& clock_;
