@@ -70,6 +70,9 @@ int32_t CommandLine::run(const std::vector<std::string>& argv, bool handedOver) 
             hidden = true;
         } else if (isSwitch(a, "-show")) {
             p.showMainWindow();
+        } else if (isSwitch(a, "-update")) {
+            // Runs in the background; a run already going on is enough.
+            p.internetUpdate().runUpdateNow(false);
         } else if (isSwitch(a, "-load")) {
             if (i + 1 >= argv.size()) {
                 p.systemLog("ERROR: Could not parse filename in command line arguments");

@@ -55,6 +55,8 @@ public:
     virtual void showBanner() {}
     // Removes and re-adds the tray icon (a user logged on to a running service).
     virtual void reAddTrayIcon() {}
+    // Opens an http(s) page in the user's browser.
+    virtual void openWebPage(std::string_view address) { (void)address; }
     // Output levels of device 0, one level byte per channel.
     virtual void showLevels(std::span<const int8_t> levels) { (void)levels; }
 };

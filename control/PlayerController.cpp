@@ -158,6 +158,7 @@ void PlayerController::shutdown() {
          {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
         dispatcher_.killTimer(id);
     stopAllOutputs();
+    update_.stop(kUpdateStopMs);
     ingestJob().stopProcessing();
     triggers_.detach();
     playerOn_ = false;
@@ -217,6 +218,16 @@ bool PlayerController::queryClose() {
 
 void PlayerController::showMainWindow() {
     view_.showWindow();
+    versionCheck_.autoUpdateCheck(versionWhere());
+}
+
+VersionCheck::Where PlayerController::versionWhere() const {
+    return {machineBranch(platform::commonAppData(), paths_.instanceName),
+            readKey(paths_.settingsFile, setting::versionFileAddress)};
+}
+
+bool PlayerController::checkForUpdate(bool quiet) {
+    return versionCheck_.checkForUpdate(versionWhere(), quiet);
 }
 
 // --- player states ---------------------------------------------------------------------
@@ -469,6 +480,7 @@ void PlayerController::onVolumeTimer() {
     volume_.applyVolumes();
     if (uint32_t(readKey(settingsFile(), setting::securityCode)) & kLockForeground)
         showMainWindow();
+    update_.checkAutomaticUpdate(clock_.now());
     dailyCheck_.run(*this);
 }
 

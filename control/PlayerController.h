@@ -14,7 +14,9 @@
 #include "control/DailyCheck.h"
 #include "control/ExternalTriggers.h"
 #include "control/InstanceSwitch.h"
+#include "control/InternetUpdate.h"
 #include "control/PlayerReadout.h"
+#include "control/VersionCheck.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
@@ -51,6 +53,8 @@ inline constexpr int64_t kOutputsRetryMs = 100;
 // How long the end of an instance waits for its scheduler thread.
 inline constexpr int64_t kSchedulerStopMs = 5000;
 inline constexpr int kOutputPlayers = 8;
+// How long the end of the program waits for an Internet update.
+inline constexpr int64_t kUpdateStopMs = 7000;
 
 struct ControllerSetup {
     // The data root: the default player's data folder and the parent of every extra one.
@@ -74,6 +78,9 @@ struct ControllerSetup {
     std::array<platform::PcmDeviceBackend*, kOutputPlayers> playerBackends{};
     // Where each instance's engine shows announcement scripts; null: nowhere.
     ScreenFlash* screenFlash = nullptr;
+    // Internet updates run on the controller's thread at once (the simulator), not on
+    // the update job.
+    bool foregroundUpdates = false;
 };
 
 class PlayerController final : public CommandTarget,
@@ -186,6 +193,11 @@ public:
     SteppedScheduler* steppedScheduler() { return stepped_.get(); }
     // One System Log line of the instance.
     void systemLog(std::string_view text);
+    // Automatic and requested Internet updates.
+    InternetUpdate& internetUpdate() { return update_; }
+    // The software version check ("Check for Software Version Update...": not quiet).
+    bool checkForUpdate(bool quiet);
+    VersionCheck& versionCheck() { return versionCheck_; }
     // Manual drive: every open player takes back finished blocks and fills free ones.
     void pump();
     // Number of zone pairs in use: (zones + 1) / 2.
@@ -209,6 +221,7 @@ private:
     void wakeScheduler();
     void notice(const std::string& text);
     int32_t soundDevice(int pair) const;
+    VersionCheck::Where versionWhere() const;
     VolumeControl::Outputs volumeOutputs() const;
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
@@ -237,6 +250,9 @@ private:
     bool playerOn_ = false;
     bool suspended_ = false;
     std::string lastNotice_;
+    VersionCheck versionCheck_{clock_, dispatcher_, view_, setup_.foregroundUpdates};
+    // Last, so that a run ends before anything it uses goes.
+    InternetUpdate update_{*this, setup_.foregroundUpdates};
 };
 
 } // namespace kav

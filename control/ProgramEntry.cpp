@@ -22,7 +22,8 @@ bool firstArgumentIs(std::span<const std::string> argv, std::string_view text) {
 // The switches of the running copy's command line.
 constexpr std::string_view kSwitches[] = {
     "-x",    "-play", "-stop", "-restart", "-skip",  "-cmdstop", "-cmdrestart", "-clear",
-    "-exit", "-hide", "-show", "-load",    "-logon", "-service", "-install",    "-block"};
+    "-exit", "-hide", "-show", "-load",    "-logon", "-service", "-install",    "-block",
+    "-update"};
 
 bool isKnownSwitch(std::string_view arg) {
     return std::any_of(std::begin(kSwitches), std::end(kSwitches),
@@ -61,6 +62,7 @@ std::string usageText() {
            "  -exit        end the player\n"
            "  -hide        hide the window\n"
            "  -show        show the window\n"
+           "  -update      fetch the supplier's updates from the Internet now\n"
            "  -load FILE   load FILE, even one whose name begins with \"-\"\n"
            "  FILE         load a packed KAV file (.kav), a packed announcement file (.ann)\n"
            "               or a playlist (.bpl)\n"

@@ -18,6 +18,7 @@ SimulatedPlayer::SimulatedPlayer(SimulationOptions options)
     setup.instanceName = options.instanceName;
     setup.drive = WaveOutPlayer::Drive::manual;
     setup.steppedScheduler = true;
+    setup.foregroundUpdates = true;
     setup.screenFlash = options.screenFlash;
     setup.runPlugins = false;
     if (!options.renderFolder.empty()) {

@@ -74,6 +74,8 @@ inline constexpr TextKey pluginAllow{kSettings, "pluginallow", ""};
 inline constexpr TextKey audioOutput{kSettings, "audiooutput", ""};
 // Output volumes through the card's mixer rather than as a software gain.
 inline constexpr BoolKey hardwareMixer{kSettings, "hardwaremixer", false};
+// The http(s) address of the maker's version file; empty: no version check.
+inline constexpr TextKey versionFileAddress{kSettings, "versionfile", ""};
 
 // --- section security ---
 // The lock password in its protected form; empty: none.
@@ -126,8 +128,15 @@ inline constexpr IntKey wefDate{kFtp, "wefdate", 0};
 // The number that names this installation's files on the server ("pa%ld.wef",
 // "midx%ld.txt"); 0 when none is set.
 inline constexpr IntKey customerNumber{kFtp, "customernumber", 0};
-// Empty: anonymous log-on.
+// Empty: anonymous log-on; its password is in the secrets file (ftpPassword).
 inline constexpr TextKey ftpUserName{kFtp, "username", ""};
+// The server's port, so that a server can listen elsewhere than 21.
+inline constexpr IntKey ftpPort{kFtp, "port", 21};
+// The whole session must be encrypted (else TLS only when the server offers it).
+inline constexpr BoolKey ftpRequireTls{kFtp, "requiretls", false};
+// A PEM file of certificates trusted for the server besides the system's (a supplier's own
+// authority); empty: the system's only.
+inline constexpr TextKey ftpCaFile{kFtp, "cafile", ""};
 
 // --- section makepack ---
 inline constexpr IntKey saveType{kMakePack, "savetype", 0};

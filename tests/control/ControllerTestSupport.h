@@ -41,12 +41,14 @@ public:
     void showWindow() override { ++shown; }
     void hideWindow() override { ++hidden; }
     void reAddTrayIcon() override { ++trayReadds; }
+    void openWebPage(std::string_view address) override { pages.emplace_back(address); }
 
     std::optional<Question::Answer> answer; // else each question's default
     std::vector<std::string> typed;         // tried in turn at a password prompt
     std::vector<Question> questions;
     std::vector<std::string> notices;
     std::vector<std::string> prompts;
+    std::vector<std::string> pages;
     int shown = 0;
     int hidden = 0;
     int trayReadds = 0;

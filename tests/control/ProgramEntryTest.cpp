@@ -275,7 +275,7 @@ TEST(ProgramEntry, HelpVersionAndUnknownSwitchesStartNothing) {
         // Every switch of the running copy, in any case; the values of "-x" and "-load"
         // and anything without a leading "-" are no switches.
         {{"kav", "-x", "-h", "-PLAY", "-Stop", "-restart", "-skip", "-cmdstop", "-cmdrestart",
-          "-clear", "-hide", "-show", "-install", "-X", "--version"},
+          "-clear", "-hide", "-show", "-install", "-Update", "-X", "--version"},
          Then::runs},
         {{"kav", "-load", "-odd.bpl", "list.bpl", "", "-exit", "-logon", "-service"}, Then::runs},
     };

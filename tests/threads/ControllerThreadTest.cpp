@@ -3,16 +3,19 @@
 // time), driven by commands as the socket server would post them. Run under
 // ThreadSanitizer as well.
 #include "control/HeadlessView.h"
+#include "control/PackFileLoader.h"
 #include "control/PlayerController.h"
 #include "core/LoopDispatcher.h"
 #include "core/SettingKeys.h"
 #include "platform/LocalTime.h"
 #include "platform/NullPcmDeviceBackend.h"
 #include "tests/core/Eventually.h"
+#include "tests/platform/VsftpdServer.h"
 #include "tests/playback/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -116,6 +119,63 @@ TEST_F(ControllerThreadTest, PlaysTakesCommandsAndEnds) {
                            [](const std::string& l) { return l.rfind("Music start: ", 0) == 0; }),
               log.end());
     EXPECT_EQ(log.back(), "KAV Ambiora Exit");
+}
+
+// Counts the loads it is asked for, on whatever thread asks.
+class CountingPackFileLoader final : public PackFileLoader {
+public:
+    bool loadKavFile(std::string_view) override { return ++kav > 0; }
+    bool loadAnnFile(std::string_view) override { return ++ann > 0; }
+    std::atomic<int> kav{0}, ann{0};
+};
+
+// A hand-over's "-update" runs on the update job: the loads come from its thread with the
+// player suspended around them through the loop, and the player plays on afterwards; an
+// exit during a second run's pauses ends the program.
+TEST_F(ControllerThreadTest, AnUpdateRunsOnItsJobBesideThePlayer) {
+    test::VsftpdServer server;
+    if (!server.ready()) GTEST_SKIP() << "vsftpd is not available";
+    server.put("pa5.wef", "announcements", 1'790'000'000);
+    server.put("midx5.txt", "music\n");
+    server.put("music/index.kav", "[index]\r\n", 1'790'000'100);
+    server.put("music/new.mp3", "new");
+    writeKey(settings(), setting::ftpServer, "127.0.0.1");
+    writeKey(settings(), setting::ftpPort, server.port());
+    writeKey(settings(), setting::customerNumber, 5);
+    platform::NullPcmDeviceBackend backend;
+    HeadlessView view(false);
+    ControllerSetup setup;
+    setup.dataRoot = root_;
+    PlayerController player(setup, realClock(), loop_, backend, view);
+    CountingPackFileLoader loader;
+    player.setPackFileLoader(&loader);
+    player.setEndHandler([this] { loop_.quit(); });
+    std::thread loopThread([this] { loop_.run(); });
+    onLoop([&] {
+        player.start();
+        player.onCommandLine({"kav"});
+        return 0;
+    });
+    EXPECT_EQ(onLoop([&] { return player.onHandover({"kav", "-update"}); }), kCommandLineDone);
+    const auto logged = [&](const char* line) {
+        const std::vector<std::string> log = systemLog();
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    EXPECT_TRUE(test::eventually([&] { return logged("Ftp download completed successfully"); },
+                                 std::chrono::seconds(30)));
+    EXPECT_EQ(loader.ann, 1);
+    EXPECT_EQ(loader.kav, 1);
+    EXPECT_TRUE(test::eventually(
+        [&] { return onLoop([&] { return player.internetUpdate().running() ? 0 : 1; }) == 1; }));
+    EXPECT_EQ(onLoop([&] { return player.suspended() ? 1 : 0; }), 0);
+    EXPECT_EQ(onLoop([&] { return player.playerOn() ? 1 : 0; }), 1);
+    EXPECT_EQ(readKey(settings(), setting::kavDate), 1'790'000'100);
+
+    EXPECT_EQ(onLoop([&] { return player.internetUpdate().runUpdateNow(false) ? 1 : 0; }), 1);
+    EXPECT_EQ(onLoop([&] { return player.internetUpdate().runUpdateNow(false) ? 1 : 0; }), 0);
+    EXPECT_EQ(onLoop([&] { return player.onRemoteCommand(kRemoteExit, std::nullopt); }), 1);
+    loopThread.join();
+    EXPECT_FALSE(player.internetUpdate().running());
 }
 
 } // namespace
