@@ -69,7 +69,8 @@ int ItemList::addRecord(std::string_view record) {
     const auto o = uint32_t(row.order);
     auto at = std::find_if(rows_.begin(), rows_.end(),
                            [o](const ItemRow& r) { return uint32_t(r.order) > o; });
-    return int(rows_.insert(at, std::move(row)) - rows_.begin());
+    const auto placed = rows_.insert(at, std::move(row));
+    return int(placed - rows_.begin());
 }
 
 void ItemList::refreshRow(int i) {
