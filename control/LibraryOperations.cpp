@@ -5,6 +5,7 @@
 #include "control/PlayerController.h"
 #include "core/ItemFiles.h"
 #include "core/ItemRecord.h"
+#include "platform/TemporaryFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -229,6 +230,33 @@ std::vector<std::string> LibraryOperations::deleteRows(std::span<const int> sele
     }
     list_.renumberFrom(first);
     return deleted;
+}
+
+std::vector<std::string> LibraryOperations::newRecordings(const RecordTake& take) {
+    std::vector<std::string> kept;
+    for (;;) {
+        std::optional<std::string> record =
+            makeUniqueItem(list_.folder(), "Untitled", player_.clock().now());
+        if (!record) break;
+        setItemRotationRate(*record, 0);
+        setItemAudioType(*record, kAudioWav);
+        const RecordingTake t = take(itemAudioPath(*record, kAudioWav), itemDisplayName(*record));
+        if (t.outcome == RecordingTake::Outcome::none) {
+            deleteItem(*record);
+            break;
+        }
+        if (!t.name.empty() && t.name != itemDisplayName(*record)) renameItem(*record, t.name);
+        setItemRotationRate(*record, 100);
+        list_.addRecord(*record);
+        ingest_.queueForProcessing(*record);
+        kept.push_back(*record);
+        if (t.outcome != RecordingTake::Outcome::keptAndAnother) break;
+    }
+    return kept;
+}
+
+std::optional<std::string> LibraryOperations::speechWorkFile() const {
+    return platform::makeTemporaryFile(player_.paths().dataFolder, "Synthesized-", ".wav");
 }
 
 std::optional<std::string> LibraryOperations::addSynthesized(std::string_view wavPath,

@@ -69,6 +69,21 @@ public:
     bool replaceSynthesized(std::string_view record, std::string_view wavPath,
                             std::string_view text);
 
+    // New Recording: an "Untitled" item per take (rotation 0, WAV) handed to `take` with its
+    // audio path and name; a kept take gets rotation 100, the name the user gave, its row and
+    // the ingest queue; an item left without a take is deleted. The records kept.
+    struct RecordingTake {
+        enum class Outcome { none, kept, keptAndAnother } outcome = Outcome::none;
+        std::string name; // the take's name as the user left it
+    };
+    using RecordTake = std::function<RecordingTake(const std::string& audioPath,
+                                                   const std::string& name)>;
+    std::vector<std::string> newRecordings(const RecordTake& take);
+
+    // A new work file for a synthesised recording in the instance's data folder (unique,
+    // so neither two instances nor the folder a service runs in are in the way).
+    std::optional<std::string> speechWorkFile() const;
+
     ItemList& list() { return list_; }
 
 private:

@@ -184,5 +184,31 @@ TEST_F(LibraryOperationsTest, ASynthesizedFileBecomesANewAnnouncementWithItsText
                                         "New Synthesized.wav"}));
 }
 
+TEST_F(LibraryOperationsTest, RecordingsKeepTheirTakesAndAnItemWithoutATakeGoes) {
+    using Take = LibraryOperations::RecordingTake;
+    std::vector<Take> answers = {{Take::Outcome::keptAndAnother, "Morning"},
+                                 {Take::Outcome::kept, "Untitled 2"},
+                                 {Take::Outcome::none, ""}};
+    size_t next = 0;
+    auto take = [&](const std::string& audio, const std::string& name) {
+        EXPECT_EQ(itemRotationRate(itemBasePath(audio) + ".raf"), 0);
+        test::writeWav(audio, 44100, 1, 4410, test::constant(500, 500));
+        (void)name;
+        return answers[next++];
+    };
+    const std::vector<std::string> kept = ops.newRecordings(take);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(itemDisplayName(kept[0]), "Morning");
+    EXPECT_EQ(itemDisplayName(kept[1]), "Untitled 2");
+    EXPECT_EQ(itemRotationRate(kept[0]), 100);
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_TRUE(ingest.isQueued(kept[0]) && ingest.isQueued(kept[1]));
+    // A cancelled take leaves nothing behind.
+    answers = {{Take::Outcome::none, ""}};
+    next = 0;
+    EXPECT_TRUE(ops.newRecordings(take).empty());
+    EXPECT_EQ(files(false).size(), 4u);
+}
+
 } // namespace
 } // namespace kav
