@@ -54,16 +54,14 @@ void LibraryOperations::warn(const char* text) {
     player_.view().ask(q);
 }
 
-void LibraryOperations::flushSystemLog() {
+void LibraryOperations::finishAdding(bool failed) {
     std::vector<std::string> lines;
     {
         std::lock_guard g(logLock_);
         lines.swap(logLines_);
     }
     for (const std::string& l : lines) player_.systemLog(l);
-}
-
-void LibraryOperations::reportLoadFailure() {
+    if (!failed) return;
     Question q;
     q.text = kLoadFailedText;
     q.icon = Question::Icon::stop;
@@ -94,20 +92,17 @@ std::optional<std::string> LibraryOperations::addAudioFile(std::string_view sour
     return record;
 }
 
-std::vector<std::string> LibraryOperations::addAudioFiles(std::span<const std::string> sources,
-                                                          JobProgress* progress) {
-    std::vector<std::string> added;
-    bool failed = false;
+LibraryOperations::AddResult LibraryOperations::addAudioFiles(std::span<const std::string> sources,
+                                                              JobProgress* progress) {
+    AddResult result;
     for (const std::string& s : sources) {
         if (progress && progress->stopRequested()) break;
         if (auto r = addAudioFile(s, progress))
-            added.push_back(*r);
+            result.added.push_back(*r);
         else
-            failed = true;
+            result.failed = true;
     }
-    flushSystemLog();
-    if (failed) reportLoadFailure();
-    return added;
+    return result;
 }
 
 LibraryOperations::JobResult LibraryOperations::addFolder(std::string_view folder,

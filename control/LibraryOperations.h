@@ -36,20 +36,21 @@ public:
     // nothing.
     std::optional<std::string> addAudioFile(std::string_view sourcePath,
                                             JobProgress* progress = nullptr);
-    // Each file in turn; the new records. With any failure the summary message is shown.
-    std::vector<std::string> addAudioFiles(std::span<const std::string> sources,
-                                           JobProgress* progress = nullptr);
+    struct AddResult {
+        std::vector<std::string> added; // the new records
+        bool failed = false;
+    };
+    // Each file in turn (may run on a job's thread).
+    AddResult addAudioFiles(std::span<const std::string> sources, JobProgress* progress = nullptr);
+    // On the controller's thread after adding: the System Log lines, and the summary
+    // message when anything failed.
+    void finishAdding(bool failed);
 
     enum class JobResult { done, cancelled, failed };
     // The "Add Folder" job: every file below the folder, skipping names that begin with
-    // "."; the bar moves a hundredth of the remaining way per visit.
+    // "."; the bar moves a hundredth of the remaining way per visit. Then finishAdding.
     JobResult addFolder(std::string_view folder, JobProgress& progress,
                         std::vector<std::string>* added = nullptr);
-    // The summary message.
-    void reportLoadFailure();
-    // Writes the System Log lines of the adds so far (adds may run on a job's thread; the
-    // log is written on the controller's).
-    void flushSystemLog();
 
     // Rename of row `row`: refused while the audio plays or the record waits for ingest;
     // askName gets the display name and answers the new one (nothing: cancelled). The new

@@ -51,7 +51,11 @@ TEST_F(LibraryOperationsTest, AnUpperCaseWavIsAddedAndQueuedAndATextFileIsLogged
     const std::string txt = temp.file("notes.txt");
     { std::ofstream(txt) << "not audio"; }
     const std::vector<std::string> both = {wav, txt};
-    const std::vector<std::string> added = ops.addAudioFiles(both);
+    const LibraryOperations::AddResult result = ops.addAudioFiles(both);
+    EXPECT_TRUE(result.failed);
+    EXPECT_TRUE(f.view_.questions.empty()); // not before the adding has finished
+    ops.finishAdding(result.failed);
+    const std::vector<std::string>& added = result.added;
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(itemDisplayName(added[0]), "Opening Hours");
     EXPECT_EQ(ingest.queued, (std::set<std::string>{added[0]}));

@@ -1,5 +1,6 @@
 #include "ui/control/CueTimesDialog.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>

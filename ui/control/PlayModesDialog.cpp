@@ -1,5 +1,6 @@
 #include "ui/control/PlayModesDialog.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QVBoxLayout>
 

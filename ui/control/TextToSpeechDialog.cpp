@@ -1,5 +1,6 @@
 #include "ui/control/TextToSpeechDialog.h"
 
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "ui/control/ValidityDialog.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,6 @@
 #include "ui/control/ZonesDialog.h"
 
+#include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -112,6 +112,8 @@ private:
     void loadPlaylist();
     void openOptions();
     void openPasswordLock();
+    // Announcement Control, Music Control, the Music Library and the Load files items.
+    void openLibraryWindow(int id);
     void openHelp();
     void showAbout();
     void toggleViewSetting(bool announcements);
