@@ -10,9 +10,14 @@ namespace kav {
 namespace {
 
 constexpr ItemColumn kShared[] = {
-    {"Duration", 60},       {"Rotation", 60},    {"Cue In", 70},
-    {"Cue Out", 70},        {"Commence Date", 115}, {"Expire Date", 115},
-    {"Day Time", 110},      {"Week Days", 80},
+    {"Duration", 60, "0:00:00"},
+    {"Rotation", 60, "100%"},
+    {"Cue In", 70, "0:00:00.0"},
+    {"Cue Out", 70, "0:00:00.0"},
+    {"Commence Date", 115, "0000-00-00 00:00:00"},
+    {"Expire Date", 115, "0000-00-00 00:00:00"},
+    {"Day Time", 110, "00:00:00-00:00:00"},
+    {"Week Days", 80, "SMTWTFS"},
 };
 
 std::string hms(int64_t seconds, const char* tenths = nullptr, int64_t tenth = 0) {
@@ -39,8 +44,8 @@ std::vector<ItemColumn> itemColumns(LibraryKind kind) {
     if (kind == LibraryKind::music) {
         out.push_back({"Music Log Data", 200});
     } else {
-        out.push_back({"Zones", 120});
-        out.push_back({"Play Modes", 160});
+        out.push_back({"Zones", 120, "1-2-3-4-5-6"});
+        out.push_back({"Play Modes", 160, "Auto-Exact-Manual"});
     }
     return out;
 }

@@ -11,10 +11,12 @@
 
 namespace kav {
 
-// A list column: its title and its width in pixels.
+// A list column: its title, its width in pixels and the widest text it usually shows (a
+// window with a larger font widens the column to fit it).
 struct ItemColumn {
     const char* title;
     int width;
+    const char* widest = "";
 };
 // The columns of the Announcement Control (11) or Music Control (10) list.
 std::vector<ItemColumn> itemColumns(LibraryKind kind);

@@ -73,7 +73,12 @@ ItemListWindow::ItemListWindow(QWidget* owner, PlayerController& player, ItemIng
     view_->header()->setStretchLastSection(true);
     view_->header()->setSortIndicator(-1, Qt::AscendingOrder);
     const std::vector<ItemColumn> columns = itemColumns(kind);
-    for (size_t i = 0; i < columns.size(); ++i) view_->setColumnWidth(int(i), columns[i].width);
+    const QFontMetrics fm = view_->fontMetrics();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int fits = std::max(fm.horizontalAdvance(QString::fromUtf8(columns[i].widest)),
+                                  fm.horizontalAdvance(QString::fromUtf8(columns[i].title)));
+        view_->setColumnWidth(int(i), std::max(columns[i].width, fits + 18));
+    }
     status_->setSizeGripEnabled(true);
 
     connect(view_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -420,7 +425,7 @@ void ItemListWindow::renameRow() {
     const std::optional<std::string> renamed =
         ops_.rename(rows.front(), [this](const std::string& name) -> std::optional<std::string> {
             const std::optional<QString> typed =
-                askText(this, tr("Enter New Name"), {}, {}, qs(name));
+                askText(this, tr("Enter New Name"), {}, tr("&Name:"), qs(name));
             if (!typed) return std::nullopt;
             return typed->toStdString();
         });

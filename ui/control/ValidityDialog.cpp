@@ -25,10 +25,14 @@ ValidityDialog::ValidityDialog(QWidget* owner, const ValidityFields& f)
     auto* grid = new QGridLayout(dates);
     grid->addWidget(new QLabel(tr("Date"), this), 0, 1);
     grid->addWidget(new QLabel(tr("Time"), this), 0, 2);
-    grid->addWidget(new QLabel(tr("&Commence:"), this), 1, 0);
+    auto* commence = new QLabel(tr("&Commence:"), this);
+    commence->setBuddy(edits_[0]);
+    grid->addWidget(commence, 1, 0);
     grid->addWidget(edits_[0], 1, 1);
     grid->addWidget(edits_[1], 1, 2);
-    grid->addWidget(new QLabel(tr("&Expire:"), this), 2, 0);
+    auto* expire = new QLabel(tr("&Expire:"), this);
+    expire->setBuddy(edits_[2]);
+    grid->addWidget(expire, 2, 0);
     grid->addWidget(edits_[2], 2, 1);
     grid->addWidget(edits_[3], 2, 2);
     edits_[0]->setPlaceholderText(QStringLiteral("Not Set"));
