@@ -19,6 +19,8 @@
 #include "ui/control/MusicControlWindow.h"
 #include "ui/control/MusicLibraryDialog.h"
 #include "ui/control/PlayModesDialog.h"
+#include "ui/control/PreviewDialog.h"
+#include "platform/NullPcmDeviceBackend.h"
 #include "ui/control/TextFieldDialog.h"
 #include "ui/control/TextToSpeechDialog.h"
 #include "ui/control/ValidityDialog.h"
@@ -321,6 +323,12 @@ int main(int argc, char** argv) {
             pdf.setOutputFormat(QPrinter::PdfFormat);
             pdf.setOutputFileName(out + "/announcement-scripts.pdf");
             ann.printScriptsTo(pdf);
+        }
+        {
+            platform::NullPcmDeviceBackend backend;
+            int device = 2;
+            PreviewDialog preview(&ann, backend, p.dispatcher(), closing, device);
+            shootModal(preview, "preview");
         }
         ann.end();
 

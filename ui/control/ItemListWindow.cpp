@@ -268,8 +268,21 @@ void ItemListWindow::moveRows(bool up) {
     showRows(keep);
 }
 
+bool ItemListWindow::runListJob(const QString& title,
+                                const std::function<bool(JobProgress&)>& job) {
+    busy_ = true;
+    const bool ok = runJob(this, title, job);
+    busy_ = false;
+    if (std::exchange(changedMeanwhile_, false)) libraryChanged();
+    return ok;
+}
+
 void ItemListWindow::libraryChanged() {
     if (!menu_) return;
+    if (busy_) {
+        changedMeanwhile_ = true;
+        return;
+    }
     const std::vector<std::string> keep = selectedRecords();
     forgetShownRow();
     list_.fill();
@@ -392,7 +405,7 @@ void ItemListWindow::addFiles() {
 
 void ItemListWindow::addSources(const std::vector<std::string>& sources) {
     LibraryOperations::AddResult result;
-    runJob(this, tr("Load File"), [this, &sources, &result](JobProgress& progress) {
+    runListJob(tr("Load File"), [this, &sources, &result](JobProgress& progress) {
         result = ops_.addAudioFiles(sources, &progress);
         return !result.failed;
     });
@@ -409,7 +422,7 @@ void ItemListWindow::addFolder() {
     writeKey(settings, setting::wavInDir, folder.toStdString());
     LibraryOperations::JobResult result = LibraryOperations::JobResult::done;
     std::vector<std::string> added;
-    runJob(this, tr("Add Folder"), [this, &folder, &result, &added](JobProgress& progress) {
+    runListJob(tr("Add Folder"), [this, &folder, &result, &added](JobProgress& progress) {
         result = ops_.addFolder(folder.toStdString(), progress, &added);
         return result == LibraryOperations::JobResult::done;
     });

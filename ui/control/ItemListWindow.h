@@ -115,6 +115,8 @@ private:
     void statusText();
     void restorePlacement();
     void savePlacement();
+    // Runs a job on the list under a progress window, then any notice that came meanwhile.
+    bool runListJob(const QString& title, const std::function<bool(JobProgress&)>& job);
 
     PlayerController& player_;
     ItemList list_;
@@ -131,6 +133,9 @@ private:
     std::multimap<int, QAction*> actions_;
     std::map<uint32_t, int> keys_;
     bool running_ = false;
+    // A job's thread works on the list: a notice waits for its end.
+    bool busy_ = false;
+    bool changedMeanwhile_ = false;
 };
 
 } // namespace kav

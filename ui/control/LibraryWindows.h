@@ -5,13 +5,17 @@
 
 namespace kav {
 
-class MainWindow;
+namespace platform {
+class PcmDeviceBackend;
+}
 
 // The windows of one desktop program: the hooks the other parts give them and the ingest
 // queue they add to.
 struct LibraryWindowSetup {
     LibraryWindowHooks hooks;
     ItemIngest* ingest = nullptr; // null: the process's ingest job
+    // The sound devices Play previews on when no Play Control is hooked in; null: none.
+    platform::PcmDeviceBackend* previewBackend = nullptr;
 };
 LibraryWindowSetup& libraryWindowSetup();
 

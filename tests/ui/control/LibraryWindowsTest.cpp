@@ -12,10 +12,13 @@
 #include "ui/control/MusicControlWindow.h"
 #include "ui/control/MusicLibraryDialog.h"
 #include "ui/control/PlayModesDialog.h"
+#include "ui/control/PreviewDialog.h"
+#include "platform/NullPcmDeviceBackend.h"
 #include "ui/toolkit/KeyCodes.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QListWidget>
@@ -190,6 +193,35 @@ private slots:
         const auto entries = l.f.player().playlistSnapshot();
         QCOMPARE(entries.size(), size_t(1));
         QCOMPARE(QString::fromStdString(entries[0].displayName()), QString("Track"));
+    }
+
+    void playPreviewsOnTheChosenDeviceAndNextGoesToTheRowBelow() {
+        Library l;
+        platform::NullPcmDeviceBackend backend;
+        int device = 3;
+        std::vector<std::string> previewed;
+        std::vector<bool> played;
+        LibraryWindowHooks hooks;
+        hooks.preview = [&](QWidget* owner, const std::string& record) {
+            previewed.push_back(record);
+            PreviewDialog d(owner, backend, l.f.player().dispatcher(), record, device);
+            test::onNextModal<PreviewDialog>([&played](PreviewDialog* p) {
+                played.push_back(p->playing());
+                QCOMPARE(p->devices()->currentIndex(), 3);
+                // Next from the first row, then Previous until the top ends it.
+                p->runCommand(played.size() == 1 ? PreviewDialog::kNext : PreviewDialog::kPrevious);
+            });
+            d.runModal();
+            return d.step();
+        };
+        AnnouncementControlWindow w(&l.f.window(), l.f.player(), l.ingest, hooks);
+        w.open();
+        selectRows(w.listView(), {0});
+        QVERIFY(w.action(kPlay)->isEnabled());
+        w.runCommand(kPlay);
+        QCOMPARE(previewed, (std::vector<std::string>{l.b, l.a, l.b}));
+        QCOMPARE(played, (std::vector<bool>{true, true, true}));
+        w.end();
     }
 
     void theMainWindowsMenuOpensAnnouncementControlWithTheRows() {
