@@ -231,21 +231,24 @@ void AnnouncementControlWindow::removeTimes() {
 }
 
 void AnnouncementControlWindow::zones() {
-    const std::vector<std::string> records = selectedRecords();
-    if (records.empty()) return;
-    ZonesDialog d(this, zonesField(records.front()), enabledZonesMask(player().settingsFile()));
-    if (!d.runModal()) return;
-    applyZones(records, d.mask());
-    refreshSelectedRows();
+    editSelected(
+        [this](const std::string& first) {
+            return std::make_unique<ZonesDialog>(this, zonesField(first),
+                                                 enabledZonesMask(player().settingsFile()));
+        },
+        [](const std::vector<std::string>& records, const ZonesDialog& d) {
+            applyZones(records, d.mask());
+        });
 }
 
 void AnnouncementControlWindow::playModes() {
-    const std::vector<std::string> records = selectedRecords();
-    if (records.empty()) return;
-    PlayModesDialog d(this, playModesField(records.front()));
-    if (!d.runModal()) return;
-    applyPlayModes(records, d.modes());
-    refreshSelectedRows();
+    editSelected(
+        [this](const std::string& first) {
+            return std::make_unique<PlayModesDialog>(this, playModesField(first));
+        },
+        [](const std::vector<std::string>& records, const PlayModesDialog& d) {
+            applyPlayModes(records, d.modes());
+        });
 }
 
 void AnnouncementControlWindow::synthesize(bool change) {

@@ -477,34 +477,37 @@ void ItemListWindow::preview() {
 }
 
 void ItemListWindow::rotationRate() {
-    const std::vector<std::string> records = selectedRecords();
-    if (records.empty()) return;
-    const std::optional<QString> text =
-        askText(this, tr("Rotation Rate"),
+    editSelected(
+        [this](const std::string& first) {
+            return std::make_unique<TextFieldDialog>(
+                this, tr("Rotation Rate"),
                 tr("The rotation rate sets how often the item plays compared with the others: "
                    "100% is normal, 50% half as often, 200% twice as often."),
-                tr("Set &Rate (%):"), qs(rotationRateField(records.front())));
-    if (!text) return;
-    applyRotationRate(records, text->toStdString());
-    refreshSelectedRows();
+                tr("Set &Rate (%):"), qs(rotationRateField(first)));
+        },
+        [](const std::vector<std::string>& records, const TextFieldDialog& d) {
+            applyRotationRate(records, d.text().toStdString());
+        });
 }
 
 void ItemListWindow::cueTimes() {
-    const std::vector<std::string> records = selectedRecords();
-    if (records.empty()) return;
-    CueTimesDialog d(this, cueFields(records.front()));
-    if (!d.runModal()) return;
-    applyCueFields(records, d.fields());
-    refreshSelectedRows();
+    editSelected(
+        [this](const std::string& first) {
+            return std::make_unique<CueTimesDialog>(this, cueFields(first));
+        },
+        [](const std::vector<std::string>& records, const CueTimesDialog& d) {
+            applyCueFields(records, d.fields());
+        });
 }
 
 void ItemListWindow::validity() {
-    const std::vector<std::string> records = selectedRecords();
-    if (records.empty()) return;
-    ValidityDialog d(this, validityFields(records.front()));
-    if (!d.runModal()) return;
-    applyValidity(records, records.front(), d.fields());
-    refreshSelectedRows();
+    editSelected(
+        [this](const std::string& first) {
+            return std::make_unique<ValidityDialog>(this, validityFields(first));
+        },
+        [](const std::vector<std::string>& records, const ValidityDialog& d) {
+            applyValidity(records, records.front(), d.fields());
+        });
 }
 
 void ItemListWindow::newRecording() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,17 @@ protected:
     // Shows the list's rows again, keeping `select` selected (and scrolled to).
     void showRows(const std::vector<std::string>& select);
     void refreshSelectedRows();
+    // An edit dialog made from the first selected record; on OK `apply` writes it to every
+    // selected record and their rows are shown again.
+    template <class Make, class Apply>
+    void editSelected(Make make, Apply apply) {
+        const std::vector<std::string> records = selectedRecords();
+        if (records.empty()) return;
+        auto dialog = make(records.front());
+        if (!dialog->runModal()) return;
+        apply(records, *dialog);
+        refreshSelectedRows();
+    }
     // Move up / down: the selected rows one place, their orders swapped with the neighbours.
     void moveRows(bool up);
     PlayerController& player() { return player_; }

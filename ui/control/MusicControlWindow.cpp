@@ -53,16 +53,17 @@ bool MusicControlWindow::windowCommand(int id) {
 }
 
 void MusicControlWindow::logData() {
-    const std::vector<std::string> records = selectedRecords();
-    if (records.empty()) return;
-    const std::optional<QString> text = askText(
-        this, tr("Music Log Data"),
-        tr("Whatever you write here will be written into the KAV logs when this music track is "
-           "played."),
-        {}, QString::fromStdString(musicLogField(records.front())));
-    if (!text) return;
-    applyMusicLog(records, text->toStdString());
-    refreshSelectedRows();
+    editSelected(
+        [this](const std::string& first) {
+            return std::make_unique<TextFieldDialog>(
+                this, tr("Music Log Data"),
+                tr("Whatever you write here will be written into the KAV logs when this music "
+                   "track is played."),
+                QString(), QString::fromStdString(musicLogField(first)));
+        },
+        [](const std::vector<std::string>& records, const TextFieldDialog& d) {
+            applyMusicLog(records, d.text().toStdString());
+        });
 }
 
 } // namespace kav
