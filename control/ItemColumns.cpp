@@ -146,6 +146,7 @@ ItemRow readItemRow(LibraryKind kind, std::string_view record) {
     row.record.assign(record);
     row.order = itemOrder(kind, record);
     row.lengthMs = itemLengthMs(record);
+    row.audio = itemAudioPath(record);
     const ItemScheduling s = itemScheduling(record);
     row.cells = {itemDisplayName(record),
                  durationText(row.lengthMs),

@@ -65,6 +65,9 @@ struct ItemRow {
     int order = -1; // the row's item data
     int32_t lengthMs = 0;
     std::vector<std::string> cells;
+    // The record and audio files as they were when the row was read (ItemList::reload).
+    std::string audio;
+    uint64_t stamp = 0;
 };
 // The row's cells; `order` as the record holds it (-1 when it has none).
 ItemRow readItemRow(LibraryKind kind, std::string_view record);

@@ -3,6 +3,8 @@
 #include "core/LibraryScan.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <unordered_map>
 #include <strings.h>
 
 namespace kav {
@@ -41,6 +43,20 @@ SortKey sortKey(const ItemRow& row, int column) {
     return k;
 }
 
+// The time and size of a file folded into one number; 0 for a missing file.
+uint64_t fileStamp(const std::string& path) {
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return 0;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    const auto ns = uint64_t(time.time_since_epoch().count());
+    return ns * 1000003u ^ (ec ? 0 : size);
+}
+
+uint64_t rowStamp(const ItemRow& row) {
+    return fileStamp(row.record) * 31u + fileStamp(row.audio);
+}
+
 bool numericColumn(int column) {
     return column >= kColumnDuration && column <= kColumnCueOut;
 }
@@ -61,11 +77,31 @@ void ItemList::fill() {
 }
 
 int ItemList::addRecord(std::string_view record) {
-    ItemRow row = readItemRow(kind_, record);
+    return placeRow(readItemRow(kind_, record));
+}
+
+void ItemList::reload() {
+    std::unordered_map<std::string, ItemRow> known;
+    for (ItemRow& r : rows_) {
+        const std::string key = r.record;
+        known.emplace(key, std::move(r));
+    }
+    rows_.clear();
+    for (const std::string& record : LibraryScan(folder_)) {
+        auto it = known.find(record);
+        if (it != known.end() && it->second.stamp != 0 && rowStamp(it->second) == it->second.stamp)
+            placeRow(std::move(it->second));
+        else
+            addRecord(record);
+    }
+}
+
+int ItemList::placeRow(ItemRow row) {
     if (row.order == -1) {
         row.order = rows_.empty() ? kFirstOrder : rows_.back().order + 1;
-        setItemOrder(kind_, record, row.order);
+        setItemOrder(kind_, row.record, row.order);
     }
+    row.stamp = rowStamp(row);
     const auto o = uint32_t(row.order);
     auto at = std::find_if(rows_.begin(), rows_.end(),
                            [o](const ItemRow& r) { return uint32_t(r.order) > o; });
@@ -76,6 +112,7 @@ int ItemList::addRecord(std::string_view record) {
 void ItemList::refreshRow(int i) {
     if (i < 0 || i >= size()) return;
     rows_[size_t(i)] = readItemRow(kind_, rows_[size_t(i)].record);
+    rows_[size_t(i)].stamp = rowStamp(rows_[size_t(i)]);
 }
 
 void ItemList::removeRow(int i) {

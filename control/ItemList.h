@@ -32,6 +32,10 @@ public:
 
     // Every record of the folder, in scan order, through addRecord.
     void fill();
+    // The folder again, after a change on disk: a row whose record and audio files kept
+    // their times and sizes is kept as it was read, the others are read again. Rows are
+    // placed by their orders as fill() places them.
+    void reload();
     // Places the record's row by its order (after the rows of equal or smaller order,
     // compared unsigned); returns its index.
     int addRecord(std::string_view record);
@@ -58,6 +62,7 @@ public:
 
 private:
     void swapRows(int a, int b);
+    int placeRow(ItemRow row);
 
     LibraryKind kind_;
     std::string folder_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace kav {
 namespace {
 
@@ -99,6 +101,22 @@ TEST_F(ItemListTest, MovesSwapOrdersWithTheNeighbourAndStopAtAnUnsetOrder) {
     EXPECT_EQ(list.moveUp(third), third);
     EXPECT_EQ(test::recordText(d), before);
     EXPECT_EQ(names(list), (std::vector<std::string>{"B", "C", "D", "A"}));
+}
+
+TEST_F(ItemListTest, AReloadReadsChangedAndNewRecordsAndDropsDeletedOnes) {
+    ItemList list(LibraryKind::announcements, f.folder(false));
+    const std::string a = ann("A", 0), b = ann("B", 1), c = ann("C", 2);
+    list.fill();
+    setItemRotationRate(b, 35);
+    std::filesystem::remove(c);
+    const std::string d = ann("D", -2);
+    // A row left alone is not read again: its cell is changed here and stays so.
+    const_cast<ItemRow&>(list.row(0)).cells[kColumnRotation] = "kept";
+    list.reload();
+    EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "D"}));
+    EXPECT_EQ(list.row(0).cells[kColumnRotation], "kept");
+    EXPECT_EQ(list.row(1).cells[kColumnRotation], "35%");
+    EXPECT_EQ(annOrder(d), 2); // the last row's + 1
 }
 
 TEST_F(ItemListTest, MusicUsesItsOwnOrderKey) {

@@ -285,9 +285,9 @@ void ItemListWindow::libraryChanged() {
     }
     const std::vector<std::string> keep = selectedRecords();
     forgetShownRow();
-    list_.fill();
+    list_.reload();
     if (list_.sortColumn() >= 0) {
-        // fill() placed the rows by order; the chosen column's order is kept.
+        // reload() placed the rows by order; the chosen column's order is kept.
         const int column = list_.sortColumn();
         const bool down = list_.descending();
         list_.sortBy(column);
