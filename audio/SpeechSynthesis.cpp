@@ -56,7 +56,8 @@ SpeechSynthesis::Result SpeechSynthesis::synthesize(std::string_view text, std::
         [&](std::span<const int16_t> pcm, size_t position) {
             if (!sink) {
                 // The writer goes behind a converter when the voice speaks at another rate.
-                sink.emplace(convertSinkRate(SinkRef::make<WavFileWriter>(path, kRate, 1, 0), rate));
+                sink.emplace(
+                    convertSinkRate(SinkRef::make<WavFileWriter>(path, kRate, 1, 0), rate));
             }
             samples.resize(pcm.size());
             pcm16ToSamples(pcm.data(), pcm.size(), samples.data());

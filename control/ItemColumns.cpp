@@ -66,8 +66,8 @@ std::string cueText(int32_t ms) {
 
 std::string timeOfDayText(int32_t seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", int(seconds / 3600),
-                  int(seconds / 60 % 60), int(seconds % 60));
+    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", int(seconds / 3600), int(seconds / 60 % 60),
+                  int(seconds % 60));
     return text;
 }
 
@@ -98,8 +98,7 @@ std::string weekDaysText(int mask) {
     if ((mask & kEveryDay) == kEveryDay) return "All";
     static constexpr char kDays[] = "SMTWTFS";
     std::string out;
-    for (int d = 0; d < 7; ++d)
-        out += (mask & (1 << d)) ? kDays[d] : char(kDays[d] - 'A' + 'a');
+    for (int d = 0; d < 7; ++d) out += (mask & (1 << d)) ? kDays[d] : char(kDays[d] - 'A' + 'a');
     return out;
 }
 

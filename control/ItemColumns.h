@@ -32,8 +32,8 @@ enum ItemColumnIndex : int {
     kColumnExpire,
     kColumnDayTime,
     kColumnWeekDays,
-    kColumnZones,     // announcements
-    kColumnPlayModes, // announcements
+    kColumnZones,                  // announcements
+    kColumnPlayModes,              // announcements
     kColumnLogData = kColumnZones, // music
 };
 

@@ -9,8 +9,8 @@
 #include "platform/LocalTime.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kav {
@@ -65,8 +65,8 @@ std::string rotationRateField(std::string_view record) {
 
 void applyRotationRate(std::span<const std::string> records, std::string_view text) {
     const std::string s(text);
-    const int32_t percent = int32_t(std::clamp<long>(std::strtol(s.c_str(), nullptr, 10),
-                                                     INT32_MIN, INT32_MAX));
+    const int32_t percent =
+        int32_t(std::clamp<long>(std::strtol(s.c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
     for (const std::string& r : records) setItemRotationRate(r, percent);
 }
 
@@ -137,7 +137,8 @@ Moment readValidityDate(std::string_view date, std::string_view time, Moment sho
 void applyValidity(std::span<const std::string> records, std::string_view first,
                    const ValidityFields& fields) {
     const ItemScheduling shown = itemScheduling(first);
-    const Moment commence = readValidityDate(fields.commenceDate, fields.commenceTime, shown.commence);
+    const Moment commence =
+        readValidityDate(fields.commenceDate, fields.commenceTime, shown.commence);
     const Moment expire = readValidityDate(fields.expireDate, fields.expireTime, shown.expire);
     const int32_t from = readTimeField(fields.from);
     const int32_t to = readTimeField(fields.to);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unordered_map>
 #include <strings.h>
+#include <unordered_map>
 
 namespace kav {
 namespace {
@@ -63,7 +63,8 @@ bool numericColumn(int column) {
 
 } // namespace
 
-ItemList::ItemList(LibraryKind kind, std::string folder) : kind_(kind), folder_(std::move(folder)) {}
+ItemList::ItemList(LibraryKind kind, std::string folder)
+    : kind_(kind), folder_(std::move(folder)) {}
 
 std::optional<int> ItemList::find(std::string_view record) const {
     for (size_t i = 0; i < rows_.size(); ++i)
@@ -137,7 +138,9 @@ void ItemList::sortBy(int column) {
     std::stable_sort(rows_.begin(), rows_.end(), [&](const ItemRow& a, const ItemRow& b) {
         if (size_t(column) >= a.cells.size() || size_t(column) >= b.cells.size()) return false;
         const SortKey x = sortKey(a, column), y = sortKey(b, column);
-        int c = numeric ? (x.number < y.number ? -1 : x.number > y.number ? 1 : 0)
+        int c = numeric ? (x.number < y.number   ? -1
+                           : x.number > y.number ? 1
+                                                 : 0)
                         : ::strcasecmp(std::string(x.text).c_str(), std::string(y.text).c_str());
         return down ? c > 0 : c < 0;
     });

@@ -8,7 +8,7 @@ namespace kav {
 
 struct LibraryFacts {
     int selectedRows = 0;
-    int selectedTimes = 0;       // of the autoplay list
+    int selectedTimes = 0;          // of the autoplay list
     bool shownAnnouncement = false; // one announcement's times and script are shown
 };
 

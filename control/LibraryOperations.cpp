@@ -71,8 +71,7 @@ void LibraryOperations::finishAdding(bool failed) {
 std::optional<std::string> LibraryOperations::addAudioFile(std::string_view sourcePath,
                                                            JobProgress* progress) {
     const std::string name = fs::path(sourcePath).stem().string();
-    std::optional<std::string> record =
-        makeUniqueItem(list_.folder(), name, player_.clock().now());
+    std::optional<std::string> record = makeUniqueItem(list_.folder(), name, player_.clock().now());
     const std::optional<int> type = audioTypeOf(sourcePath);
     if (!record || !type || !sourceOpens(sourcePath, *type)) {
         {

@@ -55,8 +55,8 @@ public:
     // Rename of row `row`: refused while the audio plays or the record waits for ingest;
     // askName gets the display name and answers the new one (nothing: cancelled). The new
     // record, or nothing when it was refused, cancelled or the name was not taken.
-    std::optional<std::string> rename(
-        int row, const std::function<std::optional<std::string>(const std::string&)>& askName);
+    std::optional<std::string>
+    rename(int row, const std::function<std::optional<std::string>(const std::string&)>& askName);
     // Copies every selected row once ("Jingle" gives "Jingle 2"); a copy of a record waiting
     // for ingest is queued too. The new records.
     std::vector<std::string> duplicate(std::span<const int> selected);
@@ -77,8 +77,8 @@ public:
         enum class Outcome { none, kept, keptAndAnother } outcome = Outcome::none;
         std::string name; // the take's name as the user left it
     };
-    using RecordTake = std::function<RecordingTake(const std::string& audioPath,
-                                                   const std::string& name)>;
+    using RecordTake =
+        std::function<RecordingTake(const std::string& audioPath, const std::string& name)>;
     std::vector<std::string> newRecordings(const RecordTake& take);
 
     // A new work file for a synthesised recording in the instance's data folder (unique,

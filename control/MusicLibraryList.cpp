@@ -20,9 +20,8 @@ std::vector<MusicLibraryTrack> musicLibraryTracks(std::string_view musicFolder) 
             continue;
         }
         const auto o = uint32_t(t.order);
-        auto at = std::find_if(ordered.begin(), ordered.end(), [o](const MusicLibraryTrack& x) {
-            return uint32_t(x.order) > o;
-        });
+        auto at = std::find_if(ordered.begin(), ordered.end(),
+                               [o](const MusicLibraryTrack& x) { return uint32_t(x.order) > o; });
         ordered.insert(at, std::move(t));
     }
     ordered.insert(ordered.end(), std::make_move_iterator(unordered.begin()),

@@ -50,11 +50,13 @@ std::string scriptPrintBlock(std::string_view record, ShortDateOrder order) {
     std::string head = "\r\n[" + itemDisplayName(record) + "]\r\n\r\n";
     std::string tail;
     const ItemScheduling s = itemScheduling(record);
-    if (s.commence != kDateNotSet) tail += "* Commence: " + shortDateText(s.commence, order) + "\r\n";
+    if (s.commence != kDateNotSet)
+        tail += "* Commence: " + shortDateText(s.commence, order) + "\r\n";
     if (s.expire != kDateNotSet) tail += "* Expire: " + shortDateText(s.expire, order) + "\r\n";
     std::string script = readItemScript(record).value_or("");
     if (!script.empty()) script += "\r\n";
-    const size_t room = kMaxBlock > head.size() + tail.size() ? kMaxBlock - head.size() - tail.size() : 0;
+    const size_t room =
+        kMaxBlock > head.size() + tail.size() ? kMaxBlock - head.size() - tail.size() : 0;
     if (script.size() > room) script.resize(room);
     return head + script + tail;
 }

@@ -20,7 +20,8 @@ WindowPlacement readWindowPlacement(const RegistryBranch& branch, std::string_vi
 // Maximised: only "Maximized" = "1"; minimised: nothing; otherwise "Maximized" = "0" and
 // the rectangle, its bottom kept within the desktop.
 void writeWindowPlacement(const RegistryBranch& branch, std::string_view section,
-                          const WindowPlacement& placement, bool minimized, const ScreenArea& desktop);
+                          const WindowPlacement& placement, bool minimized,
+                          const ScreenArea& desktop);
 // The rectangle moved (and shrunk when needed) to lie within the desktop.
 WindowPlacement clampToDesktop(WindowPlacement p, const ScreenArea& desktop);
 

@@ -40,8 +40,8 @@ int runSpeak(Args args) {
     if (args[0].empty()) return badArgument("TEXT is empty");
     SpeechSynthesis& speech = speechSynthesis();
     if (speech.voiceCount() > 0 && voice >= speech.voiceCount())
-        return badArgument("there are " + std::to_string(speech.voiceCount()) +
-                           " voices (0 to " + std::to_string(speech.voiceCount() - 1) + ")");
+        return badArgument("there are " + std::to_string(speech.voiceCount()) + " voices (0 to " +
+                           std::to_string(speech.voiceCount() - 1) + ")");
     const std::filesystem::path out(args[1]);
     const std::string folder = out.parent_path().empty() ? "." : out.parent_path().string();
     // Rendered beside OUT and put in place whole, so OUT is the old file or the new one.
@@ -71,9 +71,9 @@ int runSpeak(Args args) {
 
 const ToolCommandRegistrar voicesCommand({"voices", "voices", runVoices,
                                           "Lists the speech voices by number.\n"});
-const ToolCommandRegistrar speakCommand(
-    {"speak", kSpeakUsage, runSpeak,
-     "Speaks TEXT with voice N (default 0) into OUT.wav, 22050 Hz 16-bit mono.\n"});
+const ToolCommandRegistrar
+    speakCommand({"speak", kSpeakUsage, runSpeak,
+                  "Speaks TEXT with voice N (default 0) into OUT.wav, 22050 Hz 16-bit mono.\n"});
 
 } // namespace
 } // namespace kav::tool

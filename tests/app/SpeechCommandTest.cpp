@@ -31,8 +31,10 @@ TEST(SpeechCommand, VoicesAreListedAndSpeakWritesA22050HzMonoWav) {
 TEST(SpeechCommand, BadUsageExitsTwo) {
     test::TempFolder temp("speak");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"speak"}, {"speak", "x", temp.file("a.wav"), "--voice", "-1"},
-          {"speak", "x", temp.file("a.wav"), "--voice", "99999"}, {"speak", "", temp.file("a.wav")},
+         {std::vector<std::string>{"speak"},
+          {"speak", "x", temp.file("a.wav"), "--voice", "-1"},
+          {"speak", "x", temp.file("a.wav"), "--voice", "99999"},
+          {"speak", "", temp.file("a.wav")},
           {"voices", "extra"}}) {
         EXPECT_EQ(test::runTool(args).status, 2) << args.size();
     }

@@ -48,10 +48,13 @@ TEST(ItemColumns, RowsOfRecords) {
         std::vector<std::string> cells;
     };
     const std::vector<Case> cases = {
-        {"Defaults", LibraryKind::announcements, [](const std::string&) {},
+        {"Defaults",
+         LibraryKind::announcements,
+         [](const std::string&) {},
          {"Defaults", "0:00:03", "100%", "0:00:00.0", "0:00:00.0", "Not Set", "Not Set",
           "Entire Day", "All", "All", "Auto-Manual"}},
-        {"Weekday promo", LibraryKind::announcements,
+        {"Weekday promo",
+         LibraryKind::announcements,
          [](const std::string& r) {
              setItemRotationRate(r, 50);
              setItemCueIn(r, 250);
@@ -68,18 +71,23 @@ TEST(ItemColumns, RowsOfRecords) {
          },
          {"Weekday promo", "0:00:03", "50%", "0:00:00.3", "0:00:01.0", "2026-03-01 08:00:00",
           "2026-12-31 23:59:59", "08:00:00-20:00:00", "sMTWTFs", "1-3-4", "Auto-Exact"}},
-        {"Yearly", LibraryKind::announcements,
+        {"Yearly",
+         LibraryKind::announcements,
          [](const std::string& r) {
              setItemCommence(r, *parseItemDate("24/12/YY-00:00:00"));
              setAnnSequence(r, false);
              setAnnManualPlay(r, false);
          },
-         {"Yearly", "0:00:03", "100%", "0:00:00.0", "0:00:00.0", "YYYY-12-24 00:00:00",
-          "Not Set", "Entire Day", "All", "All", "No modes set"}},
-        {"Track", LibraryKind::music, [](const std::string& r) { setMusicLogText(r, "PRS 123"); },
-         {"Track", "0:00:03", "100%", "0:00:00.0", "0:00:00.0", "Not Set", "Not Set",
-          "Entire Day", "All", "PRS 123"}},
-        {"Unlogged", LibraryKind::music, [](const std::string&) {},
+         {"Yearly", "0:00:03", "100%", "0:00:00.0", "0:00:00.0", "YYYY-12-24 00:00:00", "Not Set",
+          "Entire Day", "All", "All", "No modes set"}},
+        {"Track",
+         LibraryKind::music,
+         [](const std::string& r) { setMusicLogText(r, "PRS 123"); },
+         {"Track", "0:00:03", "100%", "0:00:00.0", "0:00:00.0", "Not Set", "Not Set", "Entire Day",
+          "All", "PRS 123"}},
+        {"Unlogged",
+         LibraryKind::music,
+         [](const std::string&) {},
          {"Unlogged", "0:00:03", "100%", "0:00:00.0", "0:00:00.0", "Not Set", "Not Set",
           "Entire Day", "All", "Unlogged"}},
     };

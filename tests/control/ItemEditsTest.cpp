@@ -51,7 +51,10 @@ TEST(ItemEdits, EachDialogWritesExactlyItsKeysToEverySelectedRecord) {
     };
     const std::vector<Case> cases = {
         {"Rotation Rate", [&] { applyRotationRate(records, "35% or so"); }, {"raf/rotationrate"}},
-        {"Cue Times", [&] { applyCueFields(records, {"0:00:01.5", "0:00:02.0"}); },
+        {"Cue Times",
+         [&] {
+             applyCueFields(records, {"0:00:01.5", "0:00:02.0"});
+         },
          {"raf/cuein", "raf/cueout"}},
         {"Date-Time Validity",
          [&] {
@@ -66,7 +69,10 @@ TEST(ItemEdits, EachDialogWritesExactlyItsKeysToEverySelectedRecord) {
          {"scheduling/commence", "scheduling/expire", "scheduling/timestart", "scheduling/timeend",
           "scheduling/daysofweek"}},
         {"Zones", [&] { applyZones(records, 0b101); }, {"ann/zones"}},
-        {"Play Modes", [&] { applyPlayModes(records, {false, true, true, true}); },
+        {"Play Modes",
+         [&] {
+             applyPlayModes(records, {false, true, true, true});
+         },
          {"autoplay/sequence", "autoplay/exacttime", "ann/manualplay", "ann/confirmplay"}},
         {"Music Log Data", [&] { applyMusicLog(records, "PRS 77"); }, {"music/logtext"}},
     };
@@ -126,9 +132,9 @@ TEST(ItemEdits, ValidityDatesAsTypedOrKept) {
         {"26-3-1", "", 0, *parseItemDate("01/03/26-00:00:00")},
         {"2026-03-01", "8", 0, *parseItemDate("01/03/26-08:00:00")},
         {"99-12-31", "23:59:59", 0, *parseItemDate("31/12/99-23:59:59")},
-        {"2026-03", "", 777777777, 777777777},                 // rejected: kept
-        {"YYYY-12-24", "10:00:00", yearly, yearly},          // left as shown
-        {"YYYY-12-25", "10:00:00", yearly, yearly + 86400},  // another yearly day
+        {"2026-03", "", 777777777, 777777777},              // rejected: kept
+        {"YYYY-12-24", "10:00:00", yearly, yearly},         // left as shown
+        {"YYYY-12-25", "10:00:00", yearly, yearly + 86400}, // another yearly day
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);

@@ -20,9 +20,7 @@ using test::ControllerFixture;
 
 class LibraryOperationsTest : public ::testing::Test {
 protected:
-    LibraryOperationsTest() {
-        installAudioServices();
-    }
+    LibraryOperationsTest() { installAudioServices(); }
     std::string source(const std::string& name, double seconds = 1.0) {
         const std::string path = temp.file(name);
         test::writeWav(path, 44100, 2, int64_t(seconds * 44100), test::constant(800, 800));
@@ -42,7 +40,8 @@ protected:
     ItemList list{LibraryKind::announcements, f.folder(false)};
     // Made once the player runs.
     std::unique_ptr<LibraryOperations> made =
-        (f.startAt("2026-03-02 10:00:00"), std::make_unique<LibraryOperations>(f.player(), ingest, list));
+        (f.startAt("2026-03-02 10:00:00"),
+         std::make_unique<LibraryOperations>(f.player(), ingest, list));
     LibraryOperations& ops = *made;
 };
 
@@ -104,7 +103,7 @@ TEST_F(LibraryOperationsTest, DeletingThreeRowsWhileTheMiddleOnePlaysDeletesTwoA
     EXPECT_EQ(files(false), (std::vector<std::string>{"B.raf", "B.wav"}));
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.row(0).record, b);
-    EXPECT_EQ(annOrder(b), 0); // renumbered from the first selected row
+    EXPECT_EQ(annOrder(b), 0);       // renumbered from the first selected row
     EXPECT_TRUE(ingest.isQueued(b)); // queued again
     EXPECT_TRUE(f.player().playlistSnapshot().empty());
 }
@@ -137,9 +136,9 @@ TEST_F(LibraryOperationsTest, RenameRefusesWhatPlaysWhatWaitsForIngestAndATakenN
     EXPECT_NE(f.view_.questions.back().text.find("being scanned"), std::string::npos);
     ingest.removeFromQueue(a);
     const size_t asked = f.view_.questions.size();
-    EXPECT_FALSE(ops.rename(row, answer("Promo")));         // taken: not reported
+    EXPECT_FALSE(ops.rename(row, answer("Promo")));      // taken: not reported
     EXPECT_FALSE(ops.rename(row, answer("/:*?")));       // nothing left of it
-    EXPECT_FALSE(ops.rename(row, answer(std::nullopt)));    // cancelled
+    EXPECT_FALSE(ops.rename(row, answer(std::nullopt))); // cancelled
     EXPECT_EQ(f.view_.questions.size(), asked);
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(b));
@@ -183,9 +182,8 @@ TEST_F(LibraryOperationsTest, ASynthesizedFileBecomesANewAnnouncementWithItsText
     EXPECT_TRUE(ops.replaceSynthesized(*r, wav, "Changed"));
     EXPECT_EQ(readItemScript(*r).value_or(""), "Changed");
     EXPECT_FALSE(ops.addSynthesized(temp.file("missing.wav"), "x"));
-    EXPECT_EQ(files(false),
-              (std::vector<std::string>{"New Synthesized.raf", "New Synthesized.scp",
-                                        "New Synthesized.wav"}));
+    EXPECT_EQ(files(false), (std::vector<std::string>{"New Synthesized.raf", "New Synthesized.scp",
+                                                      "New Synthesized.wav"}));
 }
 
 TEST_F(LibraryOperationsTest, RecordingsKeepTheirTakesAndAnItemWithoutATakeGoes) {

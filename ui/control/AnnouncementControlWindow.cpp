@@ -85,9 +85,8 @@ QWidget* AnnouncementControlWindow::buildBody() {
     timesMenu_ = new QMenu(tr("&AutoPlay"), this);
     addItem(timesMenu_, kRemoveAutoplayTime, tr("&Remove"));
     addItem(timesMenu_, kChangeAutoplayTime, tr("&Change..."));
-    connect(times_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        timesMenu_->exec(times_->viewport()->mapToGlobal(at));
-    });
+    connect(times_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { timesMenu_->exec(times_->viewport()->mapToGlobal(at)); });
     connect(times_, &QListWidget::itemSelectionChanged, this, [this] { refreshState(); });
     connect(times_, &QListWidget::itemDoubleClicked, this,
             [this] { runCommand(kChangeAutoplayTime); });
@@ -202,8 +201,8 @@ const QString kTimeExplanation = QObject::tr(
 
 void AnnouncementControlWindow::addTime() {
     if (shownIndex_ < 0) return;
-    const std::optional<QString> text = askText(this, tr("Add AutoPlay Time"), kTimeExplanation,
-                                                tr("Set &Time (HH:MM:SS):"), {});
+    const std::optional<QString> text =
+        askText(this, tr("Add AutoPlay Time"), kTimeExplanation, tr("Set &Time (HH:MM:SS):"), {});
     if (!text) return;
     times_->addItem(QString::fromStdString(addAutoplayTimeText(shown_, text->toStdString())));
 }
@@ -225,7 +224,8 @@ void AnnouncementControlWindow::changeTime() {
 void AnnouncementControlWindow::removeTimes() {
     if (shownIndex_ < 0) return;
     std::vector<std::string> texts;
-    for (QListWidgetItem* item : times_->selectedItems()) texts.push_back(item->text().toStdString());
+    for (QListWidgetItem* item : times_->selectedItems())
+        texts.push_back(item->text().toStdString());
     removeAutoplayTimeTexts(shown_, texts);
     qDeleteAll(times_->selectedItems());
 }
@@ -260,7 +260,8 @@ void AnnouncementControlWindow::synthesize(bool change) {
     const RegistryBranch branch = speechBranch(player());
     QString start;
     if (change) start = script_->toPlainText().left(260);
-    TextToSpeechDialog d(this, start, voices, regGetInt(branch, "Settings", "TextToSpeechVoice", 0));
+    TextToSpeechDialog d(this, start, voices,
+                         regGetInt(branch, "Settings", "TextToSpeechVoice", 0));
     if (!d.runModal()) return;
     regSetInt(branch, "Settings", "TextToSpeechVoice", d.voice());
     const std::optional<std::string> work = operations().speechWorkFile();

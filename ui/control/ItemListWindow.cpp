@@ -133,7 +133,7 @@ void ItemListWindow::addSharedItems(QMenu* menu) {
 
 void ItemListWindow::onInit() {
     menu_ = menuBar_->addMenu(list_.kind() == LibraryKind::music ? tr("&Music Track")
-                                                                  : tr("&Announcement"));
+                                                                 : tr("&Announcement"));
     addSharedItems(menu_);
     addWindowMenus(menu_);
     menu_->addSeparator();
@@ -205,8 +205,8 @@ void ItemListWindow::savePlacement() {
     p.y = r.y();
     p.width = width();
     p.height = height();
-    writeWindowPlacement(windowBranch(player_.instanceName()), placementSection_, p,
-                         isMinimized(), desktopArea(this));
+    writeWindowPlacement(windowBranch(player_.instanceName()), placementSection_, p, isMinimized(),
+                         desktopArea(this));
 }
 
 // --- rows and selection --------------------------------------------------------------

@@ -57,11 +57,10 @@ void runMusicControl(QWidget* owner, PlayerController& player, ItemListWindow::M
 void runMusicLibrary(QWidget* owner, PlayerController& player,
                      const std::function<void()>& onChanged) {
     MusicLibraryDialog d(owner, player, [owner, &player, &onChanged](int button) {
-        const ItemListWindow::Mode mode = button == MusicLibraryDialog::kNewFiles
-                                              ? ItemListWindow::Mode::addFiles
-                                          : button == MusicLibraryDialog::kNewCdTracks
-                                              ? ItemListWindow::Mode::cd
-                                              : ItemListWindow::Mode::normal;
+        const ItemListWindow::Mode mode =
+            button == MusicLibraryDialog::kNewFiles      ? ItemListWindow::Mode::addFiles
+            : button == MusicLibraryDialog::kNewCdTracks ? ItemListWindow::Mode::cd
+                                                         : ItemListWindow::Mode::normal;
         runMusicControl(owner, player, mode);
         if (onChanged) onChanged();
     });

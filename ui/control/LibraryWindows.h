@@ -25,6 +25,7 @@ void runAnnouncementControl(QWidget* owner, PlayerController& player,
 void runMusicControl(QWidget* owner, PlayerController& player, ItemListWindow::Mode mode,
                      const std::vector<std::string>& sources = {});
 // The Music Library chooser; `onChanged` runs when it opened Music Control (may be null).
-void runMusicLibrary(QWidget* owner, PlayerController& player, const std::function<void()>& onChanged);
+void runMusicLibrary(QWidget* owner, PlayerController& player,
+                     const std::function<void()>& onChanged);
 
 } // namespace kav

@@ -14,8 +14,8 @@ namespace kav {
 
 using namespace libcmd;
 
-MusicControlWindow::MusicControlWindow(QWidget* owner, PlayerController& player,
-                                       ItemIngest& ingest, LibraryWindowHooks hooks)
+MusicControlWindow::MusicControlWindow(QWidget* owner, PlayerController& player, ItemIngest& ingest,
+                                       LibraryWindowHooks hooks)
     : ItemListWindow(owner, player, ingest, LibraryKind::music, player.paths().musicFolder,
                      tr("Music Control"), "MusicWindow", std::move(hooks)) {}
 

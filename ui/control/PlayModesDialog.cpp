@@ -1,7 +1,7 @@
 #include "ui/control/PlayModesDialog.h"
 
-#include <QDialogButtonBox>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QVBoxLayout>
 
 namespace kav {

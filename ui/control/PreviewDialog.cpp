@@ -17,9 +17,9 @@ namespace kav {
 PreviewDialog::PreviewDialog(QWidget* owner, platform::PcmDeviceBackend& backend,
                              Dispatcher& dispatcher, std::string record, int& device)
     : DialogBase(owner, tr("Play Control")), record_(std::move(record)), device_(device),
-      player_(std::make_unique<WaveOutPlayer>(backend, dispatcher)),
-      devices_(new QComboBox(this)), position_(new QLabel(this)),
-      play_(new QPushButton(tr("&Play"), this)), stop_(new QPushButton(tr("&Stop"), this)) {
+      player_(std::make_unique<WaveOutPlayer>(backend, dispatcher)), devices_(new QComboBox(this)),
+      position_(new QLabel(this)), play_(new QPushButton(tr("&Play"), this)),
+      stop_(new QPushButton(tr("&Stop"), this)) {
     player_->setEvents(this, 0);
     devices_->addItem(tr("Default device"));
     for (int i = 0; i < backend.outputDeviceCount(); ++i)
@@ -65,7 +65,8 @@ bool PreviewDialog::playing() const {
 
 void PreviewDialog::onInit() {
     lengthMs_ = itemLengthMs(record_);
-    position_->setText(QString::fromStdString(playLengthText(0) + " / " + playLengthText(int32_t(lengthMs_))));
+    position_->setText(
+        QString::fromStdString(playLengthText(0) + " / " + playLengthText(int32_t(lengthMs_))));
     play();
 }
 

@@ -1,7 +1,7 @@
 #include "ui/control/TextToSpeechDialog.h"
 
-#include <QDialogButtonBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>

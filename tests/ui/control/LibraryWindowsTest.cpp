@@ -4,6 +4,7 @@
 #include "control/CommandIds.h"
 #include "control/LibraryCommandIds.h"
 #include "core/ItemFiles.h"
+#include "platform/NullPcmDeviceBackend.h"
 #include "tests/control/LibraryTestSupport.h"
 #include "tests/ui/DesktopFixture.h"
 #include "ui/control/AnnouncementControlWindow.h"
@@ -13,16 +14,15 @@
 #include "ui/control/MusicLibraryDialog.h"
 #include "ui/control/PlayModesDialog.h"
 #include "ui/control/PreviewDialog.h"
-#include "platform/NullPcmDeviceBackend.h"
 #include "ui/toolkit/KeyCodes.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
@@ -36,8 +36,8 @@ using namespace libcmd;
 void selectRows(QTreeView* view, const std::vector<int>& rows) {
     QItemSelection s;
     for (int r : rows) s.select(view->model()->index(r, 0), view->model()->index(r, 0));
-    view->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect |
-                                          QItemSelectionModel::Rows);
+    view->selectionModel()->select(s,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 std::vector<QString> column(const ItemListModel& m, int c) {
@@ -140,7 +140,7 @@ private slots:
         w.listView()->setFocus();
         selectRows(w.listView(), {0, 1});
         test::onNextModal<PlayModesDialog>([](PlayModesDialog* d) {
-            d->box(1)->setChecked(true); // Exact
+            d->box(1)->setChecked(true);  // Exact
             d->box(2)->setChecked(false); // Manual
             d->accept();
         });
