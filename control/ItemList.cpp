@@ -74,11 +74,12 @@ std::optional<int> ItemList::find(std::string_view record) const {
 
 void ItemList::fill() {
     rows_.clear();
+    byOrder_ = true;
     for (const std::string& record : LibraryScan(folder_)) addRecord(record);
 }
 
 int ItemList::addRecord(std::string_view record) {
-    return placeRow(readItemRow(kind_, record));
+    return placeRow(readItemRow(kind_, record), true);
 }
 
 void ItemList::reload() {
@@ -88,24 +89,30 @@ void ItemList::reload() {
         known.emplace(key, std::move(r));
     }
     rows_.clear();
+    byOrder_ = true;
     for (const std::string& record : LibraryScan(folder_)) {
         auto it = known.find(record);
         if (it != known.end() && it->second.stamp != 0 && rowStamp(it->second) == it->second.stamp)
-            placeRow(std::move(it->second));
+            placeRow(std::move(it->second), false);
         else
             addRecord(record);
     }
 }
 
-int ItemList::placeRow(ItemRow row) {
+int ItemList::placeRow(ItemRow row, bool fresh) {
     if (row.order == -1) {
         row.order = rows_.empty() ? kFirstOrder : rows_.back().order + 1;
         setItemOrder(kind_, row.record, row.order);
+        fresh = true;
     }
-    row.stamp = rowStamp(row);
+    if (fresh) row.stamp = rowStamp(row);
     const auto o = uint32_t(row.order);
-    auto at = std::find_if(rows_.begin(), rows_.end(),
-                           [o](const ItemRow& r) { return uint32_t(r.order) > o; });
+    auto greater = [o](const ItemRow& r) { return uint32_t(r.order) > o; };
+    // Rows in order (not re-sorted by a column) find the place by halving, which is the
+    // same first greater row; after a column sort it is looked for from the top.
+    const auto at = byOrder_ ? std::partition_point(rows_.begin(), rows_.end(),
+                                                    [&](const ItemRow& r) { return !greater(r); })
+                             : std::find_if(rows_.begin(), rows_.end(), greater);
     const auto placed = rows_.insert(at, std::move(row));
     return int(placed - rows_.begin());
 }
@@ -133,6 +140,7 @@ void ItemList::sortBy(int column) {
     else
         descending_ = false;
     sortColumn_ = column;
+    byOrder_ = false;
     const bool numeric = numericColumn(column);
     const bool down = descending_;
     std::stable_sort(rows_.begin(), rows_.end(), [&](const ItemRow& a, const ItemRow& b) {
@@ -151,6 +159,8 @@ void ItemList::swapRows(int a, int b) {
 }
 
 std::vector<int> ItemList::moveUp(std::span<const int> selected) {
+    // Orders far apart do not stay ascending when two rows swap theirs.
+    byOrder_ = false;
     std::vector<int> out(selected.begin(), selected.end());
     if (out.empty() || out.front() <= 0) return out;
     for (int& i : out) {
@@ -168,6 +178,7 @@ std::vector<int> ItemList::moveUp(std::span<const int> selected) {
 }
 
 std::vector<int> ItemList::moveDown(std::span<const int> selected) {
+    byOrder_ = false;
     std::vector<int> out(selected.begin(), selected.end());
     if (out.empty() || out.back() >= size() - 1) return out;
     for (auto it = out.rbegin(); it != out.rend(); ++it) {
@@ -195,6 +206,7 @@ void ItemList::renumberFrom(int from) {
 }
 
 void ItemList::renumberAll() {
+    byOrder_ = true;
     for (int i = 0; i < size(); ++i) {
         rows_[size_t(i)].order = i;
         setItemOrder(kind_, rows_[size_t(i)].record, i);

@@ -62,13 +62,15 @@ public:
 
 private:
     void swapRows(int a, int b);
-    int placeRow(ItemRow row);
+    // Places the row by its order; `fresh`: just read (its files' stamp is taken).
+    int placeRow(ItemRow row, bool fresh);
 
     LibraryKind kind_;
     std::string folder_;
     std::vector<ItemRow> rows_;
     int sortColumn_ = -1;
     bool descending_ = false;
+    bool byOrder_ = true; // the rows stand in ascending order (compared unsigned)
 };
 
 } // namespace kav

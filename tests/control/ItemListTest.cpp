@@ -54,6 +54,18 @@ TEST_F(ItemListTest, EqualOrdersKeepTheirArrivalAndNegativeOrdersSortLastAsUnsig
     EXPECT_EQ(names(list), (std::vector<std::string>{"Zero", "First", "Second", "Big"}));
 }
 
+TEST_F(ItemListTest, AfterAColumnSortARecordGoesBeforeTheFirstRowWithAGreaterOrder) {
+    ItemList list(LibraryKind::announcements, f.folder(false));
+    ann("B", 0);
+    ann("A", 1);
+    ann("C", 2);
+    list.fill();
+    list.sortBy(kColumnName);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(list.addRecord(ann("D", 1)), 2);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "D", "C"}));
+}
+
 TEST_F(ItemListTest, SortingByAColumnAndAgainReversesAndClosingMakesItTheOrder) {
     ItemList list(LibraryKind::announcements, f.folder(false));
     const std::string l = ann("Long", 0, 12.0);
