@@ -20,6 +20,7 @@ inline constexpr int kSoundEditor = 1036;
 inline constexpr int kSelectAll = 1037;
 inline constexpr int kMakePackedFile = 1071;
 inline constexpr int kClose = 2;
+inline constexpr int kHelp = 9001;
 
 // Announcement Control only.
 inline constexpr int kZones = 1028;

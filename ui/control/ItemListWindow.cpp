@@ -5,16 +5,21 @@
 #include "control/PlayerController.h"
 #include "core/ItemRecord.h"
 #include "core/SettingKeys.h"
+#include "platform/ProcessStart.h"
 #include "ui/control/CueTimesDialog.h"
 #include "ui/control/ItemListModel.h"
 #include "ui/control/LibraryChanges.h"
 #include "ui/control/TextFieldDialog.h"
 #include "ui/control/ValidityDialog.h"
+#include "ui/main/HelpFile.h"
 #include "ui/toolkit/KeyCodes.h"
 #include "ui/toolkit/PaintedIcons.h"
 #include "ui/toolkit/ProgressDialog.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -147,7 +152,7 @@ void ItemListWindow::onInit() {
                                                : tr("&Close Announcement Control\tEsc"),
             vk::escape);
     QMenu* help = menuBar_->addMenu(tr("&Help"));
-    help->addAction(tr("&Help Contents\tF1"));
+    addItem(help, kHelp, tr("&Help Contents\tF1"), vk::f(1));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -383,6 +388,9 @@ void ItemListWindow::runCommand(int id) {
     case kClose:
         end();
         return;
+    case kHelp:
+        openHelp();
+        break;
     default:
         if (!windowCommand(id)) return;
         break;
@@ -525,6 +533,15 @@ void ItemListWindow::cdTracks() {
     for (const std::string& r : made)
         if (!list_.find(r)) list_.addRecord(r);
     showRows(made);
+}
+
+void ItemListWindow::openHelp() {
+    const std::string folder =
+        std::filesystem::path(platform::ownProgramPath()).parent_path().string();
+    const QString file = QString::fromStdString(helpFilePath(folder));
+    if (file.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        QMessageBox::information(this, QStringLiteral("KAV Ambiora"),
+                                 tr("The help file could not be opened."));
 }
 
 void ItemListWindow::soundEditor() {

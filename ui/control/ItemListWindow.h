@@ -124,6 +124,7 @@ private:
     void newRecording();
     void cdTracks();
     void soundEditor();
+    void openHelp();
     void statusText();
     void restorePlacement();
     void savePlacement();
