@@ -33,7 +33,13 @@ std::string SpeechSynthesis::voiceName(int index) {
 }
 
 std::string SpeechSynthesis::noEngineMessage() const {
+    std::lock_guard g(lock_);
     return std::string(kNoEngineText) + enginePage_;
+}
+
+void SpeechSynthesis::setEnginePage(std::string page) {
+    std::lock_guard g(lock_);
+    enginePage_ = std::move(page);
 }
 
 SpeechSynthesis::Result SpeechSynthesis::synthesize(std::string_view text, std::string_view path,

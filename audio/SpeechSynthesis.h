@@ -36,6 +36,8 @@ public:
                       JobProgress& progress);
 
     std::string noEngineMessage() const;
+    // The address the no-engine message names (a setting of the instance).
+    void setEnginePage(std::string page);
 
 private:
     struct Voice {
@@ -44,8 +46,8 @@ private:
     const std::vector<Voice>& voices();
 
     std::string dataFolder_;
-    std::string enginePage_;
-    std::mutex lock_;
+    mutable std::mutex lock_;
+    std::string enginePage_; // under lock_
     std::optional<std::vector<Voice>> voices_;
 };
 

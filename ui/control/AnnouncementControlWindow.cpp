@@ -7,6 +7,7 @@
 #include "control/ScriptPrint.h"
 #include "core/ItemFiles.h"
 #include "core/Registry.h"
+#include "core/SettingKeys.h"
 #include "platform/DataFolders.h"
 #include "ui/control/ItemListModel.h"
 #include "ui/control/PlayModesDialog.h"
@@ -255,6 +256,7 @@ void AnnouncementControlWindow::synthesize(bool change) {
     if (change && shownIndex_ < 0) return;
     saveShownScript();
     SpeechSynthesis& speech = speechSynthesis();
+    speech.setEnginePage(readKey(player().settingsFile(), setting::speechEnginePage));
     std::vector<std::string> voices;
     for (int i = 0; i < speech.voiceCount(); ++i) voices.push_back(speech.voiceName(i));
     const RegistryBranch branch = speechBranch(player());
