@@ -1,6 +1,7 @@
 // The library windows' wiring over a desktop player: rows from the library, the status bar,
 // the shown announcement's times and script, a dialog writing its keys through a key, the
 // menu enabling, and the windows opened from the main window's menu.
+#include "ui/control/LibraryWindows.h"
 #include "control/CommandIds.h"
 #include "control/LibraryCommandIds.h"
 #include "core/ItemFiles.h"
@@ -28,6 +29,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <fstream>
+
 namespace kav {
 namespace {
 
@@ -46,7 +49,8 @@ std::vector<QString> column(const ItemListModel& m, int c) {
     return out;
 }
 
-// Runs `handler` on the library window of type W once it shows (it runs its own loop).
+// Runs `handler` on the library window of type W once it shows (it runs its own loop) with
+// no dialog or job in front of it.
 template <class W>
 void onWindow(std::function<void(W*)> handler) {
     auto* timer = new QTimer(qApp);
@@ -55,7 +59,7 @@ void onWindow(std::function<void(W*)> handler) {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, started, handler] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             W* w = qobject_cast<W*>(top);
-            if (w && w->isVisible()) {
+            if (w && w->isVisible() && QApplication::activeModalWidget() == w) {
                 timer->stop();
                 timer->deleteLater();
                 handler(w);
@@ -222,6 +226,33 @@ private slots:
         QCOMPARE(previewed, (std::vector<std::string>{l.b, l.a, l.b}));
         QCOMPARE(played, (std::vector<bool>{true, true, true}));
         w.end();
+    }
+
+    void filesGivenToTheWindowAreAddedByTheJobAndAFailureIsReportedOnce() {
+        Library l;
+        test::TempFolder temp("sources");
+        const std::string wav = temp.file("Lunch Offer.WAV");
+        test::writeWav(wav, 22050, 1, 22050, test::constant(900, 900));
+        const std::string txt = temp.file("notes.txt");
+        { std::ofstream(txt) << "text"; }
+        libraryWindowSetup().ingest = &l.ingest;
+        std::vector<QString> rows;
+        QString message;
+        onWindow<AnnouncementControlWindow>([&](AnnouncementControlWindow* w) {
+            rows = column(w->model(), 0);
+            w->runCommand(kClose);
+        });
+        test::onNextModal<QMessageBox>([&message](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        runAnnouncementControl(&l.f.window(), l.f.player(), {wav, txt});
+        libraryWindowSetup().ingest = nullptr;
+        QCOMPARE(rows, (std::vector<QString>{"Closing", "Opening", "Lunch Offer"}));
+        QCOMPARE(message, QString(LibraryOperations::kLoadFailedText));
+        QCOMPARE(l.ingest.queued.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(itemDisplayName(*l.ingest.queued.begin())),
+                 QString("Lunch Offer"));
     }
 
     void theMainWindowsMenuOpensAnnouncementControlWithTheRows() {
