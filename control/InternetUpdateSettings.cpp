@@ -5,36 +5,19 @@
 #include "core/SettingKeys.h"
 #include "platform/LocalTime.h"
 
+#include <iterator>
+
 namespace kav {
 
-int updateIntervalChoice(int32_t s) {
-    if (s < 10800) return 0;
-    if (s < 43200) return 1;
-    if (s < 172800) return 2;
-    if (s < 432000) return 3;
-    return 4;
+std::vector<std::string> updateIntervalTexts() {
+    std::vector<std::string> texts;
+    for (const UpdateIntervalChoice& c : kUpdateIntervalChoices) texts.emplace_back(c.text);
+    return texts;
 }
 
 int32_t updateIntervalSeconds(int choice) {
-    if (choice < 0 || choice >= int(kUpdateIntervals.size())) return 86400;
-    return kUpdateIntervals[size_t(choice)];
-}
-
-Moment updateAnchor(Moment now, int32_t intervalSecs, int32_t timeOfDay) {
-    if (intervalSecs < 86400) return now;
-    const auto local = platform::localFields(now);
-    if (!local) return now;
-    platform::LocalFields f = *local;
-    f.hour = timeOfDay / 3600;
-    f.minute = timeOfDay / 60 % 60;
-    f.second = timeOfDay % 60;
-    f.isDst = -1;
-    std::optional<int64_t> at = platform::localMoment(f);
-    if (at && *at > now) {
-        f.day -= 1;
-        at = platform::localMoment(f);
-    }
-    return at.value_or(now);
+    if (choice < 0 || choice >= int(std::size(kUpdateIntervalChoices))) return 86400;
+    return kUpdateIntervalChoices[size_t(choice)].seconds;
 }
 
 std::string secretsFile(const InstancePaths& paths) {
@@ -76,9 +59,7 @@ bool applyInternetUpdateOptions(const InstancePaths& paths, const InternetUpdate
     const int32_t timeOfDay = parseIniTime(o.timeOfDay);
     const bool stored = applyServerOptions(paths, o);
     writeKey(s, setting::autoFtp, o.automatic);
-    writeKey(s, setting::autoInterval, interval);
-    writeKey(s, setting::autoTimeOfDay, timeOfDay);
-    writeKey(s, setting::prevSuccess, int32_t(updateAnchor(now, interval, timeOfDay)));
+    setUpdateTimetable(s, interval, timeOfDay, now);
     return stored;
 }
 

@@ -2,6 +2,7 @@
 // The "Automatic Internet Updates" dialog's work: the server, its log-on and the timetable.
 // The log-on password is a secret: it is kept in the instance's secrets file (readable by
 // its owner only), never in settings.ini, and never handed back to a window.
+#include "control/UpdateTimetable.h"
 #include "core/Clock.h"
 
 #include <array>
@@ -9,23 +10,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav {
 
 struct InstancePaths;
 
-inline constexpr std::array<std::string_view, 5> kUpdateIntervalTexts = {
-    "Every Hour", "Every 6 Hours", "Every Day", "Every 3 Days", "Every Week"};
-inline constexpr std::array<int32_t, 5> kUpdateIntervals = {3600, 21600, 86400, 259200, 604800};
 inline constexpr int kEveryDayChoice = 2;
 
-// The choice that shows a stored interval.
-int updateIntervalChoice(int32_t seconds);
+// The dialog's interval texts, in the order of kUpdateIntervalChoices.
+std::vector<std::string> updateIntervalTexts();
 // The seconds a choice writes; 86400 when nothing is chosen.
 int32_t updateIntervalSeconds(int choice);
-// The anchor of the last update for a new timetable: with an interval of a day or more, the
-// latest moment at or before `now` whose local time of day is `timeOfDay`; else `now`.
-Moment updateAnchor(Moment now, int32_t intervalSecs, int32_t timeOfDay);
 
 std::string secretsFile(const InstancePaths& paths);
 

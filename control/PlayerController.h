@@ -144,6 +144,8 @@ public:
 
     void showMainWindow();
     void hideMainWindow() { view_.hideWindow(); }
+    // The library or the playlist changed: the scheduler plans again.
+    void wakeScheduler();
     // Exit: the password for "Exit KAV", then with `ask` and the player on the question
     // whether to go on playing in the background.
     void exitProgram(bool ask);
@@ -218,7 +220,6 @@ private:
     void onPlaylistChanged();
     void onVolumeTimer();
     void armVolumeTimer(int64_t delayMs);
-    void wakeScheduler();
     void notice(const std::string& text);
     int32_t soundDevice(int pair) const;
     VersionCheck::Where versionWhere() const;

@@ -38,6 +38,9 @@ inline constexpr BoolKey playlistLoop{kSettings, "playlistloop", false};
 inline constexpr TextKey playlistDir{kSettings, "playlistdir", ""};
 // Empty: the process's current folder.
 inline constexpr TextKey wavInDir{kSettings, "wavindir", ""};
+// The page the no-speech-engine message sends the user to.
+inline constexpr TextKey speechEnginePage{kSettings, "speechenginepage",
+                                          "https://github.com/espeak-ng/espeak-ng"};
 inline constexpr DbKey masterVolume{kSettings, "mastervolume", 0};
 inline constexpr BoolKey compressor{kSettings, "compressor", false};
 inline constexpr DbKey compressorThreshold{kSettings, "compressorthres", -6};

@@ -15,6 +15,22 @@
 #include "tests/ui/DesktopFixture.h"
 #include "ui/delivery/MakePackDialog.h"
 #include "ui/delivery/MakePackSettingsDialog.h"
+#include "audio/SpeechSynthesis.h"
+#include "control/ItemEdits.h"
+#include "core/ItemDate.h"
+#include "tests/control/LibraryTestSupport.h"
+#include "ui/control/AnnouncementControlWindow.h"
+#include "ui/control/CueTimesDialog.h"
+#include "ui/control/ItemListModel.h"
+#include "ui/control/MusicControlWindow.h"
+#include "ui/control/MusicLibraryDialog.h"
+#include "ui/control/PlayModesDialog.h"
+#include "ui/control/PreviewDialog.h"
+#include "platform/NullPcmDeviceBackend.h"
+#include "ui/control/TextFieldDialog.h"
+#include "ui/control/TextToSpeechDialog.h"
+#include "ui/control/ValidityDialog.h"
+#include "ui/control/ZonesDialog.h"
 #include "ui/flash/FlashSettingsDialog.h"
 #include "ui/flash/FlashWindow.h"
 #include "ui/logs/LogsDialog.h"
@@ -42,6 +58,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QCheckBox>
@@ -345,6 +362,97 @@ int main(int argc, char** argv) {
     std::printf("%s/flash-screen.png (half of %dx%d)\n", out.toLocal8Bit().constData(),
                 screen.width(), screen.height());
     screen.hide();
+
+    // The library windows and their dialogs.
+    {
+        ::setenv("XDG_CONFIG_HOME", (f.root() + "/config").c_str(), 1);
+        const std::string welcome = f.folder(false) + "/1 Welcome to the store.raf";
+        const std::string closing = f.folder(false) + "/2 Store closes in 15 minutes.raf";
+        const std::string bakery = f.folder(false) + "/Fresh bakery offers.raf";
+        addAutoplayTime(closing, 21 * 3600 + 45 * 60);
+        addAutoplayTime(closing, 9 * 3600);
+        setAnnExactTime(closing, true);
+        setAnnZones(closing, 0b1101);
+        setItemDaysOfWeek(bakery, 0b0111110);
+        setItemTimeStart(bakery, 7 * 3600);
+        setItemTimeEnd(bakery, 11 * 3600 + 30 * 60);
+        setItemCommence(bakery, *parseItemDate("01/03/26-00:00:00"));
+        setItemExpire(bakery, *parseItemDate("31/03/26-23:59:59"));
+        setItemRotationRate(bakery, 150);
+        setItemCueOut(welcome, 1200);
+        setAnnConfirmPlay(welcome, true);
+        setMusicLogText(m2, "PRS 4471-22 Sample Music");
+        test::RecordingIngest ingest;
+        AnnouncementControlWindow ann(&w, p, ingest);
+        ann.open();
+        ann.listView()->selectionModel()->select(
+            ann.model().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        save(&ann, "announcement-control");
+        ann.resize(1480, 420);
+        save(&ann, "announcement-control-wide");
+        ann.resize(950, 500);
+        ann.itemMenu()->popup(ann.mapToGlobal(QPoint(40, 40)));
+        save(ann.itemMenu(), "menu-announcement");
+        ann.itemMenu()->hide();
+
+        const std::vector<std::string> one = {bakery};
+        ZonesDialog zones(&ann, 0b1101, 0b11);
+        shootModal(zones, "zones");
+        PlayModesDialog modes(&ann, playModesField(closing));
+        shootModal(modes, "play-modes");
+        ValidityDialog validity(&ann, validityFields(bakery));
+        shootModal(validity, "date-time-validity");
+        CueTimesDialog cues(&ann, cueFields(welcome));
+        shootModal(cues, "cue-times");
+        TextFieldDialog rotation(&ann, "Rotation Rate",
+                                 "The rotation rate sets how often the item plays compared with "
+                                 "the others: 100% is normal, 50% half as often, 200% twice as "
+                                 "often.",
+                                 "Set &Rate (%):", "150%");
+        shootModal(rotation, "rotation-rate");
+        TextFieldDialog time(&ann, "Add AutoPlay Time",
+                             "The announcement plays at this time of day, interrupting the "
+                             "music when its Exact Time Play mode is set.",
+                             "Set &Time (HH:MM:SS):", "");
+        shootModal(time, "add-autoplay-time");
+        TextFieldDialog name(&ann, "Enter New Name", "", "&Name:", "Fresh bakery offers");
+        shootModal(name, "enter-new-name");
+        std::vector<std::string> voices;
+        for (int i = 0; i < 8; ++i) voices.push_back(speechSynthesis().voiceName(i));
+        TextToSpeechDialog speech(&ann, "Attention shoppers: the store closes in fifteen minutes.",
+                                  voices, 0);
+        shootModal(speech, "text-to-speech");
+        {
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(out + "/announcement-scripts.pdf");
+            ann.printScriptsTo(pdf);
+        }
+        {
+            platform::NullPcmDeviceBackend backend;
+            int device = 2;
+            PreviewDialog preview(&ann, backend, p.dispatcher(), closing, device);
+            shootModal(preview, "preview");
+        }
+        ann.end();
+
+        MusicControlWindow music(&w, p, ingest);
+        music.open();
+        save(&music, "music-control");
+        music.resize(1400, 300);
+        save(&music, "music-control-wide");
+        TextFieldDialog log(&music, "Music Log Data",
+                            "Whatever you write here will be written into the KAV logs when "
+                            "this music track is played.",
+                            "", "PRS 4471-22 Sample Music");
+        shootModal(log, "music-log-data");
+        music.end();
+
+        MusicLibraryDialog library(&w, p, nullptr);
+        shootModal(library, "music-library", [&library](QWidget*) {
+            library.list()->topLevelItem(0)->setSelected(true);
+        });
+    }
 
     showStartBanner();
     settleUi();

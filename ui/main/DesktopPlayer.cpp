@@ -8,6 +8,7 @@
 #include "core/SettingKeys.h"
 #include "platform/ProcessStart.h"
 #include "playback/LogWriter.h"
+#include "ui/control/LibraryWindows.h"
 #include "ui/flash/FlashWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/X11HotKeys.h"
@@ -62,6 +63,8 @@ DesktopPlayer::DesktopPlayer(const PlayerStart& start, RunLoop& loop, std::strin
     hooks.optionsApplied = [this] { registerHotKeys(); };
     hooks.programFolder = std::filesystem::path(platform::ownProgramPath()).parent_path().string();
     window_ = std::make_unique<MainWindow>(*controller_, std::move(hooks));
+    // The library windows' Play previews on the same back end.
+    libraryWindowSetup().previewBackend = backend_.get();
     tray_ = std::make_unique<TrayIcon>([this](int id) { window_->runCommand(id); });
     view_.attach(window_.get(), tray_.get());
     hotKeyActions_ = std::make_unique<HotKeyActions>(loop_, *window_);
@@ -84,6 +87,7 @@ DesktopPlayer::DesktopPlayer(const PlayerStart& start, RunLoop& loop, std::strin
 
 DesktopPlayer::~DesktopPlayer() {
     alive_.reset();
+    if (libraryWindowSetup().previewBackend == backend_.get()) libraryWindowSetup().previewBackend = nullptr;
     if (!controller_) return;
     controller_->shutdown();
     hotKeys_.reset();

@@ -12,6 +12,8 @@
 #include "core/SettingKeys.h"
 #include "system/StartEntries.h"
 #include "ui/delivery/MakePackDialog.h"
+#include "ui/control/LibraryChanges.h"
+#include "ui/control/LibraryWindows.h"
 #include "ui/logs/LogsDialog.h"
 #include "ui/main/CommandActions.h"
 #include "ui/main/HelpFile.h"
@@ -30,6 +32,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -139,13 +142,8 @@ constexpr int kAllCommands[] = {kLoadCdTrack,
 bool MainWindow::available(int id) {
     switch (canonicalCommand(id)) {
     case kLoadCdTrack:
-    case kLoadMusicFiles:
-    case kLoadAnnouncementFiles:
     case kLoadPackedKav:
     case kLoadPackedAnn:
-    case kAnnouncementControl:
-    case kMusicControl:
-    case kAddMusicTrack:
     case kVersionCheck:
         return false;
     default:
@@ -362,6 +360,7 @@ void MainWindow::refreshPlaylist() {
 }
 
 void MainWindow::fillManualList() {
+    emit libraryChanges().changed();
     manual_->reset(manualPlayList(player_.paths().announcementsFolder, player_.clock().now()));
     selectManualRow(0);
     showScript();
@@ -467,6 +466,13 @@ void MainWindow::runCommand(int id) {
     case kLoadSampleFiles:
         loadSampleFiles(player_, hooks_.programFolder);
         if (!player_.ended()) fillManualList();
+        break;
+    case kAnnouncementControl:
+    case kMusicControl:
+    case kAddMusicTrack:
+    case kLoadMusicFiles:
+    case kLoadAnnouncementFiles:
+        openLibraryWindow(canonicalCommand(id));
         break;
     case kViewLogs: {
         LogsDialog logs(this, player_.paths().logsFolder);
@@ -624,6 +630,32 @@ void MainWindow::openOptions() {
         if (hooks_.optionsApplied) hooks_.optionsApplied();
     }
     layoutPanes();
+}
+
+void MainWindow::openLibraryWindow(int id) {
+    const bool music = id == kMusicControl || id == kLoadMusicFiles;
+    if (id == kAddMusicTrack) {
+        if (player_.askPassword(kLockManualAddMusic)) runMusicLibrary(this, player_, nullptr);
+        return;
+    }
+    if (!player_.askPassword(music ? kLockMusicControl : kLockAnnouncementControl)) return;
+    std::vector<std::string> sources;
+    if (id == kLoadMusicFiles || id == kLoadAnnouncementFiles) {
+        const std::string settings = player_.settingsFile();
+        const QStringList files = QFileDialog::getOpenFileNames(
+            this, tr("Locate Audio File(s)"),
+            QString::fromStdString(readKey(settings, setting::wavInDir)),
+            tr("All Files (*.wav *.mp3 *.WAV *.MP3 *.Wav *.Mp3)"));
+        if (files.isEmpty()) return;
+        writeKey(settings, setting::wavInDir, QFileInfo(files.front()).absolutePath().toStdString());
+        for (const QString& f : files) sources.push_back(f.toStdString());
+    }
+    if (music) {
+        runMusicControl(this, player_, ItemListWindow::Mode::normal, sources);
+    } else {
+        runAnnouncementControl(this, player_, sources);
+        fillManualList();
+    }
 }
 
 void MainWindow::openPasswordLock() {

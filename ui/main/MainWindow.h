@@ -116,6 +116,8 @@ private:
     void openPasswordLock();
     void openPlayerList();
     void openMakePack();
+    // Announcement Control, Music Control, the Music Library and the Load files items.
+    void openLibraryWindow(int id);
     void openHelp();
     void showAbout();
     void toggleViewSetting(bool announcements);

@@ -28,7 +28,7 @@ InternetUpdatesDialog::InternetUpdatesDialog(QWidget* owner, InstancePaths paths
       timeLabel_(new QLabel(tr("Time of &Day (hh:mm:ss)"), this)), time_(new QLineEdit(this)),
       redownload_(new QCheckBox(tr("Re-Download All Files from Server"), this)),
       loadNow_(new QPushButton(tr("&Load Now"), this)) {
-    fillCombo(interval_, kUpdateIntervalTexts);
+    fillCombo(interval_, updateIntervalTexts());
     server_->setMinimumWidth(260);
     server_->setPlaceholderText(QStringLiteral("e.g. ftp.music-supplier.example"));
     user_->setPlaceholderText(tr("empty: anonymous"));
