@@ -71,6 +71,10 @@ inline constexpr TextKey pluginAllow{kSettings, "pluginallow", ""};
 inline constexpr TextKey audioOutput{kSettings, "audiooutput", ""};
 // Output volumes through the card's mixer rather than as a software gain.
 inline constexpr BoolKey hardwareMixer{kSettings, "hardwaremixer", false};
+// The CD drives, ";" between paths (a "<name>.toc" disc image too); empty: /dev/sr0 to sr7.
+inline constexpr TextKey cdDrives{kSettings, "cddrives", ""};
+// The disc lookup server, "host" or "host:port" (port 8880 when left out); empty: no lookup.
+inline constexpr TextKey cddbServer{kSettings, "cddbserver", "gnudb.gnudb.org:8880"};
 
 // --- section security ---
 // The lock password in its protected form; empty: none.
