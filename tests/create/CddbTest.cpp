@@ -1,6 +1,7 @@
 #include "create/CddbLookup.h"
 #include "create/CddbReply.h"
 #include "create/CdJobs.h"
+#include "create/CdMessages.h"
 #include "platform/TcpListener.h"
 
 #include "CdFixtures.h"
@@ -211,6 +212,28 @@ TEST_F(CddbServerFixture, ReadDiscReadsTheTableAndLooksItUp) {
     EXPECT_EQ(r.info.tracks[1].title, "Two");
     EXPECT_EQ(r.info.tracks[1].seconds, 200);
     EXPECT_EQ(progress.headings.front(), "Loading Table of Contents");
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+TEST(CdMessagesTest, WhatTheDialogSaysAfterReading) {
+    CdDiscRead r;
+    EXPECT_TRUE(cdDiscMessages(r).empty()) << "a failed read says nothing more";
+    r.result = kCdDone;
+    r.info = CdInfo::fromToc(*parseCdToc(test::tocReply(kThreeTracks, 1)).toc, 0);
+    r.lookup = CddbOutcome::noMatch;
+    EXPECT_EQ(cdDiscMessages(r),
+              (std::vector<std::string_view>{kNotAudioCd, kNoCddbMatch, kCddbFailed}));
+    r.info.tracks[0].data = false;
+    r.info.tracks[0].title = "Named";
+    r.lookup = CddbOutcome::found;
+    EXPECT_TRUE(cdDiscMessages(r).empty());
+    EXPECT_EQ(cdDurationText(200), "3:20");
+    EXPECT_EQ(cdDurationText(59), "0:59");
 }
 
 } // namespace
