@@ -85,7 +85,10 @@ CdDiscRead readDisc(std::string_view drivePath, int driveIndex,
     r.toc = toc.toc;
     r.info = CdInfo::fromToc(*toc.toc, driveIndex);
     r.result = kCdDone;
-    if (server) r.lookup = lookUpDiscAt(*server, *toc.toc, r.info, progress);
+    if (server) {
+        r.lookedUp = true;
+        r.lookup = lookUpDiscAt(*server, *toc.toc, r.info, progress);
+    }
     return r;
 }
 

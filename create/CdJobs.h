@@ -32,6 +32,7 @@ struct CdDiscRead {
     CdInfo info;
     std::optional<CdToc> toc;
     CddbOutcome lookup = CddbOutcome::failed;
+    bool lookedUp = false; // a server was asked
     std::string error;
 };
 // Reads the disc in the drive and, with a server, looks it up; a failed lookup leaves the

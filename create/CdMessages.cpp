@@ -9,7 +9,8 @@ std::vector<std::string_view> cdDiscMessages(const CdDiscRead& read) {
     if (read.result != kCdDone || read.info.tracks.empty()) return m;
     if (read.info.tracks.front().data) m.push_back(kNotAudioCd);
     if (read.lookup == CddbOutcome::noMatch) m.push_back(kNoCddbMatch);
-    if (read.info.tracks.front().title == defaultTrackTitle(1)) m.push_back(kCddbFailed);
+    if (read.lookedUp && read.info.tracks.front().title == defaultTrackTitle(1))
+        m.push_back(kCddbFailed);
     return m;
 }
 

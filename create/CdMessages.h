@@ -20,7 +20,7 @@ inline constexpr std::string_view kCddbFailed =
     "The operation failed when trying to access the freeDB Internet server.";
 
 // In order: a first track that is data, not audio; the server's "no match"; a first track
-// that is still "Track 01" after the lookup. Nothing for a read that failed.
+// that is still "Track 01" after a lookup (none is made without a server). Nothing for a read that failed.
 std::vector<std::string_view> cdDiscMessages(const CdDiscRead& read);
 
 // "%d:%.2d", minutes and seconds.

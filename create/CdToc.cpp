@@ -1,12 +1,15 @@
 #include "create/CdToc.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kav {
 
 int32_t CdToc::trackSectors(int i) const {
     if (i < 0 || i >= tracks()) return 0;
-    return std::max(0, lba[size_t(i) + 1] - lba[size_t(i)]);
+    // Addresses come from the drive: a disc of nonsense must not overflow.
+    const int64_t d = int64_t(lba[size_t(i) + 1]) - lba[size_t(i)];
+    return int32_t(std::clamp<int64_t>(d, 0, INT32_MAX));
 }
 
 int CdToc::trackSeconds(int i) const {

@@ -22,7 +22,7 @@ inline std::vector<uint8_t> tocReply(const std::vector<int32_t>& lba, uint32_t d
     b[3] = uint8_t(n);
     for (size_t i = 0; i < lba.size(); ++i) {
         uint8_t* d = &b[4 + i * 8];
-        d[1] = uint8_t(0x10 | ((dataTracks >> i) & 1 ? 0x04 : 0));
+        d[1] = uint8_t(0x10 | (i < 32 && ((dataTracks >> i) & 1) ? 0x04 : 0));
         d[2] = i + 1 == lba.size() ? 0xAA : uint8_t(i + 1);
         const auto a = uint32_t(lba[i]);
         d[4] = uint8_t(a >> 24), d[5] = uint8_t(a >> 16), d[6] = uint8_t(a >> 8), d[7] = uint8_t(a);

@@ -226,6 +226,9 @@ TEST(CdMessagesTest, WhatTheDialogSaysAfterReading) {
     r.result = kCdDone;
     r.info = CdInfo::fromToc(*parseCdToc(test::tocReply(kThreeTracks, 1)).toc, 0);
     r.lookup = CddbOutcome::noMatch;
+    EXPECT_EQ(cdDiscMessages(r), (std::vector<std::string_view>{kNotAudioCd, kNoCddbMatch}))
+        << "no server was asked";
+    r.lookedUp = true;
     EXPECT_EQ(cdDiscMessages(r),
               (std::vector<std::string_view>{kNotAudioCd, kNoCddbMatch, kCddbFailed}));
     r.info.tracks[0].data = false;

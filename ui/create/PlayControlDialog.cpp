@@ -96,7 +96,10 @@ PlayControlDialog::PlayControlDialog(QWidget* owner, const CreateContext& contex
     grid_->setColumnStretch(1, 1);
     layout->addLayout(grid_);
     bottom_->addStretch(1);
+    close_ = new QPushButton(tr("&Close"), this);
+    bottom_->addWidget(close_);
     layout->addLayout(bottom_);
+    connect(close_, &QPushButton::clicked, this, [this] { end(kPlayClosed); });
 
     connect(waveWindow_, &WaveWindow::clicked, this, [this](qint64 frame) {
         beforePlay();

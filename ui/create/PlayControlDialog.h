@@ -15,6 +15,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollBar;
 class QToolButton;
 
@@ -77,6 +78,7 @@ protected:
     QGridLayout* grid_;        // rows the record dialog adds to
     QHBoxLayout* transport_;   // the button row
     QHBoxLayout* bottom_;      // the closing buttons
+    QPushButton* close_;
     QLabel* time_;
     LDBDisplay* meter_;
 

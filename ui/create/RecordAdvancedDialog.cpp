@@ -17,7 +17,8 @@ RecordAdvancedDialog::RecordAdvancedDialog(QWidget* owner, RegistryBranch regist
       vor_(new QCheckBox(tr("Voice Activated Recording"), this)),
       thresholdLabel_(new QLabel(tr("Threshold"), this)), threshold_(new LDBEdit(this)) {
     threshold_->setRange(-40, -6);
-    threshold_->setMinimumWidth(220);
+    threshold_->setMinimumWidth(240);
+    setMinimumWidth(380);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(autostart_);
     layout->addWidget(autotrim_);

@@ -59,6 +59,7 @@ RecordDialog::RecordDialog(QWidget* owner, const CreateContext& context, RecordI
     grid_->addLayout(levelRow, 4, 1);
     auto* ok = new QPushButton(tr("&OK"), this);
     auto* cancel = new QPushButton(tr("Cance&l"), this);
+    close_->hide();
     bottom_->insertWidget(0, advanced_);
     bottom_->addWidget(ok);
     bottom_->addWidget(cancel);
