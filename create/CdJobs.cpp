@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <vector>
 
 namespace kav {
@@ -116,41 +115,29 @@ int ripTrack(std::string_view drivePath, int track, SinkRef sink, JobProgress& p
     SinkRef out = convertSinkRate(adaptSinkChannels(std::move(sink), 2), 44100);
     const int32_t first = toc.toc->lba[size_t(track)];
     const int32_t total = toc.toc->trackSectors(track);
-    std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kRipSectors * platform::kCdSectorBytes),
-                                       std::vector<uint8_t>(kRipSectors * platform::kCdSectorBytes)};
+    // Requests run one after the other: converting and writing a request's sectors takes
+    // a fraction of a percent of the time the drive takes to read them, and a thread per
+    // request cost more than it saved whenever the machine was busy.
+    std::vector<uint8_t> buffer(kRipSectors * platform::kCdSectorBytes);
     std::vector<Sample> samples(size_t(kMaxReadFrames) * 2);
-    // Writes the sectors of a finished request while the next one runs.
-    auto write = [&](const std::vector<uint8_t>& bytes, int sectors) {
-        const size_t values = size_t(sectors) * platform::kCdSectorBytes / 2;
+    int32_t read = 0;
+    bool stopped = false;
+    for (int count = std::min(kRipFirstSectors, total); count > 0;
+         count = std::min(kRipSectors, total - read)) {
+        const platform::CdCommandResult done = drive->readCd(first + read, count, buffer);
+        if (!done.ok()) return fail(commandError("READ CD", done));
+        read += count;
+        progress.setFraction(total > 0 ? double(read) / total : 1.0);
+        const size_t values = size_t(count) * platform::kCdSectorBytes / 2;
         for (size_t at = 0; at < values; at += samples.size()) {
             const size_t n = std::min(samples.size(), values - at);
-            pcm16LeToSamples(bytes.data() + at * 2, n, samples.data());
+            pcm16LeToSamples(buffer.data() + at * 2, n, samples.data());
             out->write(std::span<const Sample>(samples.data(), n));
         }
-    };
-    auto request = [&drive](int32_t lba, int sectors, std::vector<uint8_t>& into) {
-        return std::async(std::launch::async, [&drive, lba, sectors, &into] {
-            return drive->readCd(lba, sectors, into);
-        });
-    };
-    int32_t read = 0;
-    int current = 0;
-    bool stopped = false;
-    int inFlight = std::min(kRipFirstSectors, total);
-    std::future<platform::CdCommandResult> pending;
-    if (inFlight > 0) pending = request(first, inFlight, buffers[0]);
-    while (inFlight > 0) {
-        const platform::CdCommandResult done = pending.get();
-        if (!done.ok()) return fail(commandError("READ CD", done));
-        read += inFlight;
-        progress.setFraction(total > 0 ? double(read) / total : 1.0);
-        const int finished = current;
-        const int finishedSectors = inFlight;
-        if (progress.stopRequested()) stopped = true;
-        inFlight = stopped ? 0 : std::min(kRipSectors, total - read);
-        current ^= 1;
-        if (inFlight > 0) pending = request(first + read, inFlight, buffers[current]);
-        write(buffers[finished], finishedSectors);
+        if (progress.stopRequested()) {
+            stopped = true;
+            break;
+        }
     }
     return stopped ? int(kCdStopped) : int(kCdDone);
 }

@@ -15,7 +15,7 @@ namespace kav {
 
 enum CdJobResult : int { kCdDone = 0, kCdStopped = 1, kCdFailed = 2 };
 
-// The first request of a rip is short so that writing starts early.
+// The first request of a rip is short so that the bar moves early.
 inline constexpr int kRipFirstSectors = 13;
 inline constexpr int kRipSectors = 27;
 
