@@ -136,14 +136,9 @@ void PlayControl::goToStart() {
 }
 
 void PlayControl::goToEnd() {
-    const int64_t end = std::max<int64_t>(0, item_.lengthMs - 1500);
-    if (playing()) {
-        moveTo(end);
-    } else {
-        position_ = end;
-        if (player_.isOpen()) player_.seek(toFrames(end));
-        showPosition(end);
-    }
+    // The last one and a half seconds: a seek while playing (or paused), else only the
+    // position moves.
+    moveTo(std::max<int64_t>(0, item_.lengthMs - 1500));
 }
 
 void PlayControl::startButton() {
@@ -208,14 +203,7 @@ void PlayControl::scroll(Scroll action, int thumb) {
 }
 
 void PlayControl::clickWave(int64_t frame) {
-    const int64_t ms = framesToMs(frame, rate_);
-    if (playing()) {
-        moveTo(ms);
-    } else {
-        position_ = ms;
-        if (player_.isOpen() && !scanning_) player_.seek(frame);
-        showPosition(ms);
-    }
+    moveTo(framesToMs(frame, rate_));
 }
 
 void PlayControl::showPosition(int64_t ms) {

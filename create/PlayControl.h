@@ -55,6 +55,8 @@ public:
     // After the item's audio changed (a recording): its length again, the waveform
     // attached to it anew.
     void reloadItem();
+    // Stops the waveform's reading of the item until reloadItem().
+    void detachWave() { wave_.detach(); }
     // Shows a position that is not the player's (the recorder's).
     void showForeignPosition(int64_t ms);
 

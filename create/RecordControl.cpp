@@ -41,7 +41,8 @@ void RecordControl::setOptions(const RecorderSettings& o) {
 bool RecordControl::startAt(int64_t ms) {
     play_.stop();
     recorder_.stopRecording();
-    play_.item().lengthMs = item_.lengthMs;
+    // The picture reads the file that is about to be written.
+    play_.detachWave();
     recorder_.setInput(settings_.device, settings_.channel);
     recorder_.selectInput(settings_.volume);
     SinkRef sink = item_.openSink(ms);
