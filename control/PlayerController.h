@@ -180,9 +180,9 @@ public:
     const std::string& dataRoot() const { return setup_.dataRoot; }
     const std::string& settingsFile() const { return paths_.settingsFile; }
     const Clock& clock() const { return clock_; }
-    ControllerView& view() { return view_; }
-    // The sound back end whose devices the zones play on.
+    // The sound devices the players and the preview and recording dialogs use.
     platform::PcmDeviceBackend& backend() { return backend_; }
+    ControllerView& view() { return view_; }
     PlayerContext& context() { return *context_; }
     Playlist& playlist() { return context_->playlist(); }
     PlaybackEngine& engine() { return context_->engine(); }

@@ -79,6 +79,12 @@ inline constexpr TextKey audioOutput{kSettings, "audiooutput", ""};
 inline constexpr BoolKey hardwareMixer{kSettings, "hardwaremixer", false};
 // The http(s) address of the maker's version file; empty: no version check.
 inline constexpr TextKey versionFileAddress{kSettings, "versionfile", ""};
+// The CD drives, ";" between paths (a "<name>.toc" disc image too); empty: /dev/sr0 to sr7.
+inline constexpr TextKey cdDrives{kSettings, "cddrives", ""};
+// The disc lookup server, "host" or "host:port" (port 8880 when left out); empty: no lookup.
+inline constexpr TextKey cddbServer{kSettings, "cddbserver", "gnudb.gnudb.org:8880"};
+// The program "Open Windows Record Mixer" starts (no shell; its arguments after blanks).
+inline constexpr TextKey mixerProgram{kSettings, "mixerprogram", "pavucontrol --tab=4"};
 
 // --- section security ---
 // The lock password in its protected form; empty: none.

@@ -112,4 +112,9 @@ void VirtualCaptureDevice::advanceFrames(int64_t frames) {
     if (completed && notify) notify();
 }
 
+bool VirtualCaptureDevice::isRecording() const {
+    std::lock_guard g(mutex_);
+    return open_ && running_;
+}
+
 } // namespace kav::platform

@@ -26,6 +26,8 @@ public:
 
     // Records `frames` frames (only while started); frames that find no block are lost.
     void advanceFrames(int64_t frames);
+    // Started and not stopped since: frames advanced now reach the blocks.
+    bool isRecording() const;
     // Whether an open in either mode is refused, to test the failure path.
     void setRefuseOpen(bool refuse);
 

@@ -50,6 +50,18 @@
 #include "ui/toolkit/LDBDisplay.h"
 #include "ui/toolkit/LeakSuppressions.h"
 #include "ui/toolkit/ProgressDialog.h"
+#include "audio/CreateSink.h"
+#include "create/CdMessages.h"
+#include "create/DiscId.h"
+#include "platform/NullPcmDeviceBackend.h"
+#include "platform/TcpListener.h"
+#include "platform/VirtualPcmDeviceBackend.h"
+#include "tests/create/CdFixtures.h"
+#include "ui/create/LoadCdTracksDialog.h"
+#include "ui/create/PlayControlDialog.h"
+#include "ui/create/RecordAdvancedDialog.h"
+#include "ui/create/RecordDialog.h"
+#include "ui/toolkit/QtRunLoop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,8 +79,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QElapsedTimer>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -87,6 +102,123 @@ void save(QWidget* w, const char* name) {
     const QString file = out + "/" + name + ".png";
     w->grab().save(file);
     std::printf("%s %dx%d\n", file.toLocal8Bit().constData(), w->width(), w->height());
+}
+
+// Lets the dialog's own timers and the waveform worker run for a while.
+void waitUi(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A spoken-like item: a tone whose loudness rises and falls in syllables and phrases.
+void writeVoiceWav(const std::string& path, double seconds) {
+    SinkRef wav = createWavWriter(path, 44100, 2, 0);
+    const int64_t frames = int64_t(seconds * 44100);
+    std::vector<Sample> block(2 * 4410);
+    for (int64_t at = 0; at < frames; at += 4410) {
+        for (int64_t i = 0; i < 4410; ++i) {
+            const double t = double(at + i) / 44100;
+            const double syllable = std::max(0.0, std::sin(t * 2 * M_PI * 2.5));
+            const double phrase = std::max(0.0, std::sin(t * 2 * M_PI * 0.21 + 0.3));
+            const double v = std::sin(t * 2 * M_PI * 180) * syllable * phrase * 0.9;
+            block[size_t(2 * i)] = block[size_t(2 * i + 1)] = Sample(v * kPcmPeak);
+        }
+        wav->write(block);
+    }
+}
+
+void shootCreateDialogs(QWidget* owner, const std::string& root, const std::string& settings) {
+    QtRunLoop loop;
+    platform::NullPcmDeviceBackend outputs;
+    CreateContext c;
+    c.backend = &outputs;
+    c.dispatcher = &loop;
+    c.clock = &realClock();
+    c.registry = RegistryBranch{root + "/create-registry.ini", false};
+    c.settingsFile = settings;
+    c.queueForProcessing = [](const std::string&) { return true; };
+    const std::string folder = root + "/Announcements";
+
+    const std::string record = folder + "/Weekend opening hours.raf";
+    setItemAudioType(record, kAudioWav);
+    writeVoiceWav(itemAudioPath(record), 24);
+    regSetInt(c.registry, "Player", "VolumeDB", -6);
+    {
+        PreviewItem item = previewOfRecord(record);
+        item.hasNext = true;
+        PlayControlDialog play(owner, c, std::move(item));
+        test::onNextModal<QWidget>([&play](QWidget* shown) {
+            if (shown != &play) return;
+            play.control().moveTo(6400);
+            waitUi(600);
+            save(&play, "play-control");
+            play.end(1);
+        });
+        play.run();
+    }
+
+    platform::VirtualPcmDeviceBackend inputs(2);
+    CreateContext r = c;
+    r.backend = &inputs;
+    regSetInt(r.registry, "Recorder", "Device", 1);
+    regSetInt(r.registry, "Recorder", "Channel", 1);
+    regSetInt(r.registry, "Recorder", "Volume", -3);
+    for (bool active : {false, true}) {
+        regSetBool(r.registry, "Recorder", "Autostart", active);
+        RecordItem item = recordItemOf(record);
+        RecordDialog dialog(owner, r, item);
+        test::onNextModal<QWidget>([&dialog, active](QWidget* shown) {
+            if (shown != &dialog) return;
+            if (!active) dialog.control().moveTo(9000);
+            waitUi(500);
+            save(&dialog, active ? "record-control-recording" : "record-control");
+            dialog.record().stopRecording();
+            dialog.end(kRecordDone);
+        });
+        dialog.run();
+    }
+    regSetBool(r.registry, "Recorder", "Vor", true);
+    RecordAdvancedDialog advanced(owner, r.registry);
+    test::onNextModal<QWidget>([&advanced](QWidget* shown) {
+        if (shown != &advanced) return;
+        save(&advanced, "record-advanced");
+        advanced.reject();
+    });
+    advanced.runModal();
+
+    // The CD dialog on a disc image, named as a lookup would name it.
+    const std::string disc = test::writeDisc(root + "/disc", {0, 15000, 30000, 52000, 61000}, 1);
+    writeKey(settings, setting::cdDrives, disc + ";/dev/sr1");
+    platform::TcpListener gone;
+    const uint16_t port = gone.port();
+    gone.close();
+    writeKey(settings, setting::cddbServer, "127.0.0.1:" + std::to_string(port));
+    LoadCdTracksDialog cd(owner, c, folder);
+    test::onNextModal<QMessageBox>([](QMessageBox* box) {
+        save(box, "cd-lookup-failed");
+        box->accept();
+    });
+    cd.prepare();
+    CdDiscRead named;
+    named.result = kCdDone;
+    named.toc = parseCdToc(test::tocReply({0, 15000, 30000, 52000, 61000})).toc;
+    named.info = CdInfo::fromToc(*named.toc, 0);
+    named.info.artist = "The Shop Window Band";
+    const char* titles[] = {"Morning Coffee", "Aisle Seven (Extended Mix)", "Checkout Blues",
+                            "Closing Time"};
+    for (int i = 0; i < 4; ++i) named.info.tracks[size_t(i)].title = titles[i];
+    cd.showDisc(named);
+    cd.list()->topLevelItem(2)->setSelected(true);
+    test::onNextModal<QWidget>([&cd](QWidget* shown) {
+        if (shown != &cd) return;
+        save(&cd, "load-cd-tracks");
+        cd.reject();
+    });
+    cd.runModal();
 }
 
 } // namespace
@@ -453,6 +585,7 @@ int main(int argc, char** argv) {
             library.list()->topLevelItem(0)->setSelected(true);
         });
     }
+    shootCreateDialogs(&w, p.paths().dataFolder, f.settings());
 
     showStartBanner();
     settleUi();
