@@ -55,6 +55,9 @@ public:
     virtual void showBanner() {}
     // Removes and re-adds the tray icon (a user logged on to a running service).
     virtual void reAddTrayIcon() {}
+    // A sound output failed or came back (the System Log has it already); a window shows
+    // it in the tray. The caller has honoured `disabletraynotify`.
+    virtual void outputAlert(std::string_view text) { (void)text; }
     // Output levels of device 0, one level byte per channel.
     virtual void showLevels(std::span<const int8_t> levels) { (void)levels; }
 };

@@ -38,7 +38,7 @@ PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
       volume_(
           dispatcher, backend, clock, [this] { return volumeOutputs(); },
           [this](int64_t ms) { armVolumeTimer(ms); }),
-      alive_(std::make_shared<PlayerController*>(this)) {
+      watch_(dispatcher, clock, watchHooks()), alive_(std::make_shared<PlayerController*>(this)) {
     for (int i = 0; i < kOutputPlayers; ++i) {
         platform::PcmDeviceBackend* own = setup_.playerBackends[size_t(i)];
         players_[size_t(i)] =
@@ -90,6 +90,7 @@ void PlayerController::start() {
     wakeScheduler();
     systemLog("KAV Ambiora Run");
     armVolumeTimer(kVolumeTimerMs);
+    watch_.start();
 }
 
 void PlayerController::prepareDataRoot() {
@@ -157,6 +158,7 @@ void PlayerController::shutdown() {
     for (int id :
          {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
         dispatcher_.killTimer(id);
+    watch_.stop();
     stopAllOutputs();
     ingestJob().stopProcessing();
     triggers_.detach();
@@ -325,6 +327,7 @@ void PlayerController::turnOutputsOn() {
     // devices from the first step on.
     const int pairs = zonePairs();
     std::vector<OutputStart> outputs;
+    watch_.restart();
     for (int d = 0; d < pairs; ++d)
         outputs.push_back(
             {players_[size_t(d)].get(), soundDevice(d), buildDeviceChain(engine(), d)});
@@ -352,6 +355,45 @@ void PlayerController::stopAllOutputs() {
     std::vector<WaveOutPlayer*> all;
     for (auto& p : players_) all.push_back(p.get());
     stopOutputs(all);
+    watch_.restart();
+}
+
+void PlayerController::closeOutput(int pair) {
+    if (!context_ || pair < 0 || pair >= kOutputPlayers) return;
+    engine().setOutputClock(pair, nullptr);
+    reopening_ = pair;
+    // A thread stuck in the driver is given up on soon: the other outputs and the
+    // controller go on meanwhile.
+    players_[size_t(pair)]->stop(kOutputWatchMs);
+    reopening_ = -1;
+}
+
+bool PlayerController::reopenOutput(int pair) {
+    if (ended_ || !context_ || !playerOn_ || pair < 0 || pair >= kOutputPlayers) return false;
+    closeOutput(pair);
+    WaveOutPlayer& p = *players_[size_t(pair)];
+    p.setDevice(soundDevice(pair));
+    if (!p.play(buildDeviceChain(engine(), pair))) return false;
+    engine().setOutputClock(pair, &p);
+    volume_.applyVolumes();
+    return true;
+}
+
+OutputWatch::Hooks PlayerController::watchHooks() {
+    OutputWatch::Hooks h;
+    h.pairs = [this] {
+        return started_ && !ended_ && context_ && playerOn_ && !playerStopped() ? zonePairs() : 0;
+    };
+    h.output = [this](int pair) -> WaveOutPlayer& { return *players_[size_t(pair)]; };
+    h.device = [this](int pair) { return soundDevice(pair); };
+    h.reopen = [this](int pair) { return reopenOutput(pair); };
+    h.close = [this](int pair) { closeOutput(pair); };
+    h.systemLog = [this](std::string_view line) { systemLog(line); };
+    h.alert = [this](std::string_view text) {
+        if (!readKey(settingsFile(), setting::disableTrayNotify)) view_.outputAlert(text);
+    };
+    h.alertProgram = [this] { return readKey(settingsFile(), setting::outputAlertProgram); };
+    return h;
 }
 
 void PlayerController::turnOutputsOff() {
@@ -398,8 +440,8 @@ void PlayerController::onPlay(intptr_t user) {
     evaluateExternalFade();
 }
 
-void PlayerController::onStop(intptr_t) {
-    if (!context_ || outputsPlaying()) return;
+void PlayerController::onStop(intptr_t user) {
+    if (int(user) == reopening_ || !context_ || outputsPlaying()) return;
     showPlayerState();
     const int8_t silent[1] = {int8_t(kDbSilence)};
     view_.showLevels(silent);

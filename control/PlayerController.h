@@ -14,6 +14,7 @@
 #include "control/DailyCheck.h"
 #include "control/ExternalTriggers.h"
 #include "control/InstanceSwitch.h"
+#include "control/OutputWatch.h"
 #include "control/PlayerReadout.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
@@ -188,6 +189,14 @@ public:
     void pump();
     // Number of zone pairs in use: (zones + 1) / 2.
     int zonePairs() const;
+    // The watch over the outputs of the zone pairs.
+    const OutputWatch& outputWatch() const { return watch_; }
+    // Device index + 1 that zone pair `pair` plays on.
+    int32_t outputDevice(int pair) const { return soundDevice(pair); }
+    // Closes the output of one zone pair and opens it again where the others play; false
+    // when it did not open. The other outputs are not touched.
+    bool reopenOutput(int pair);
+    void closeOutput(int pair);
 
 private:
     // The first output player that is open, or -1.
@@ -208,6 +217,7 @@ private:
     void notice(const std::string& text);
     int32_t soundDevice(int pair) const;
     VolumeControl::Outputs volumeOutputs() const;
+    OutputWatch::Hooks watchHooks();
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
 
@@ -228,6 +238,9 @@ private:
     std::array<std::unique_ptr<WaveOutPlayer>, kOutputPlayers> players_;
     // After the context and the players, whose engine and logs it uses.
     ExternalTriggers triggers_{*this};
+    OutputWatch watch_;
+    // The output being reopened by the watch: its stop is not the player's.
+    int reopening_ = -1;
     std::shared_ptr<PlayerController*> alive_;
     std::function<void()> onEnd_;
     bool started_ = false;

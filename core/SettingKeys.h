@@ -71,6 +71,9 @@ inline constexpr TextKey pluginAllow{kSettings, "pluginallow", ""};
 inline constexpr TextKey audioOutput{kSettings, "audiooutput", ""};
 // Output volumes through the card's mixer rather than as a software gain.
 inline constexpr BoolKey hardwareMixer{kSettings, "hardwaremixer", false};
+// A program run (without a shell) at every fault and recovery of a sound output, with the
+// event, the output's number, its device and the fault as further arguments. Empty: none.
+inline constexpr TextKey outputAlertProgram{kSettings, "outputalertprogram", ""};
 
 // --- section security ---
 // The lock password in its protected form; empty: none.

@@ -58,6 +58,7 @@ void DeviceMixes::reset(const std::function<void()>& alsoLocked) {
         d.next.reset();
         d.framesRead = 0;
         d.pending.clear();
+        d.follower = false;
     }
     deviceCount_ = 1;
     cueOutFrames_ = 0;
@@ -72,7 +73,24 @@ void DeviceMixes::attach(int device) {
     if (!validDevice(device)) return;
     std::lock_guard lock(mutex_);
     deviceCount_ = std::max(deviceCount_, device + 1);
-    if (mixes_[size_t(device)]++ == 0) devices_[size_t(device)].framesRead = horizon_;
+    if (mixes_[size_t(device)]++ > 0) return;
+    Device& dev = devices_[size_t(device)];
+    dev.framesRead = horizon_;
+    // Back after the others have read on (an output reopened on its own): what it held is
+    // stale, and deciding from it would move the others' steps. It plays what the next
+    // steps give it and leaves the deciding to them.
+    dev.follower = horizon_ > 0;
+    if (dev.follower) {
+        dev.current.reset();
+        dev.next.reset();
+    }
+}
+
+bool DeviceMixes::othersLeadLocked(int device) const {
+    for (int d = 0; d < kMaxDevices; ++d) {
+        if (d != device && mixes_[size_t(d)] > 0 && !devices_[size_t(d)].follower) return true;
+    }
+    return false;
 }
 
 void DeviceMixes::detach(int device) {
@@ -126,9 +144,11 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
             if (at >= horizon_) {
                 // Another device may be deciding right now; then it may have moved on.
                 leaderDone_.wait(lock, [&] { return leader_ < 0; });
-                if (at >= horizon_) decide(device, at, end, lock);
+                if (at >= horizon_ && !(dev.follower && othersLeadLocked(device)))
+                    decide(device, at, end, lock);
             }
-            until = std::min(horizon_, end);
+            // A follower past the horizon plays on from what it holds.
+            until = at >= horizon_ ? end : std::min(horizon_, end);
             if (!dev.pending.empty() && dev.pending.front().frame < until) {
                 until = std::max(dev.pending.front().frame, at);
                 next = dev.pending.pop();

@@ -99,6 +99,9 @@ private:
         int64_t framesRead = 0;
         // Mix lock: the items of steps this device has not reached yet.
         SwitchQueue pending;
+        // Mix lock: attached again after the others read on; it does not decide while a
+        // device that stayed has a mix.
+        bool follower = false;
         std::vector<Sample> scratch;
     };
 
@@ -112,6 +115,7 @@ private:
     static void play(Device& dev, std::span<Sample> part);
     bool roomForStep();
     int firstMixLocked() const;
+    bool othersLeadLocked(int device) const;
 
     MixStepper& stepper_;
     const EngineFlags& flags_;

@@ -28,7 +28,7 @@ void OutputWatchdog::baseline(const OutputLook& l) {
     windowAccepted_ = l.frames - l.lostFrames;
     windowUnderruns_ = sessionUnderruns_ = l.underruns;
     silentSinceMs_.reset();
-    cleanWindow_ = false;
+    cleanWindow_ = heard_ = false;
 }
 
 OutputFault OutputWatchdog::detect(const OutputLook& l) {
@@ -53,7 +53,8 @@ OutputFault OutputWatchdog::detect(const OutputLook& l) {
         else if (l.underruns - windowUnderruns_ >= kUnderrunBurst)
             fault = OutputFault::underruns;
         else
-            cleanWindow_ = true;
+            cleanWindow_ = heard_;
+        heard_ = false;
         windowAtMs_ = l.atMs;
         windowAccepted_ = l.frames - l.lostFrames;
         windowUnderruns_ = l.underruns;
@@ -62,11 +63,18 @@ OutputFault OutputWatchdog::detect(const OutputLook& l) {
 
     // Only a device that moved and can tell what it sends is judged by its level; a muted
     // device is meant to be silent.
-    bool silent = false;
-    if (moved && l.outputPeak >= 0 && l.outputPeak <= kSilentPeak && l.gainQ24 > 0 &&
-        l.mixLevel > kDbSilence) {
+    bool audible = false;
+    if (moved && l.gainQ24 > 0 && l.mixLevel > kDbSilence) {
         const double gainDb = 20.0 * std::log10(double(l.gainQ24) / double(1 << 24));
-        silent = double(l.mixLevel) + gainDb > double(kAudibleLevel);
+        audible = double(l.mixLevel) + gainDb > double(kAudibleLevel);
+    }
+    const bool sentSilence = l.outputPeak >= 0 && l.outputPeak <= kSilentPeak;
+    // A recovery needs sound that went out, not only frames: a mix that happens to be
+    // silent proves nothing of a device that lost its sound.
+    if (audible && !sentSilence) heard_ = true;
+    bool silent = false;
+    if (audible && sentSilence) {
+        silent = true;
     } else if (!moved && silentSinceMs_) {
         silent = true; // no new samples: the spell goes on until the next block says
     }

@@ -6,7 +6,8 @@
 //
 // A fault is told once, when it starts; while it lasts each further bad look says the
 // device is still faulty (its owner reopens it again, with a back-off). The device has
-// recovered once it has played a whole rate window well after a fault.
+// recovered once it has played a whole rate window well after a fault, and sent sound on
+// while its mix had some.
 #include "core/Db.h"
 
 #include <cstdint>
@@ -73,7 +74,9 @@ private:
     int64_t windowAccepted_ = 0;
     int64_t windowUnderruns_ = 0;
     std::optional<int64_t> silentSinceMs_;
-    bool cleanWindow_ = false; // a whole window played well since the last baseline
+    // A whole window since the last baseline played well, with sound that went out.
+    bool cleanWindow_ = false;
+    bool heard_ = false; // sound went out in the window under way
     bool faulted_ = false;
     OutputFault fault_ = OutputFault::none;
     std::optional<int64_t> lastRate_;

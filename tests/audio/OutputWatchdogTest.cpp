@@ -120,6 +120,18 @@ TEST(OutputWatchdogTest, RecoversAfterAWholeGoodWindowOfANewSession) {
     EXPECT_EQ(*d.dog.framesPerSecond(), 44100);
 }
 
+TEST(OutputWatchdogTest, ARecoveryWaitsForSoundThatWentOut) {
+    LookedDevice d;
+    d.run(8, [](OutputLook& l) { l.outputPeak = 0; });
+    ASSERT_TRUE(d.dog.faulted());
+    d.look.session = 2;
+    // A quiet programme: frames at the rate, but nothing that shows the sound is back.
+    d.run(30, [](OutputLook& l) { l.mixLevel = kDbSilence, l.outputPeak = 0; });
+    EXPECT_TRUE(d.dog.faulted());
+    d.run(12, [](OutputLook& l) { l.mixLevel = -10, l.outputPeak = 12000; });
+    EXPECT_EQ(d.count(Verdict::recovered), 1);
+}
+
 TEST(OutputWatchdogTest, UnderrunsAreCountedOverSessions) {
     LookedDevice d;
     d.run(4, [](OutputLook& l) { l.underruns = l.atMs >= 1500 ? 2 : 0; });
