@@ -5,6 +5,7 @@
 #include "audio/output/OutputDevices.h"
 #include "audio/output/OutputSet.h"
 #include "control/PasswordLock.h"
+#include "control/PlayerStatusReport.h"
 #include "control/PlayerTexts.h"
 #include "control/RemoteCommands.h"
 #include "control/SteppedScheduler.h"
@@ -553,6 +554,11 @@ int32_t PlayerController::onHandover(const std::vector<std::string>& argv) {
 
 int32_t PlayerController::onRemoteCommand(int code, const std::optional<std::string>& name) {
     return runRemoteCommand(*this, code, name);
+}
+
+std::string PlayerController::onStatusRequest() {
+    if (!started_ || ended_ || !context_) return {};
+    return encodePlayerStatus(collectPlayerStatus(*this));
 }
 
 void PlayerController::selectInstance(std::string_view name, bool again) {

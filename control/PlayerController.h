@@ -108,6 +108,8 @@ public:
     int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
+    // PlayerStatus.h text, gathered by collectPlayerStatus.
+    std::string onStatusRequest() override;
 
     // Player operations.
     void startPlayer();
