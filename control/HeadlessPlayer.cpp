@@ -19,8 +19,7 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     }
     // The back end is chosen once per process, by the settings of the instance started.
     LogWriter log(paths.logsFolder, realClock());
-    backend_ = openOutputBackend(
-        readKey(paths.settingsFile, setting::audioOutput), &log);
+    backend_ = openOutputBackend(readKey(paths.settingsFile, setting::audioOutput), &log);
     if (!backend_) {
         error_ = "no sound output back end";
         return;
@@ -50,6 +49,10 @@ int32_t HeadlessPlayer::onHandover(const std::vector<std::string>& argv) {
 
 int32_t HeadlessPlayer::onRemoteCommand(int code, const std::optional<std::string>& name) {
     return controller_ ? controller_->onRemoteCommand(code, name) : 0;
+}
+
+std::string HeadlessPlayer::onStatusRequest() {
+    return controller_ ? controller_->onStatusRequest() : std::string();
 }
 
 std::unique_ptr<CommandTarget> makeHeadlessPlayer(const PlayerStart& start, RunLoop& loop,
