@@ -19,7 +19,8 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     }
     // The back end is chosen once per process, by the settings of the instance started.
     LogWriter log(paths.logsFolder, realClock());
-    backend_ = openOutputBackend(readKey(paths.settingsFile, setting::audioOutput), &log);
+    backend_ = openOutputBackend(
+        readKey(paths.settingsFile, setting::audioOutput), &log);
     if (!backend_) {
         error_ = "no sound output back end";
         return;
