@@ -39,7 +39,8 @@ PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
       volume_(
           dispatcher, backend, clock, [this] { return volumeOutputs(); },
           [this](int64_t ms) { armVolumeTimer(ms); }),
-      watch_(dispatcher, clock, watchHooks()), alive_(std::make_shared<PlayerController*>(this)) {
+      watch_(dispatcher, clock, watchHooks()), proof_(clock, proofHooks()),
+      alive_(std::make_shared<PlayerController*>(this)) {
     for (int i = 0; i < kOutputPlayers; ++i) {
         platform::PcmDeviceBackend* own = setup_.playerBackends[size_t(i)];
         players_[size_t(i)] =
@@ -92,6 +93,22 @@ void PlayerController::start() {
     systemLog("KAV Ambiora Run");
     armVolumeTimer(kVolumeTimerMs);
     watch_.start();
+    dispatcher_.startTimer(kPlayHistoryTimer, kPlayHistoryMs,
+                           guarded(&PlayerController::onPlayHistoryTimer));
+}
+
+void PlayerController::onPlayHistoryTimer() {
+    if (ended_) return;
+    proof_.drain();
+    dispatcher_.startTimer(kPlayHistoryTimer, kPlayHistoryMs,
+                           guarded(&PlayerController::onPlayHistoryTimer));
+}
+
+void PlayerController::endingAs(std::string_view end, const std::function<void()>& work) {
+    const std::string_view before = outputsEnd_;
+    outputsEnd_ = end;
+    work();
+    outputsEnd_ = before;
 }
 
 void PlayerController::prepareDataRoot() {
@@ -116,6 +133,7 @@ bool PlayerController::openInstance(std::string_view name) {
     paths_ = std::move(paths);
     context_ = std::make_unique<PlayerContext>(paths_, clock_, dispatcher_);
     context_->engine().setScreenFlash(setup_.screenFlash);
+    context_->engine().setPlayObserver(&proof_);
     // The playlist belongs to the process: it stays across a change of instance.
     for (const PlaylistEntry& e : carried) context_->playlist().appendEntry(e);
     context_->observePlaylist(guarded(&PlayerController::onPlaylistChanged));
@@ -144,6 +162,7 @@ void PlayerController::closeInstance() {
     // Timer 7 and the players' chains refer to this engine.
     dispatcher_.killTimer(kExactTimeTimer);
     stopAllOutputs();
+    context_->engine().setPlayObserver(nullptr);
     triggers_.detach();
     playerOn_ = false;
     suspended_ = false;
@@ -156,8 +175,8 @@ void PlayerController::shutdown() {
     ended_ = true;
     engine().flags().playerStopped = true;
     context_->schedulerDriver().stopScheduler(kSchedulerStopMs);
-    for (int id :
-         {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
+    for (int id : {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer,
+                   kExternalFadeTimer, kPlayHistoryTimer})
         dispatcher_.killTimer(id);
     watch_.stop();
     stopAllOutputs();
@@ -262,7 +281,7 @@ void PlayerController::stopPlayer() {
 
 void PlayerController::skipCurrent() {
     if (ended_) return;
-    engine().skipCurrent(*this);
+    endingAs("skipped", [this] { engine().skipCurrent(*this); });
 }
 
 void PlayerController::suspendPlayer() {
@@ -357,6 +376,8 @@ void PlayerController::stopAllOutputs() {
     for (auto& p : players_) all.push_back(p.get());
     stopOutputs(all);
     watch_.restart();
+    // The outputs' threads have ended: nothing more is told of the items they played.
+    proof_.endAll(outputsEnd_);
 }
 
 void PlayerController::closeOutput(int pair) {
@@ -367,6 +388,7 @@ void PlayerController::closeOutput(int pair) {
     // controller go on meanwhile.
     players_[size_t(pair)]->stop(kOutputWatchMs);
     reopening_ = -1;
+    proof_.endAll("failed", pair, "output fault");
 }
 
 bool PlayerController::reopenOutput(int pair) {
@@ -378,6 +400,18 @@ bool PlayerController::reopenOutput(int pair) {
     engine().setOutputClock(pair, &p);
     volume_.applyVolumes();
     return true;
+}
+
+ProofOfPlay::Hooks PlayerController::proofHooks() {
+    ProofOfPlay::Hooks h;
+    h.frameClock = [this](int device) -> std::optional<PlayedFrames> {
+        if (device < 0 || device >= kOutputPlayers) return std::nullopt;
+        return players_[size_t(device)]->playedFrames();
+    };
+    h.soundDevice = [this](int device) { return soundDevice(device); };
+    h.pairs = [this] { return zonePairs(); };
+    h.logsFolder = [this] { return paths_.logsFolder; };
+    return h;
 }
 
 OutputWatch::Hooks PlayerController::watchHooks() {
@@ -399,7 +433,12 @@ OutputWatch::Hooks PlayerController::watchHooks() {
 
 void PlayerController::turnOutputsOff() {
     if (!playerOn_) return;
-    stopAllOutputs();
+    // The exact-time watch cuts for a timed head whose moment has come.
+    const Moment due = playlist().headPlayAt();
+    if (outputsEnd_ == "stopped" && !playerStopped() && due != 0 && due <= clock_.now())
+        endingAs("cut", [this] { stopAllOutputs(); });
+    else
+        stopAllOutputs();
     engine().engineReset();
     playerOn_ = false;
     suspended_ = false;
@@ -413,7 +452,7 @@ void PlayerController::playNow(std::string_view record) {
     const bool wasStopped = flags.playerStopped;
     // Stopped while the outputs close, so their stop does not restart them by itself.
     flags.playerStopped = true;
-    turnOutputsOff();
+    endingAs("cut", [this] { turnOutputsOff(); });
     playlist().insertEntry(makeItemEntry(kCategoryAnnouncement, record, 0), 0);
     if (wasStopped) playlist().insertEntry(makeCommandEntry(kPlayerStopText), 1);
     flags.playerStopped = false;
@@ -422,7 +461,7 @@ void PlayerController::playNow(std::string_view record) {
 
 void PlayerController::checkExactTime() {
     if (ended_ || !context_) return;
-    engine().checkExactTime(*this);
+    endingAs("cut", [this] { engine().checkExactTime(*this); });
 }
 
 void PlayerController::pump() {

@@ -15,6 +15,7 @@
 #include "control/ExternalTriggers.h"
 #include "control/InstanceSwitch.h"
 #include "control/OutputWatch.h"
+#include "control/ProofOfPlay.h"
 #include "control/PlayerReadout.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
@@ -52,6 +53,8 @@ inline constexpr int64_t kOutputsRetryMs = 100;
 // How long the end of an instance waits for its scheduler thread.
 inline constexpr int64_t kSchedulerStopMs = 5000;
 inline constexpr int kOutputPlayers = 8;
+inline constexpr int kPlayHistoryTimer = 10;
+inline constexpr int64_t kPlayHistoryMs = 1000;
 
 struct ControllerSetup {
     // The data root: the default player's data folder and the parent of every extra one.
@@ -220,6 +223,10 @@ private:
     int32_t soundDevice(int pair) const;
     VolumeControl::Outputs volumeOutputs() const;
     OutputWatch::Hooks watchHooks();
+    ProofOfPlay::Hooks proofHooks();
+    void onPlayHistoryTimer();
+    // Runs `work` with the outputs' stop counted as `end` in the play history.
+    void endingAs(std::string_view end, const std::function<void()>& work);
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
 
@@ -241,6 +248,9 @@ private:
     // After the context and the players, whose engine and logs it uses.
     ExternalTriggers triggers_{*this};
     OutputWatch watch_;
+    ProofOfPlay proof_;
+    // How items playing end when the outputs stop now.
+    std::string_view outputsEnd_ = "stopped";
     // The output being reopened by the watch: its stop is not the player's.
     int reopening_ = -1;
     std::shared_ptr<PlayerController*> alive_;

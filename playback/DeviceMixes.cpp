@@ -59,6 +59,8 @@ void DeviceMixes::reset(const std::function<void()>& alsoLocked) {
         d.framesRead = 0;
         d.pending.clear();
         d.follower = false;
+        d.joinedAt = 0;
+        d.endTold = nullptr;
     }
     deviceCount_ = 1;
     cueOutFrames_ = 0;
@@ -76,6 +78,7 @@ void DeviceMixes::attach(int device) {
     if (mixes_[size_t(device)]++ > 0) return;
     Device& dev = devices_[size_t(device)];
     dev.framesRead = horizon_;
+    dev.joinedAt = horizon_;
     // Back after the others have read on (an output reopened on its own): what it held is
     // stale, and deciding from it would move the others' steps. It plays what the next
     // steps give it and leaves the deciding to them.
@@ -154,8 +157,9 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
                 next = dev.pending.pop();
             }
         }
-        play(dev, frameSpan(out, at - from, until - from));
+        play(device, dev, frameSpan(out, at - from, until - from), at);
         at = until;
+        if (next.stream) tellSwitch(device, dev, next, at);
         if (next.stream && next.cut) {
             dev.current = SourceRef(std::move(next.stream));
             dev.next.reset();
@@ -164,6 +168,18 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
         }
     }
     dev.framesRead = end;
+}
+
+void DeviceMixes::tellSwitch(int device, Device& dev, const SwitchQueue::Switch& next, int64_t at) {
+    PlayObserver* o = observer_.load(std::memory_order_relaxed);
+    if (!o) return;
+    const int64_t frame = at - dev.joinedAt;
+    // What the switch takes away ends here: everything with a cut, else a `next` that
+    // had not begun to give way.
+    if (next.cut && usable(dev.current) && dev.current.get() != dev.endTold)
+        o->itemEnded(device, dev.current.get(), frame, true);
+    if (usable(dev.next)) o->itemEnded(device, dev.next.get(), frame, next.cut);
+    o->itemBegan(device, next.stream.get(), frame);
 }
 
 int64_t DeviceMixes::framesBeforeNext(const Device& dev, int64_t played, int64_t cueIn) const {
@@ -252,8 +268,18 @@ bool DeviceMixes::roomForStep() {
     return true;
 }
 
-void DeviceMixes::play(Device& dev, std::span<Sample> part) {
+void DeviceMixes::play(int device, Device& dev, std::span<Sample> part, int64_t at) {
     if (part.empty()) return;
+    // The observer hears of the end of `current` inside this part, once.
+    if (PlayObserver* o = observer_.load(std::memory_order_relaxed);
+        o && usable(dev.current) && dev.current.get() != dev.endTold) {
+        const int64_t left = dev.current->length() - dev.current->position();
+        if (left <= framesOf(part)) {
+            dev.endTold = dev.current.get();
+            o->itemEnded(device, dev.endTold, at + std::max<int64_t>(left, 0) - dev.joinedAt,
+                         false);
+        }
+    }
     if (!usable(dev.next)) {
         readOrZero(dev.current, part);
         return;
