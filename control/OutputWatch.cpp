@@ -46,8 +46,12 @@ void OutputWatch::tick() {
     const int64_t now = clock_.tickMs();
     const int pairs = std::clamp(hooks_.pairs(), 0, kPairs);
     if (pairs == 0) restart();
+    // Outputs closed with nothing to play are not waited for.
+    bool advancing = false;
+    bool expected = false;
     for (int i = 0; i < pairs; ++i) {
         Pair& p = pairs_[size_t(i)];
+        expected = expected || p.waiting || hooks_.output(i).isOpen();
         if (p.waiting) {
             if (now >= p.nextAttemptMs) attempt(i, now);
             continue;
@@ -77,7 +81,9 @@ void OutputWatch::tick() {
             tell(i, "recovery", p.told);
             break;
         }
+        advancing = advancing || (out.isOpen() && !p.waiting && !p.dog.faulted());
     }
+    if (hooks_.looked) hooks_.looked(advancing || !expected);
     arm();
 }
 

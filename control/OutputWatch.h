@@ -54,6 +54,9 @@ public:
         std::function<void(std::string_view text)> alert; // to the view
         // The alert program's command line, read afresh (empty: none).
         std::function<std::string()> alertProgram;
+        // After each look: whether the outputs advance (one is open and healthy, or none
+        // is open or waiting to be reopened). May be empty.
+        std::function<void(bool advancing)> looked;
     };
 
     OutputWatch(Dispatcher& dispatcher, const Clock& clock, Hooks hooks);

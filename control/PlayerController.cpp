@@ -8,6 +8,7 @@
 #include "control/PlayerStatusReport.h"
 #include "control/PlayerTexts.h"
 #include "control/RemoteCommands.h"
+#include "control/ServiceHealth.h"
 #include "control/SteppedScheduler.h"
 #include "core/SettingKeys.h"
 #include "core/Text.h"
@@ -95,6 +96,14 @@ void PlayerController::start() {
     watch_.start();
     dispatcher_.startTimer(kPlayHistoryTimer, kPlayHistoryMs,
                            guarded(&PlayerController::onPlayHistoryTimer));
+    if (setup_.serviceHealth) setup_.serviceHealth->ready(serviceStatus());
+}
+
+std::string PlayerController::serviceStatus() const {
+    const StatusDisplay::Snapshot shown = statusSnapshot();
+    if (shown.state != StatusDisplay::kNoIcon && !shown.title.empty())
+        return "Playing: " + shown.title;
+    return suspended() ? "Player suspended" : playerOn() ? "Player on" : "Player off";
 }
 
 void PlayerController::onPlayHistoryTimer() {
@@ -428,6 +437,9 @@ OutputWatch::Hooks PlayerController::watchHooks() {
         if (!readKey(settingsFile(), setting::disableTrayNotify)) view_.outputAlert(text);
     };
     h.alertProgram = [this] { return readKey(settingsFile(), setting::outputAlertProgram); };
+    h.looked = [this](bool advancing) {
+        if (advancing && setup_.serviceHealth) setup_.serviceHealth->alive(serviceStatus());
+    };
     return h;
 }
 

@@ -15,8 +15,8 @@
 #include "control/ExternalTriggers.h"
 #include "control/InstanceSwitch.h"
 #include "control/OutputWatch.h"
-#include "control/ProofOfPlay.h"
 #include "control/PlayerReadout.h"
+#include "control/ProofOfPlay.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
@@ -38,6 +38,7 @@
 namespace kav {
 
 class PackFileLoader;
+class ServiceHealth;
 class ScreenFlash;
 class SteppedScheduler;
 namespace platform {
@@ -78,6 +79,8 @@ struct ControllerSetup {
     std::array<platform::PcmDeviceBackend*, kOutputPlayers> playerBackends{};
     // Where each instance's engine shows announcement scripts; null: nowhere.
     ScreenFlash* screenFlash = nullptr;
+    // Told of the start and, while the engine advances, kept alive; null: nobody.
+    ServiceHealth* serviceHealth = nullptr;
 };
 
 class PlayerController final : public CommandTarget,
@@ -225,6 +228,8 @@ private:
     OutputWatch::Hooks watchHooks();
     ProofOfPlay::Hooks proofHooks();
     void onPlayHistoryTimer();
+    // One line for a service manager: what plays, or the player state.
+    std::string serviceStatus() const;
     // Runs `work` with the outputs' stop counted as `end` in the play history.
     void endingAs(std::string_view end, const std::function<void()>& work);
     // A task that runs only while this controller lives.

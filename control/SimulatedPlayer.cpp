@@ -19,6 +19,7 @@ SimulatedPlayer::SimulatedPlayer(SimulationOptions options)
     setup.drive = WaveOutPlayer::Drive::manual;
     setup.steppedScheduler = true;
     setup.screenFlash = options.screenFlash;
+    setup.serviceHealth = options.serviceHealth;
     setup.runPlugins = false;
     if (!options.renderFolder.empty()) {
         std::error_code ec;

@@ -3,7 +3,9 @@
 #include "control/OutputWatch.h"
 
 #include "control/PlayerController.h"
+#include "control/ServiceHealth.h"
 #include "platform/VirtualPcmDevice.h"
+#include "playback/PlaylistEntry.h"
 #include "tests/control/ControllerTestSupport.h"
 #include "tests/core/Eventually.h"
 
@@ -187,6 +189,61 @@ TEST_F(OutputWatchTest, AnAlertProgramThatCannotStartIsLogged) {
     behave(held);
     ASSERT_TRUE(runUntil([&] { return health().faults == 1; }, 10'000));
     EXPECT_EQ(lines("Unable to run output alert program: " + root() + "/no-such-program"), 1u);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+class RecordingHealth final : public ServiceHealth {
+public:
+    void ready(std::string_view status) override { readies.emplace_back(status); }
+    void alive(std::string_view status) override { alives.emplace_back(status); }
+    std::vector<std::string> readies;
+    std::vector<std::string> alives;
+};
+
+// The service manager hears "ready" once and keep-alives while the output advances, also
+// while nothing is to play; none while the only output hangs, and again once it is back.
+TEST_F(OutputWatchTest, TheServiceIsKeptAliveOnlyWhileTheEngineAdvances) {
+    iniSetInt(settings(), "zones", "count", 2);
+    iniSetBool(settings(), setting::kSettings, "autoselectmusic", false);
+    RecordingHealth health;
+    SimulationOptions o;
+    o.dataRoot = root();
+    o.startMs = test::wallMs("2026-03-02 10:00:00");
+    o.view = &view_;
+    o.serviceHealth = &health;
+    SimulatedPlayer sim(o);
+    sim.start();
+    EXPECT_EQ(health.readies, std::vector<std::string>{"Player suspended"});
+    sim.runFor(2000);
+    EXPECT_FALSE(health.alives.empty()); // nothing to play is no fault
+    sim.controller().playlist().appendEntry(
+        makeItemEntry(kCategoryMusic, folder(true) + "/Track.raf", 0));
+    iniSetBool(settings(), setting::kSettings, "playlistloop", true);
+    sim.runFor(3000);
+    ASSERT_FALSE(health.alives.empty());
+    EXPECT_EQ(health.alives.back(), "Playing: Track");
+
+    platform::VirtualPcmBehaviour held;
+    held.holdBuffers = true;
+    held.keepSamples = true;
+    sim.devices().setBehaviour(0, held);
+    for (int i = 0; i < 100 && sim.controller().outputWatch().health(0).faults == 0; ++i)
+        sim.runFor(100);
+    ASSERT_EQ(sim.controller().outputWatch().health(0).faults, 1);
+    const size_t before = health.alives.size();
+    sim.runFor(5000);
+    EXPECT_EQ(health.alives.size(), before);
+    sim.devices().setBehaviour(0, {});
+    for (int i = 0; i < 600 && sim.controller().outputWatch().health(0).recoveries == 0; ++i)
+        sim.runFor(100);
+    sim.runFor(1000);
+    EXPECT_GT(health.alives.size(), before);
+    sim.finish();
 }
 
 } // namespace
