@@ -5,7 +5,6 @@
 #include "control/InstanceChannel.h"
 #include "control/PlayerList.h"
 #include "core/InstancePaths.h"
-#include "platform/RuntimeDir.h"
 
 namespace kav::tool {
 
@@ -17,17 +16,19 @@ int readInstanceOption(std::span<const std::string_view> args, size_t& i, std::s
     return 0;
 }
 
-std::optional<std::string> playerSocketPath(std::string instance, std::string& error) {
+std::optional<PlayerSocket> playerSocket(std::string instance, std::string& error) {
     const std::string root = dataRoot();
     // The player of an instance answers on the socket of the listed spelling.
     if (std::optional<std::string> listed = listedPlayerName(playerListBranch(root), instance))
         instance = *listed;
-    const platform::RuntimeDir runtime = platform::findRuntimeDir(root, kRuntimeLongestFileName);
-    if (!runtime.ok()) {
-        error = "no player runs for " + root + " (" + runtime.error + ")";
+    PlayerSocket socket;
+    socket.runtime = platform::findRuntimeDir(root, kRuntimeLongestFileName);
+    if (!socket.runtime.ok()) {
+        error = "no player runs for " + root + " (" + socket.runtime.error + ")";
         return std::nullopt;
     }
-    return instanceSocketPath(runtime.path, instance);
+    socket.path = instanceSocketPath(socket.runtime.path, instance);
+    return socket;
 }
 
 } // namespace kav::tool

@@ -1,5 +1,7 @@
 #pragma once
 // Where the running player of an instance listens, for the commands that talk to it.
+#include "platform/RuntimeDir.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -12,8 +14,13 @@ namespace kav::tool {
 int readInstanceOption(std::span<const std::string_view> args, size_t& i, std::string& instance,
                        std::string_view usage);
 
-// The socket of the instance's player (its listed spelling), or nothing with `error` set
-// when no runtime folder exists for the data root.
-std::optional<std::string> playerSocketPath(std::string instance, std::string& error);
+// The socket of the instance's player (its listed spelling), reached through the runtime
+// folder held open with it: the path is good while the object lives.
+struct PlayerSocket {
+    platform::RuntimeDir runtime;
+    std::string path;
+};
+// Nothing, with `error` set, when no runtime folder exists for the data root.
+std::optional<PlayerSocket> playerSocket(std::string instance, std::string& error);
 
 } // namespace kav::tool

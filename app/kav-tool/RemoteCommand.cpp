@@ -77,9 +77,9 @@ int runRemote(Args args) {
     if (!code) return badUsage(kUsage);
 
     std::string error;
-    const std::optional<std::string> socket = playerSocketPath(instance, error);
+    const std::optional<PlayerSocket> socket = playerSocket(instance, error);
     if (!socket) return noPlayer(error);
-    const InstanceAnswer answer = sendRemoteCommand(*socket, *code, name, kAnswerTimeoutMs);
+    const InstanceAnswer answer = sendRemoteCommand(socket->path, *code, name, kAnswerTimeoutMs);
     if (answer.status != InstanceAnswer::Status::answered) return noPlayer(answer.error);
     std::printf("%d\n", int(answer.result));
     return 0;

@@ -35,10 +35,10 @@ int runStatus(Args args) {
         }
     }
     std::string error;
-    const std::optional<std::string> socket = playerSocketPath(instance, error);
+    const std::optional<PlayerSocket> socket = playerSocket(instance, error);
     if (!socket) return failed(error);
     std::string text;
-    const InstanceAnswer answer = requestPlayerStatus(*socket, text, kAnswerTimeoutMs);
+    const InstanceAnswer answer = requestPlayerStatus(socket->path, text, kAnswerTimeoutMs);
     if (answer.status != InstanceAnswer::Status::answered) return failed(answer.error);
     const std::optional<PlayerStatus> status = decodePlayerStatus(text);
     if (!status) return failed("the player is starting or ending and tells no status");
