@@ -4,6 +4,7 @@
 #include "platform/LocalTime.h"
 #include "playback/Logs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -42,13 +43,19 @@ std::string momentText(int64_t ms, bool withMs) {
 // "YYYY-MM-DD HH:MM:SS[.mmm]" in local time; -1 when it is not one, 0 when empty.
 int64_t parseMomentMs(std::string_view text) {
     if (text.empty()) return 0;
+    // Exactly "YYYY-MM-DD HH:MM:SS", with ".mmm" or without: digits where digits go.
+    if (text.size() != 19 && text.size() != 23) return -1;
+    constexpr std::string_view kShape = "0000-00-00 00:00:00.000";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return -1;
+    }
     platform::LocalFields f;
-    int ms = 0;
-    char tail = 0;
     const std::string s(text);
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d%c", &f.year, &f.month, &f.day,
-                              &f.hour, &f.minute, &f.second, &ms, &tail);
-    if (n != 6 && n != 7) return -1;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &f.year, &f.month, &f.day, &f.hour,
+                    &f.minute, &f.second) != 6)
+        return -1;
+    const int ms = text.size() == 23 ? std::stoi(s.substr(20)) : 0;
     if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59 ||
         f.second > 60 || f.year < 1970 || f.year > 9999 || ms < 0)
         return -1;
@@ -97,7 +104,8 @@ bool parseSeconds(std::string_view text, int64_t& ms) {
     const size_t dot = text.find('.');
     int64_t whole = 0;
     int frac = 0;
-    if (!parseInt(text.substr(0, dot), whole) || whole < 0) return false;
+    // More than a year of one item is not a row the player wrote.
+    if (!parseInt(text.substr(0, dot), whole) || whole < 0 || whole > 366 * 86400) return false;
     if (dot != std::string_view::npos) {
         const std::string_view f = text.substr(dot + 1);
         if (f.size() != 3 || !parseInt(f, frac) || frac < 0) return false;
@@ -155,6 +163,10 @@ std::vector<PlayRow> readPlayHistory(std::string_view text) {
         at = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line == kPlayHistoryHeader || !splitLine(line, fields) || fields.size() != 9) continue;
+        // The writer puts no line break inside a field.
+        if (std::any_of(fields.begin(), fields.end(),
+                        [](const std::string& f) { return f.find('\r') != std::string::npos; }))
+            continue;
         PlayRow r;
         r.item = fields[0];
         r.kind = fields[1];

@@ -165,9 +165,11 @@ TEST(PlayHistoryTest, RowsGoBackAndTornOrBadLinesArePassedOver) {
     const std::string text = test::readText(path);
     EXPECT_EQ(text.rfind(std::string(kPlayHistoryHeader) + "\n", 0), 0u);
     EXPECT_EQ(readPlayHistory(text), (std::vector<PlayRow>{r, failed}));
-    for (const char* bad : {"x,music,one,1,,,1.000,complete,\n",
-                            "x,music,1,1,yesterday,,1.000,c,\n", "x,music,1,1,,,1.5,complete,\n",
-                            "\"x,music,1,1,,,1.000,complete,\n", "x,music,1,1,,,1.000\n"})
+    for (const char* bad :
+         {"x,music,one,1,,,1.000,complete,\n", "x,music,1,1,yesterday,,1.000,c,\n",
+          "x,music,1,1,,,1.5,complete,\n", "\"x,music,1,1,,,1.000,complete,\n",
+          "x,music,1,1,,,1.000\n", "x,music,1,1,2026-03-02 12:00:01:00.000,,1.000,cut,\n",
+          "x,music,1,1,,,4888888888888888800.000,cut,\n", "x\ry,music,1,1,,,1.000,cut,\n"})
         EXPECT_TRUE(readPlayHistory(bad).empty()) << bad;
 }
 
