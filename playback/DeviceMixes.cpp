@@ -162,6 +162,7 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
         if (next.stream) tellSwitch(device, dev, next, at);
         if (next.stream && next.cut) {
             dev.current = SourceRef(std::move(next.stream));
+            dev.endTold = nullptr;
             dev.next.reset();
         } else if (next.stream) {
             dev.next = SourceRef(std::move(next.stream));
@@ -300,6 +301,8 @@ void DeviceMixes::play(int device, Device& dev, std::span<Sample> part, int64_t 
     if (dev.current->position() >= dev.current->length()) {
         dev.current = dev.next;
         dev.next.reset();
+        // A new stream may lie where the old one did.
+        dev.endTold = nullptr;
     }
 }
 
