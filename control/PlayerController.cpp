@@ -113,11 +113,20 @@ void PlayerController::onPlayHistoryTimer() {
                            guarded(&PlayerController::onPlayHistoryTimer));
 }
 
-void PlayerController::endingAs(std::string_view end, const std::function<void()>& work) {
+void PlayerController::endingAs(std::string_view end, const std::function<void()>& work,
+                                std::string_view reason) {
     const std::string_view before = outputsEnd_;
+    const std::string_view beforeReason = outputsEndReason_;
     outputsEnd_ = end;
+    outputsEndReason_ = reason;
     work();
     outputsEnd_ = before;
+    outputsEndReason_ = beforeReason;
+}
+
+void PlayerController::restartOutputsDaily() {
+    endingAs(
+        "cut", [this] { turnOutputsOff(); }, "daily restart");
 }
 
 void PlayerController::prepareDataRoot() {
@@ -386,7 +395,7 @@ void PlayerController::stopAllOutputs() {
     stopOutputs(all);
     watch_.restart();
     // The outputs' threads have ended: nothing more is told of the items they played.
-    proof_.endAll(outputsEnd_);
+    proof_.endAll(outputsEnd_, -1, outputsEndReason_);
 }
 
 void PlayerController::closeOutput(int pair) {

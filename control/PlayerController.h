@@ -123,6 +123,9 @@ public:
     void skipCurrent();
     void turnOutputsOn();
     void turnOutputsOff() override;
+    // The daily player restart: the outputs close (the items playing are cut by it in the
+    // play history) and open again.
+    void restartOutputsDaily();
     // Before a library change: stops the player and marks it suspended.
     void suspendPlayer();
     // After it: starts the player again when it was suspended.
@@ -230,8 +233,10 @@ private:
     void onPlayHistoryTimer();
     // One line for a service manager: what plays, or the player state.
     std::string serviceStatus() const;
-    // Runs `work` with the outputs' stop counted as `end` in the play history.
-    void endingAs(std::string_view end, const std::function<void()>& work);
+    // Runs `work` with the outputs' stop counted as `end` (and `reason`) in the play
+    // history.
+    void endingAs(std::string_view end, const std::function<void()>& work,
+                  std::string_view reason = {});
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
 
@@ -256,6 +261,7 @@ private:
     ProofOfPlay proof_;
     // How items playing end when the outputs stop now.
     std::string_view outputsEnd_ = "stopped";
+    std::string_view outputsEndReason_;
     // The output being reopened by the watch: its stop is not the player's.
     int reopening_ = -1;
     std::shared_ptr<PlayerController*> alive_;

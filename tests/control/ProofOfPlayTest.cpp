@@ -19,10 +19,10 @@ constexpr const char* kStart = "2026-03-02 10:00:00";
 
 class ProofOfPlayTest : public ::testing::Test, public test::ControllerFixture {
 protected:
-    SimulatedPlayer& begin() {
+    SimulatedPlayer& begin(const char* start = kStart) {
         SimulationOptions o;
         o.dataRoot = root();
-        o.startMs = test::wallMs(kStart);
+        o.startMs = test::wallMs(start);
         o.renderFolder = root() + "/render";
         o.view = &view_;
         sim_ = std::make_unique<SimulatedPlayer>(o);
@@ -136,6 +136,25 @@ TEST_F(ProofOfPlayTest, ADeletedRecordIsFailedWithItsReasonAndSkipAndStopEndThei
     EXPECT_EQ(stopped->end, "stopped");
     EXPECT_NEAR(double(stopped->audibleMs), double(skipped->audibleMs + skipped->playedMs), 200.0);
     EXPECT_NEAR(double(stopped->playedMs), 4000.0, 200.0);
+}
+
+// The daily player restart at 04:00 cuts what plays; the next item plays after it.
+TEST_F(ProofOfPlayTest, TheDailyRestartCutsTheItemPlaying) {
+    const std::string a = music("Night", 400.0, 1600);
+    const std::string b = music("Morning", 30.0, 3200);
+    begin("2026-03-02 03:58:00");
+    queue(a, true);
+    queue(b, true);
+    sim_->runFor(330'000);
+    sim_->finish();
+    const std::vector<PlayRow> rows = readPlayHistory(
+        test::readText(playHistoryPath(root() + "/Logs", test::wallMs(kStart) / 1000)));
+    const PlayRow* cut = row(rows, "Night");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->end, "cut");
+    EXPECT_EQ(cut->reason, "daily restart");
+    EXPECT_LT(cut->playedMs, 400'000);
+    EXPECT_TRUE(row(rows, "Morning"));
 }
 
 TEST(PlayHistoryTest, RowsGoBackAndTornOrBadLinesArePassedOver) {
