@@ -13,7 +13,6 @@ namespace {
 
 using platform::PcmResult;
 
-constexpr int64_t kStopWaitMs = 5000;
 // A driver that keeps blocks after a reset gets this long in total before they are freed.
 constexpr int64_t kUnprepareBudgetMs = 1000;
 constexpr int64_t kUnprepareRetryMs = 50;
@@ -113,6 +112,7 @@ bool WaveOutPlayer::play(SourceRef source, bool startPaused) {
         return false;
     }
     s->allocateBlocks();
+    ++opens_;
     s->clock = clock_;
     source_ = source;
     framesPerBuffer_ = s->framesPerBuffer();
@@ -138,16 +138,16 @@ bool WaveOutPlayer::play(SourceRef source, bool startPaused) {
     return true;
 }
 
-void WaveOutPlayer::stop() {
+void WaveOutPlayer::stop(int64_t waitMs) {
     if (!(state_ & kOpen)) return;
     auto s = session();
     s->cutPost();
-    if (stopFiller()) {
+    if (stopFiller(waitMs)) {
         s->device().reset();
         // A driver may hold blocks a little after a reset; it does not get forever.
         int64_t spent = 0;
         for (WaveOutSession::Block& b : s->blocks) {
-            while (b.header.queued() && spent < kUnprepareBudgetMs) {
+            while (b.header.queued() && spent < std::min(kUnprepareBudgetMs, waitMs)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(kUnprepareRetryMs));
                 spent += kUnprepareRetryMs;
             }
@@ -190,6 +190,25 @@ std::optional<PlayedFrames> WaveOutPlayer::playedFrames() const {
     // has a lock of its own.
     const auto s = session();
     return s ? s->playedFrames() : std::nullopt;
+}
+
+OutputLook WaveOutPlayer::lookAtOutput(int64_t atMs) const {
+    OutputLook l;
+    l.atMs = atMs;
+    l.session = opens_;
+    const auto s = session();
+    if (!s) return l;
+    l.playing = (state_ & (kPaused | kScrub)) == 0;
+    l.rate = source_->sampleRate();
+    l.frames = s->framesFinished();
+    l.lostFrames = s->device().lostFrames();
+    l.underruns = s->device().underruns();
+    const WaveOutSession::Levels levels = s->levels();
+    for (size_t c = 0; c < std::min<size_t>(levels.channels, 8); ++c)
+        l.mixLevel = std::max<Db>(l.mixLevel, levels.values[c]);
+    l.outputPeak = s->device().takeOutputPeak();
+    l.gainQ24 = s->device().gain();
+    return l;
 }
 
 void WaveOutPlayer::seek(int64_t frame) {
@@ -269,7 +288,7 @@ void WaveOutPlayer::startFiller() {
     }
 }
 
-bool WaveOutPlayer::stopFiller() {
+bool WaveOutPlayer::stopFiller(int64_t waitMs) {
     const std::shared_ptr<WaveOutRun> run = std::move(run_);
     run_.reset();
     if (!run) return true;
@@ -280,10 +299,10 @@ bool WaveOutPlayer::stopFiller() {
         }
         return true;
     }
-    if (filler_.stop(kStopWaitMs)) return true;
+    if (filler_.stop(waitMs)) return true;
     // Stuck, in the driver as a rule: whatever it comes back to is no longer the player's.
-    run->detach(kDetachWaitMs);
-    completion_->stop(kStopWaitMs);
+    run->detach(std::min(kDetachWaitMs, waitMs));
+    completion_->stop(waitMs);
     return false;
 }
 

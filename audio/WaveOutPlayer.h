@@ -18,6 +18,7 @@
 #include "audio/WaveOutFiller.h"
 #include "audio/WaveOutRun.h"
 #include "audio/WaveOutSession.h"
+#include "audio/output/OutputWatchdog.h"
 #include "core/Ini.h"
 #include "core/MessageWindow.h"
 #include "platform/PcmDeviceBackend.h"
@@ -50,6 +51,7 @@ public:
 class WaveOutPlayer final : public OutputClock, private MessageWindow {
 public:
     static constexpr int kBuffers = WaveOutSession::kBlocks;
+    static constexpr int64_t kStopWaitMs = 5000;
     enum class Drive { threads, manual };
     enum State : uint16_t { kOpen = 1, kPaused = 2, kScrub = 4 };
 
@@ -71,7 +73,8 @@ public:
     // Stops what plays, then plays `source` (through a peak limiter when its peak exceeds
     // 16 bits). False, and idle, when the source is not ok or the device will not open.
     bool play(SourceRef source, bool startPaused = false);
-    void stop();
+    // `waitMs`: how long a thread stuck in the driver is waited for before it is given up.
+    void stop(int64_t waitMs = kStopWaitMs);
     void resume();
     void seek(int64_t frame);
     void scrub();
@@ -97,6 +100,10 @@ public:
     const std::string& lastOpenError() const { return lastOpenError_; }
     const SourceRef& source() const { return source_; }
 
+    // The output as the watchdog sees it at `atMs` (a steady clock); takes the device's
+    // output peak, so one reader only.
+    OutputLook lookAtOutput(int64_t atMs) const;
+
     // rate / 10, clamped to 20..8192.
     static int framesPerBufferFor(int32_t sampleRate);
 
@@ -105,7 +112,7 @@ private:
 
     void startFiller();
     // False when the filler did not end in time: its run is then detached.
-    bool stopFiller();
+    bool stopFiller(int64_t waitMs = kStopWaitMs);
     void startScrubLoop();
     std::shared_ptr<WaveOutSession> session() const;
     int64_t toMs(int64_t frames) const;
@@ -134,6 +141,7 @@ private:
     // The filler's current run (manual drive: the one pump() steps).
     std::shared_ptr<WaveOutRun> run_;
     bool manualFilling_ = false;
+    uint64_t opens_ = 0;
 };
 
 } // namespace kav

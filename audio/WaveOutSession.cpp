@@ -73,6 +73,11 @@ std::optional<PlayedFrames> WaveOutSession::playedFrames() const {
     return played_;
 }
 
+int64_t WaveOutSession::framesFinished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
 void WaveOutSession::measureLevels(std::span<const Sample> frames, int channels,
                                    std::array<int8_t, 8>& out) {
     for (int c = 0; c < channels && c < 8; ++c)

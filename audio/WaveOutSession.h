@@ -87,6 +87,8 @@ public:
     // A block of `frames` is back; `unheard` frames of those back are not heard yet.
     void blockPlayed(int64_t frames, int64_t unheard, int64_t atMs);
     std::optional<PlayedFrames> playedFrames() const;
+    // Frames of every block back since the frame clock started.
+    int64_t framesFinished() const;
     // The clock the frame clock is read on; none: no frame clock. It outlives the threads.
     const Clock* clock = nullptr;
 

@@ -50,6 +50,9 @@ public:
     // A remote command (codes above). `name` is absent when the sender gave none; it is
     // at most kRemoteNameMaxChars long.
     virtual int32_t onRemoteCommand(int code, const std::optional<std::string>& name) = 0;
+    // What the player is doing, for `kav-tool status` (PlayerStatus.h); empty: nothing to
+    // tell.
+    virtual std::string onStatusRequest() { return {}; }
 };
 
 } // namespace kav

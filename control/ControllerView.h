@@ -57,6 +57,9 @@ public:
     virtual void reAddTrayIcon() {}
     // Opens an http(s) page in the user's browser.
     virtual void openWebPage(std::string_view address) { (void)address; }
+    // A sound output failed or came back (the System Log has it already); a window shows
+    // it in the tray. The caller has honoured `disabletraynotify`.
+    virtual void outputAlert(std::string_view text) { (void)text; }
     // Output levels of device 0, one level byte per channel.
     virtual void showLevels(std::span<const int8_t> levels) { (void)levels; }
 };

@@ -9,10 +9,7 @@
 #include "schedule/AutoDelete.h"
 
 namespace kav {
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 DailyCheck::DailyCheck(const Clock& clock, platform::SystemRestart* restart)
     : clock_(clock), restart_(restart), lastSeconds_(localDayTime(clock.now()).secondsOfDay) {}
@@ -33,11 +30,10 @@ void DailyCheck::run(PlayerController& player) {
         if (readKey(settings, setting::restartComputer) && local.weekday == 1) {
             player.systemLog("Initiate Weekly Computer Restart");
             if (restart_) restart_->restartComputer();
-        } else if (readKey(settings, setting::restartPlayer) &&
-                   !player.playerStopped()) {
+        } else if (readKey(settings, setting::restartPlayer) && !player.playerStopped()) {
             player.systemLog("Initiate Daily Player Restart");
             // The outputs' stop opens them again.
-            player.turnOutputsOff();
+            player.restartOutputsDaily();
         }
     }
     lastSeconds_ = local.secondsOfDay;

@@ -31,27 +31,22 @@ HeadlessPlayer::HeadlessPlayer(const PlayerStart& start, RunLoop& loop, std::str
     setup.instanceName = start.instanceName;
     setup.serviceMode = start.serviceMode;
     setup.publishInstance = realRoot;
+    // Started by the service manager as a unit that listens for it.
+    if (platform::ServiceNotify::wanted()) {
+        health_ = std::make_unique<SystemdHealth>();
+        setup.serviceHealth = health_.get();
+    }
     controller_ = std::make_unique<PlayerController>(std::move(setup), realClock(), loop_,
                                                      *backend_, view_, &restart_);
     packs_ = std::make_unique<PlayerPackLoader>(*controller_);
     controller_->setEndHandler([this] {
-        if (platform::ServiceNotify::wanted()) platform::ServiceNotify::stopping();
+        if (health_) health_->stopping();
         loop_.quit();
     });
     controller_->start();
-    // Started by the service manager as a unit that listens for it.
-    if (platform::ServiceNotify::wanted()) {
-        HealthNotifier notify{platform::ServiceNotify::ready, platform::ServiceNotify::keepAlive,
-                              [](const std::string& line) { platform::ServiceNotify::status(line); }};
-        health_ = std::make_unique<ServiceHealth>(
-            loop_, [this] { return readHealth(*controller_); }, std::move(notify),
-            platform::ServiceNotify::keepAliveMs());
-        health_->start();
-    }
 }
 
 HeadlessPlayer::~HeadlessPlayer() {
-    health_.reset();
     packs_.reset();
     controller_.reset();
 }
@@ -66,6 +61,10 @@ int32_t HeadlessPlayer::onHandover(const std::vector<std::string>& argv) {
 
 int32_t HeadlessPlayer::onRemoteCommand(int code, const std::optional<std::string>& name) {
     return controller_ ? controller_->onRemoteCommand(code, name) : 0;
+}
+
+std::string HeadlessPlayer::onStatusRequest() {
+    return controller_ ? controller_->onStatusRequest() : std::string();
 }
 
 std::unique_ptr<CommandTarget> makeHeadlessPlayer(const PlayerStart& start, RunLoop& loop,

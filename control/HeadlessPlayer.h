@@ -9,7 +9,7 @@
 #include "control/PlayerController.h"
 #include "control/PlayerPackLoader.h"
 #include "control/ProgramEntry.h"
-#include "control/ServiceHealth.h"
+#include "control/SystemdHealth.h"
 #include "core/RunLoop.h"
 #include "platform/SystemRestart.h"
 
@@ -32,16 +32,18 @@ public:
     int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
+    std::string onStatusRequest() override;
 
 private:
     RunLoop& loop_;
     HeadlessView view_;
     platform::SystemdRestart restart_;
     std::unique_ptr<platform::PcmDeviceBackend> backend_;
+    // Told by the controller, so made before it and gone after it.
+    std::unique_ptr<SystemdHealth> health_;
     std::unique_ptr<PlayerController> controller_;
-    // After the controller: they go first.
+    // After the controller: it goes first.
     std::unique_ptr<PlayerPackLoader> packs_;
-    std::unique_ptr<ServiceHealth> health_;
     std::string error_;
 };
 

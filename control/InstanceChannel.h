@@ -21,6 +21,8 @@ enum class InstanceMessageKind : uint32_t {
     handover = 1,      // payload: the hand-over of Handover.h
     remoteCommand = 2, // payload: the command of RemoteCommand.h
     result = 3,        // payload: 4 bytes
+    statusRequest = 4, // no payload; answered by a `status` message
+    status = 5,        // payload: the player's status (PlayerStatus.h)
 };
 
 inline constexpr size_t kInstanceHeaderBytes = 12;

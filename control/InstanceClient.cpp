@@ -10,8 +10,11 @@
 namespace kav {
 namespace {
 
+// One request and its reply of kind `replyKind`, whose payload goes to `reply` when given
+// (else it must be a result).
 InstanceAnswer exchange(std::string_view socketPath, InstanceMessageKind kind,
-                        std::span<const std::byte> payload, int timeoutMs) {
+                        std::span<const std::byte> payload, int timeoutMs,
+                        std::string* replyText = nullptr) {
     InstanceAnswer answer;
     const std::string where(socketPath);
     platform::UnixSocket socket = platform::UnixSocket::connect(socketPath);
@@ -31,10 +34,15 @@ InstanceAnswer exchange(std::string_view socketPath, InstanceMessageKind kind,
         return answer;
     }
     ReceivedMessage reply = receiveInstanceMessage(socket, timeoutMs);
-    const auto result = reply.status == ReceivedMessage::Status::ok &&
-                                reply.header.kind == uint32_t(InstanceMessageKind::result)
-                            ? decodeResult(reply.payload)
-                            : std::nullopt;
+    const bool ok = reply.status == ReceivedMessage::Status::ok;
+    std::optional<int32_t> result;
+    if (ok && replyText && reply.header.kind == uint32_t(InstanceMessageKind::status)) {
+        replyText->assign(reinterpret_cast<const char*>(reply.payload.data()),
+                          reply.payload.size());
+        result = 1;
+    } else if (ok && !replyText && reply.header.kind == uint32_t(InstanceMessageKind::result)) {
+        result = decodeResult(reply.payload);
+    }
     if (!result) {
         answer.error = socket.lastError() == ETIMEDOUT
                            ? "the player at " + where + " did not answer in time"
@@ -51,6 +59,10 @@ InstanceAnswer exchange(std::string_view socketPath, InstanceMessageKind kind,
 InstanceAnswer handOverCommandLine(std::string_view socketPath, std::span<const std::string> argv,
                                    int timeoutMs) {
     return exchange(socketPath, InstanceMessageKind::handover, encodeHandover(argv), timeoutMs);
+}
+
+InstanceAnswer requestPlayerStatus(std::string_view socketPath, std::string& text, int timeoutMs) {
+    return exchange(socketPath, InstanceMessageKind::statusRequest, {}, timeoutMs, &text);
 }
 
 InstanceAnswer sendRemoteCommand(std::string_view socketPath, int32_t code,

@@ -25,6 +25,9 @@ struct InstanceAnswer {
 InstanceAnswer handOverCommandLine(std::string_view socketPath, std::span<const std::string> argv,
                                    int timeoutMs);
 
+// Asks the player at `socketPath` for its status; answered: `text` holds it (PlayerStatus.h).
+InstanceAnswer requestPlayerStatus(std::string_view socketPath, std::string& text, int timeoutMs);
+
 // Sends remote command `code` with an optional name (cut at 260 bytes).
 InstanceAnswer sendRemoteCommand(std::string_view socketPath, int32_t code,
                                  const std::optional<std::string>& name, int timeoutMs);

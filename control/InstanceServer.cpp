@@ -23,6 +23,7 @@ struct InstanceServer::Pending {
     bool finished = false;
     bool abandoned = false;
     int32_t result = 0;
+    std::string text;
 };
 
 InstanceServer::InstanceServer(Dispatcher& dispatcher, CommandTarget& target, LogSink* log,
@@ -140,22 +141,37 @@ void InstanceServer::serveOne(platform::UnixSocket& socket) {
     if (request.status == ReceivedMessage::Status::ok) {
         if (request.header.kind == uint32_t(InstanceMessageKind::handover)) {
             if (auto args = decodeHandover(request.payload)) {
-                result = runOnDispatcher(
-                    [args = std::move(*args)](CommandTarget& t) { return t.onHandover(args); });
+                result = runOnDispatcher([args = std::move(*args)](CommandTarget& t, std::string&) {
+                    return t.onHandover(args);
+                });
             }
         } else if (request.header.kind == uint32_t(InstanceMessageKind::remoteCommand)) {
             if (auto command = decodeRemoteCommand(request.payload)) {
-                result = runOnDispatcher([command = std::move(*command)](CommandTarget& t) {
-                    return t.onRemoteCommand(command.code, command.name);
-                });
+                result = runOnDispatcher(
+                    [command = std::move(*command)](CommandTarget& t, std::string&) {
+                        return t.onRemoteCommand(command.code, command.name);
+                    });
             }
+        } else if (request.header.kind == uint32_t(InstanceMessageKind::statusRequest)) {
+            std::string text;
+            runOnDispatcher(
+                [](CommandTarget& t, std::string& out) {
+                    out = t.onStatusRequest();
+                    return 1;
+                },
+                &text);
+            const auto bytes = std::as_bytes(std::span(text.data(), text.size()));
+            sendInstanceMessage(socket, InstanceMessageKind::status, bytes, peerTimeoutMs_);
+            return;
         }
     }
     const auto payload = encodeResult(result);
     sendInstanceMessage(socket, InstanceMessageKind::result, payload, peerTimeoutMs_);
 }
 
-int32_t InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&)> work) {
+int32_t
+InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&, std::string& text)> work,
+                                std::string* text) {
     auto pending = std::make_shared<Pending>();
     {
         std::lock_guard lock(mutex_);
@@ -164,16 +180,19 @@ int32_t InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&)> w
     }
     dispatcher_.post([shared = shared_, pending, work = std::move(work)] {
         int32_t result = 0;
+        std::string out;
         if (CommandTarget* target = shared->target.load()) {
             try {
-                result = work(*target);
+                result = work(*target, out);
             } catch (...) {
                 result = 0; // a failing handler answers "not done"; the player goes on
+                out.clear();
             }
         }
         std::lock_guard lock(pending->mutex);
         pending->finished = true;
         pending->result = result;
+        pending->text = std::move(out);
         pending->done.notify_all();
     });
     int32_t result = 0;
@@ -181,6 +200,7 @@ int32_t InstanceServer::runOnDispatcher(std::function<int32_t(CommandTarget&)> w
         std::unique_lock lock(pending->mutex);
         pending->done.wait(lock, [&] { return pending->finished || pending->abandoned; });
         result = pending->finished ? pending->result : 0;
+        if (text && pending->finished) *text = std::move(pending->text);
     }
     std::lock_guard lock(mutex_);
     std::erase(pending_, pending);

@@ -66,7 +66,10 @@ private:
     void acceptLoop();
     void serveOne(platform::UnixSocket& socket);
     void refused(const std::optional<platform::PeerCredentials>& peer);
-    int32_t runOnDispatcher(std::function<int32_t(CommandTarget&)> work);
+    // Runs `work` on the dispatcher and waits; its result, or 0 (and no text) when the
+    // server stops first.
+    int32_t runOnDispatcher(std::function<int32_t(CommandTarget&, std::string& text)> work,
+                            std::string* text = nullptr);
     // Joins the connections that have ended; the caller holds mutex_.
     void reapLocked();
 

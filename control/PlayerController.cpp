@@ -5,8 +5,10 @@
 #include "audio/output/OutputDevices.h"
 #include "audio/output/OutputSet.h"
 #include "control/PasswordLock.h"
+#include "control/PlayerStatusReport.h"
 #include "control/PlayerTexts.h"
 #include "control/RemoteCommands.h"
+#include "control/ServiceHealth.h"
 #include "control/SteppedScheduler.h"
 #include "core/SettingKeys.h"
 #include "core/Text.h"
@@ -38,6 +40,7 @@ PlayerController::PlayerController(ControllerSetup setup, const Clock& clock,
       volume_(
           dispatcher, backend, clock, [this] { return volumeOutputs(); },
           [this](int64_t ms) { armVolumeTimer(ms); }),
+      watch_(dispatcher, clock, watchHooks()), proof_(clock, proofHooks()),
       alive_(std::make_shared<PlayerController*>(this)) {
     for (int i = 0; i < kOutputPlayers; ++i) {
         platform::PcmDeviceBackend* own = setup_.playerBackends[size_t(i)];
@@ -90,6 +93,40 @@ void PlayerController::start() {
     wakeScheduler();
     systemLog("KAV Ambiora Run");
     armVolumeTimer(kVolumeTimerMs);
+    watch_.start();
+    dispatcher_.startTimer(kPlayHistoryTimer, kPlayHistoryMs,
+                           guarded(&PlayerController::onPlayHistoryTimer));
+    if (setup_.serviceHealth) setup_.serviceHealth->ready(serviceStatus());
+}
+
+std::string PlayerController::serviceStatus() const {
+    const StatusDisplay::Snapshot shown = statusSnapshot();
+    if (shown.state != StatusDisplay::kNoIcon && !shown.title.empty())
+        return "Playing: " + shown.title;
+    return suspended() ? "Player suspended" : playerOn() ? "Player on" : "Player off";
+}
+
+void PlayerController::onPlayHistoryTimer() {
+    if (ended_) return;
+    proof_.drain();
+    dispatcher_.startTimer(kPlayHistoryTimer, kPlayHistoryMs,
+                           guarded(&PlayerController::onPlayHistoryTimer));
+}
+
+void PlayerController::endingAs(std::string_view end, const std::function<void()>& work,
+                                std::string_view reason) {
+    const std::string_view before = outputsEnd_;
+    const std::string_view beforeReason = outputsEndReason_;
+    outputsEnd_ = end;
+    outputsEndReason_ = reason;
+    work();
+    outputsEnd_ = before;
+    outputsEndReason_ = beforeReason;
+}
+
+void PlayerController::restartOutputsDaily() {
+    endingAs(
+        "cut", [this] { turnOutputsOff(); }, "daily restart");
 }
 
 void PlayerController::prepareDataRoot() {
@@ -114,6 +151,7 @@ bool PlayerController::openInstance(std::string_view name) {
     paths_ = std::move(paths);
     context_ = std::make_unique<PlayerContext>(paths_, clock_, dispatcher_);
     context_->engine().setScreenFlash(setup_.screenFlash);
+    context_->engine().setPlayObserver(&proof_);
     // The playlist belongs to the process: it stays across a change of instance.
     for (const PlaylistEntry& e : carried) context_->playlist().appendEntry(e);
     context_->observePlaylist(guarded(&PlayerController::onPlaylistChanged));
@@ -142,6 +180,7 @@ void PlayerController::closeInstance() {
     // Timer 7 and the players' chains refer to this engine.
     dispatcher_.killTimer(kExactTimeTimer);
     stopAllOutputs();
+    context_->engine().setPlayObserver(nullptr);
     triggers_.detach();
     playerOn_ = false;
     suspended_ = false;
@@ -154,9 +193,10 @@ void PlayerController::shutdown() {
     ended_ = true;
     engine().flags().playerStopped = true;
     context_->schedulerDriver().stopScheduler(kSchedulerStopMs);
-    for (int id :
-         {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer, kExternalFadeTimer})
+    for (int id : {kFadeTimer, kOutputsRetryTimer, kVolumeTimer, kExactTimeTimer,
+                   kExternalFadeTimer, kPlayHistoryTimer})
         dispatcher_.killTimer(id);
+    watch_.stop();
     stopAllOutputs();
     update_.stop(kUpdateStopMs);
     ingestJob().stopProcessing();
@@ -270,7 +310,7 @@ void PlayerController::stopPlayer() {
 
 void PlayerController::skipCurrent() {
     if (ended_) return;
-    engine().skipCurrent(*this);
+    endingAs("skipped", [this] { engine().skipCurrent(*this); });
 }
 
 void PlayerController::suspendPlayer() {
@@ -336,6 +376,7 @@ void PlayerController::turnOutputsOn() {
     // devices from the first step on.
     const int pairs = zonePairs();
     std::vector<OutputStart> outputs;
+    watch_.restart();
     for (int d = 0; d < pairs; ++d)
         outputs.push_back(
             {players_[size_t(d)].get(), soundDevice(d), buildDeviceChain(engine(), d)});
@@ -363,11 +404,73 @@ void PlayerController::stopAllOutputs() {
     std::vector<WaveOutPlayer*> all;
     for (auto& p : players_) all.push_back(p.get());
     stopOutputs(all);
+    watch_.restart();
+    // The outputs' threads have ended: nothing more is told of the items they played.
+    proof_.endAll(outputsEnd_, -1, outputsEndReason_);
+}
+
+void PlayerController::closeOutput(int pair) {
+    if (!context_ || pair < 0 || pair >= kOutputPlayers) return;
+    engine().setOutputClock(pair, nullptr);
+    reopening_ = pair;
+    // A thread stuck in the driver is given up on soon: the other outputs and the
+    // controller go on meanwhile.
+    players_[size_t(pair)]->stop(kOutputWatchMs);
+    reopening_ = -1;
+    proof_.endAll("failed", pair, "output fault");
+}
+
+bool PlayerController::reopenOutput(int pair) {
+    if (ended_ || !context_ || !playerOn_ || pair < 0 || pair >= kOutputPlayers) return false;
+    closeOutput(pair);
+    WaveOutPlayer& p = *players_[size_t(pair)];
+    p.setDevice(soundDevice(pair));
+    if (!p.play(buildDeviceChain(engine(), pair))) return false;
+    engine().setOutputClock(pair, &p);
+    volume_.applyVolumes();
+    return true;
+}
+
+ProofOfPlay::Hooks PlayerController::proofHooks() {
+    ProofOfPlay::Hooks h;
+    h.frameClock = [this](int device) -> std::optional<PlayedFrames> {
+        if (device < 0 || device >= kOutputPlayers) return std::nullopt;
+        return players_[size_t(device)]->playedFrames();
+    };
+    h.soundDevice = [this](int device) { return soundDevice(device); };
+    h.pairs = [this] { return zonePairs(); };
+    h.logsFolder = [this] { return paths_.logsFolder; };
+    return h;
+}
+
+OutputWatch::Hooks PlayerController::watchHooks() {
+    OutputWatch::Hooks h;
+    h.pairs = [this] {
+        return started_ && !ended_ && context_ && playerOn_ && !playerStopped() ? zonePairs() : 0;
+    };
+    h.output = [this](int pair) -> WaveOutPlayer& { return *players_[size_t(pair)]; };
+    h.device = [this](int pair) { return soundDevice(pair); };
+    h.reopen = [this](int pair) { return reopenOutput(pair); };
+    h.close = [this](int pair) { closeOutput(pair); };
+    h.systemLog = [this](std::string_view line) { systemLog(line); };
+    h.alert = [this](std::string_view text) {
+        if (!readKey(settingsFile(), setting::disableTrayNotify)) view_.outputAlert(text);
+    };
+    h.alertProgram = [this] { return readKey(settingsFile(), setting::outputAlertProgram); };
+    h.looked = [this](bool advancing) {
+        if (advancing && setup_.serviceHealth) setup_.serviceHealth->alive(serviceStatus());
+    };
+    return h;
 }
 
 void PlayerController::turnOutputsOff() {
     if (!playerOn_) return;
-    stopAllOutputs();
+    // The exact-time watch cuts for a timed head whose moment has come.
+    const Moment due = playlist().headPlayAt();
+    if (outputsEnd_ == "stopped" && !playerStopped() && due != 0 && due <= clock_.now())
+        endingAs("cut", [this] { stopAllOutputs(); });
+    else
+        stopAllOutputs();
     engine().engineReset();
     playerOn_ = false;
     suspended_ = false;
@@ -381,7 +484,7 @@ void PlayerController::playNow(std::string_view record) {
     const bool wasStopped = flags.playerStopped;
     // Stopped while the outputs close, so their stop does not restart them by itself.
     flags.playerStopped = true;
-    turnOutputsOff();
+    endingAs("cut", [this] { turnOutputsOff(); });
     playlist().insertEntry(makeItemEntry(kCategoryAnnouncement, record, 0), 0);
     if (wasStopped) playlist().insertEntry(makeCommandEntry(kPlayerStopText), 1);
     flags.playerStopped = false;
@@ -390,7 +493,7 @@ void PlayerController::playNow(std::string_view record) {
 
 void PlayerController::checkExactTime() {
     if (ended_ || !context_) return;
-    engine().checkExactTime(*this);
+    endingAs("cut", [this] { engine().checkExactTime(*this); });
 }
 
 void PlayerController::pump() {
@@ -409,8 +512,8 @@ void PlayerController::onPlay(intptr_t user) {
     evaluateExternalFade();
 }
 
-void PlayerController::onStop(intptr_t) {
-    if (!context_ || outputsPlaying()) return;
+void PlayerController::onStop(intptr_t user) {
+    if (int(user) == reopening_ || !context_ || outputsPlaying()) return;
     showPlayerState();
     const int8_t silent[1] = {int8_t(kDbSilence)};
     view_.showLevels(silent);
@@ -523,6 +626,11 @@ int32_t PlayerController::onHandover(const std::vector<std::string>& argv) {
 
 int32_t PlayerController::onRemoteCommand(int code, const std::optional<std::string>& name) {
     return runRemoteCommand(*this, code, name);
+}
+
+std::string PlayerController::onStatusRequest() {
+    if (!started_ || ended_ || !context_) return {};
+    return encodePlayerStatus(collectPlayerStatus(*this));
 }
 
 void PlayerController::selectInstance(std::string_view name, bool again) {

@@ -17,6 +17,8 @@
 #include "control/InternetUpdate.h"
 #include "control/PlayerReadout.h"
 #include "control/VersionCheck.h"
+#include "control/OutputWatch.h"
+#include "control/ProofOfPlay.h"
 #include "control/VolumeControl.h"
 #include "core/Clock.h"
 #include "core/Dispatcher.h"
@@ -38,6 +40,7 @@
 namespace kav {
 
 class PackFileLoader;
+class ServiceHealth;
 class ScreenFlash;
 class SteppedScheduler;
 namespace platform {
@@ -55,6 +58,8 @@ inline constexpr int64_t kSchedulerStopMs = 5000;
 inline constexpr int kOutputPlayers = 8;
 // How long the end of the program waits for an Internet update.
 inline constexpr int64_t kUpdateStopMs = 7000;
+inline constexpr int kPlayHistoryTimer = 10;
+inline constexpr int64_t kPlayHistoryMs = 1000;
 
 struct ControllerSetup {
     // The data root: the default player's data folder and the parent of every extra one.
@@ -81,6 +86,8 @@ struct ControllerSetup {
     // Internet updates run on the controller's thread at once (the simulator), not on
     // the update job.
     bool foregroundUpdates = false;
+    // Told of the start and, while the engine advances, kept alive; null: nobody.
+    ServiceHealth* serviceHealth = nullptr;
 };
 
 class PlayerController final : public CommandTarget,
@@ -114,6 +121,8 @@ public:
     int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
+    // PlayerStatus.h text, gathered by collectPlayerStatus.
+    std::string onStatusRequest() override;
 
     // Player operations.
     void startPlayer();
@@ -121,6 +130,9 @@ public:
     void skipCurrent();
     void turnOutputsOn();
     void turnOutputsOff() override;
+    // The daily player restart: the outputs close (the items playing are cut by it in the
+    // play history) and open again.
+    void restartOutputsDaily();
     // Before a library change: stops the player and marks it suspended.
     void suspendPlayer();
     // After it: starts the player again when it was suspended.
@@ -204,6 +216,14 @@ public:
     void pump();
     // Number of zone pairs in use: (zones + 1) / 2.
     int zonePairs() const;
+    // The watch over the outputs of the zone pairs.
+    const OutputWatch& outputWatch() const { return watch_; }
+    // Device index + 1 that zone pair `pair` plays on.
+    int32_t outputDevice(int pair) const { return soundDevice(pair); }
+    // Closes the output of one zone pair and opens it again where the others play; false
+    // when it did not open. The other outputs are not touched.
+    bool reopenOutput(int pair);
+    void closeOutput(int pair);
 
 private:
     // The first output player that is open, or -1.
@@ -224,6 +244,15 @@ private:
     int32_t soundDevice(int pair) const;
     VersionCheck::Where versionWhere() const;
     VolumeControl::Outputs volumeOutputs() const;
+    OutputWatch::Hooks watchHooks();
+    ProofOfPlay::Hooks proofHooks();
+    void onPlayHistoryTimer();
+    // One line for a service manager: what plays, or the player state.
+    std::string serviceStatus() const;
+    // Runs `work` with the outputs' stop counted as `end` (and `reason`) in the play
+    // history.
+    void endingAs(std::string_view end, const std::function<void()>& work,
+                  std::string_view reason = {});
     // A task that runs only while this controller lives.
     Dispatcher::Task guarded(void (PlayerController::*method)());
 
@@ -244,6 +273,13 @@ private:
     std::array<std::unique_ptr<WaveOutPlayer>, kOutputPlayers> players_;
     // After the context and the players, whose engine and logs it uses.
     ExternalTriggers triggers_{*this};
+    OutputWatch watch_;
+    ProofOfPlay proof_;
+    // How items playing end when the outputs stop now.
+    std::string_view outputsEnd_ = "stopped";
+    std::string_view outputsEndReason_;
+    // The output being reopened by the watch: its stop is not the player's.
+    int reopening_ = -1;
     std::shared_ptr<PlayerController*> alive_;
     std::function<void()> onEnd_;
     bool started_ = false;

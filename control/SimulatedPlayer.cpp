@@ -20,6 +20,7 @@ SimulatedPlayer::SimulatedPlayer(SimulationOptions options)
     setup.steppedScheduler = true;
     setup.foregroundUpdates = true;
     setup.screenFlash = options.screenFlash;
+    setup.serviceHealth = options.serviceHealth;
     setup.runPlugins = false;
     if (!options.renderFolder.empty()) {
         std::error_code ec;

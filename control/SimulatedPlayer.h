@@ -19,6 +19,8 @@
 
 namespace kav {
 
+class ServiceHealth;
+
 struct SimulationOptions {
     std::string dataRoot;     // the default player's data folder
     std::string instanceName; // "" for the default player
@@ -33,6 +35,8 @@ struct SimulationOptions {
     ControllerView* view = nullptr;
     // Where announcement scripts are shown; null: nowhere.
     ScreenFlash* screenFlash = nullptr;
+    // Told of the start and kept alive; null: nobody.
+    ServiceHealth* serviceHealth = nullptr;
 };
 
 class SimulatedPlayer {

@@ -85,6 +85,9 @@ inline constexpr TextKey cdDrives{kSettings, "cddrives", ""};
 inline constexpr TextKey cddbServer{kSettings, "cddbserver", "gnudb.gnudb.org:8880"};
 // The program "Open Windows Record Mixer" starts (no shell; its arguments after blanks).
 inline constexpr TextKey mixerProgram{kSettings, "mixerprogram", "pavucontrol --tab=4"};
+// A program run (without a shell) at every fault and recovery of a sound output, with the
+// event, the output's number, its device and the fault as further arguments. Empty: none.
+inline constexpr TextKey outputAlertProgram{kSettings, "outputalertprogram", ""};
 
 // --- section security ---
 // The lock password in its protected form; empty: none.

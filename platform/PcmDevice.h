@@ -95,13 +95,25 @@ public:
     // Frames of finished blocks that have not been heard yet (still in the sound card's
     // buffer); 0 for a device that finishes a block as it plays it. Safe from any thread.
     virtual int64_t unheardFrames() const { return 0; }
+    // What the output watch reads. Underruns met since the open and frames handed over but
+    // never played (a stream that failed); 0 for a device that cannot tell. Any thread.
+    virtual int64_t underruns() const { return 0; }
+    virtual int64_t lostFrames() const { return 0; }
+    // The largest sample magnitude sent on since the last call, or -1 for a device that
+    // never sees its samples (a silent back end). Any thread.
+    virtual int32_t takeOutputPeak();
 
     // Software volume, acting on the next samples that reach the device.
     void setGain(int32_t q24) { gain_.store(q24 < 0 ? 0 : q24, std::memory_order_relaxed); }
     int32_t gain() const { return gain_.load(std::memory_order_relaxed); }
 
+protected:
+    // For back ends that see what they send on: samples after the volume.
+    void noteOutput(std::span<const int16_t> samples);
+
 private:
     std::atomic<int32_t> gain_{kPcmUnityGain};
+    std::atomic<int32_t> peak_{-1};
 };
 
 // out = in × gainQ24, saturated to 16 bits.

@@ -18,6 +18,19 @@ void applyPcmGain(std::span<const int16_t> in, std::span<int16_t> out, int32_t g
     }
 }
 
+int32_t PcmDevice::takeOutputPeak() {
+    if (peak_.load(std::memory_order_relaxed) < 0) return -1;
+    return peak_.exchange(0, std::memory_order_relaxed);
+}
+
+void PcmDevice::noteOutput(std::span<const int16_t> samples) {
+    int32_t peak = 0;
+    for (const int16_t v : samples) peak = std::max(peak, v < 0 ? -int32_t(v) : int32_t(v));
+    int32_t seen = peak_.load(std::memory_order_relaxed);
+    while (seen < peak && !peak_.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
+    }
+}
+
 void PcmDeviceQueue::push(PcmBuffer& buffer) {
     buffer.samples = std::min(buffer.samples, buffer.memory.size());
     buffer.markQueued();

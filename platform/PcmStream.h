@@ -50,6 +50,8 @@ public:
     virtual void close() = 0;
     // Frames it has taken that have not been played yet (0 for a paced stream).
     virtual int64_t delayFrames() { return 0; }
+    // Underruns met since the open (each recovered); safe from any thread.
+    virtual int underruns() const { return 0; }
 };
 
 } // namespace kav::platform

@@ -115,6 +115,9 @@ void QueuedPcmDevice::step(std::unique_lock<std::mutex>& lock) {
         pending_ = queue_.render(std::min(room, periodFrames_), silent_ ? nullptr : scratch_.data(),
                                  gain(), completed);
         unheard_.store(stream_->delayFrames() + int64_t(pending_), std::memory_order_release);
+        if (!silent_)
+            noteOutput(
+                std::span<const int16_t>(scratch_.data(), pending_ * size_t(format_.channels)));
     }
     if (completed) {
         thread_.notify(lock);
@@ -138,6 +141,7 @@ void QueuedPcmDevice::step(std::unique_lock<std::mutex>& lock) {
     } else {
         // A stream that cannot be brought back: drop the piece and go on at the pace of
         // the period, so the queue still moves.
+        lost_.fetch_add(int64_t(pending_), std::memory_order_relaxed);
         pending_ = 0;
         stream_->wait(0, int(periodFrames_ * 1000 / size_t(format_.sampleRate)) + 1);
     }

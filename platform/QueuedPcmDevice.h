@@ -30,6 +30,8 @@ public:
     bool isOpen() const override;
     std::string lastOpenError() const override { return openError_; }
     int64_t unheardFrames() const override { return unheard_.load(std::memory_order_acquire); }
+    int64_t underruns() const override { return stream_->underruns(); }
+    int64_t lostFrames() const override { return lost_.load(std::memory_order_relaxed); }
 
 protected:
     PcmStream& stream() const { return *stream_; }
@@ -56,6 +58,7 @@ private:
     bool paused_ = false;
     // Rendered frames not yet heard: those the stream holds and those not yet written.
     std::atomic<int64_t> unheard_{0};
+    std::atomic<int64_t> lost_{0};
 };
 
 } // namespace kav::platform

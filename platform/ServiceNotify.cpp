@@ -12,12 +12,6 @@ bool ServiceNotify::wanted() {
     return socket != nullptr && socket[0] != '\0';
 }
 
-int64_t ServiceNotify::keepAliveMs() {
-    uint64_t usec = 0;
-    if (sd_watchdog_enabled(0, &usec) <= 0 || usec == 0) return 0;
-    return int64_t(usec / 2000);
-}
-
 void ServiceNotify::ready() { sd_notify(0, "READY=1"); }
 
 void ServiceNotify::keepAlive() { sd_notify(0, "WATCHDOG=1"); }

@@ -10,9 +10,6 @@ class ServiceNotify {
 public:
     // Whether the manager listens.
     static bool wanted();
-    // The keep-alive period the manager expects: half of WatchdogSec; 0 when it has none.
-    static int64_t keepAliveMs();
-
     static void ready();
     static void keepAlive();
     static void stopping();

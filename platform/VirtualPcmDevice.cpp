@@ -19,6 +19,8 @@ PcmResult VirtualPcmDevice::open(const PcmFormat& format, PcmOpenMode mode, Noti
     clock_ = 0;
     firstPlayed_ = -1;
     underrun_ = 0;
+    underruns_ = 0;
+    dry_ = false;
     msRemainder_ = 0;
     ++opens_;
     return PcmResult::ok;
@@ -87,12 +89,17 @@ void VirtualPcmDevice::advanceFrames(int64_t frames) {
             scratch_.resize(ask * ch);
             const size_t got = queue_.render(ask, scratch_.data(), gain(), completed);
             if (got > 0 && firstPlayed_ < 0) firstPlayed_ = start + done;
+            if (behaviour_.muteOutput)
+                std::fill(scratch_.begin(), scratch_.begin() + ptrdiff_t(got * ch), int16_t(0));
+            noteOutput(std::span<const int16_t>(scratch_.data(), got * ch));
             if (behaviour_.keepSamples)
                 played_.insert(played_.end(), scratch_.begin(),
                                scratch_.begin() + ptrdiff_t(got * ch));
             done += int64_t(got);
         }
         underrun_ += frames - done;
+        if (done < frames && firstPlayed_ >= 0 && !dry_) ++underruns_;
+        dry_ = done < frames;
         if (completed) notify = notify_;
     }
     if (notify) notify();
@@ -142,6 +149,11 @@ int64_t VirtualPcmDevice::clockFrames() const {
 int64_t VirtualPcmDevice::firstPlayedFrame() const {
     std::lock_guard lock(mutex_);
     return firstPlayed_;
+}
+
+int64_t VirtualPcmDevice::underruns() const {
+    std::lock_guard lock(mutex_);
+    return underruns_;
 }
 
 int64_t VirtualPcmDevice::underrunFrames() const {

@@ -15,6 +15,7 @@ struct VirtualPcmBehaviour {
     bool holdBuffers = false;              // like a hung driver: nothing ever comes back
     bool keepSamples = true;               // record the played samples
     int64_t unheardFrames = 0;             // frames a sound card would still hold
+    bool muteOutput = false;               // takes blocks but plays silence (a dead output)
 };
 
 class VirtualPcmDevice final : public PcmDevice {
@@ -30,6 +31,8 @@ public:
     void close() override;
     bool isOpen() const override;
     int64_t unheardFrames() const override;
+    // Times it ran dry after it had started to play.
+    int64_t underruns() const override;
 
     // Lets `frames` frames of time pass (nothing happens while closed or paused, except
     // that the clock moves).
@@ -64,6 +67,8 @@ private:
     int64_t clock_ = 0;
     int64_t firstPlayed_ = -1;
     int64_t underrun_ = 0;
+    int64_t underruns_ = 0;
+    bool dry_ = false;
     int64_t msRemainder_ = 0;
     int opens_ = 0;
 };

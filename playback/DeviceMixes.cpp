@@ -58,6 +58,9 @@ void DeviceMixes::reset(const std::function<void()>& alsoLocked) {
         d.next.reset();
         d.framesRead = 0;
         d.pending.clear();
+        d.follower = false;
+        d.joinedAt = 0;
+        d.endTold = nullptr;
     }
     deviceCount_ = 1;
     cueOutFrames_ = 0;
@@ -72,7 +75,25 @@ void DeviceMixes::attach(int device) {
     if (!validDevice(device)) return;
     std::lock_guard lock(mutex_);
     deviceCount_ = std::max(deviceCount_, device + 1);
-    if (mixes_[size_t(device)]++ == 0) devices_[size_t(device)].framesRead = horizon_;
+    if (mixes_[size_t(device)]++ > 0) return;
+    Device& dev = devices_[size_t(device)];
+    dev.framesRead = horizon_;
+    dev.joinedAt = horizon_;
+    // Back after the others have read on (an output reopened on its own): what it held is
+    // stale, and deciding from it would move the others' steps. It plays what the next
+    // steps give it and leaves the deciding to them.
+    dev.follower = horizon_ > 0;
+    if (dev.follower) {
+        dev.current.reset();
+        dev.next.reset();
+    }
+}
+
+bool DeviceMixes::othersLeadLocked(int device) const {
+    for (int d = 0; d < kMaxDevices; ++d) {
+        if (d != device && mixes_[size_t(d)] > 0 && !devices_[size_t(d)].follower) return true;
+    }
+    return false;
 }
 
 void DeviceMixes::detach(int device) {
@@ -126,24 +147,40 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
             if (at >= horizon_) {
                 // Another device may be deciding right now; then it may have moved on.
                 leaderDone_.wait(lock, [&] { return leader_ < 0; });
-                if (at >= horizon_) decide(device, at, end, lock);
+                if (at >= horizon_ && !(dev.follower && othersLeadLocked(device)))
+                    decide(device, at, end, lock);
             }
-            until = std::min(horizon_, end);
+            // A follower past the horizon plays on from what it holds.
+            until = at >= horizon_ ? end : std::min(horizon_, end);
             if (!dev.pending.empty() && dev.pending.front().frame < until) {
                 until = std::max(dev.pending.front().frame, at);
                 next = dev.pending.pop();
             }
         }
-        play(dev, frameSpan(out, at - from, until - from));
+        play(device, dev, frameSpan(out, at - from, until - from), at);
         at = until;
+        if (next.stream) tellSwitch(device, dev, next, at);
         if (next.stream && next.cut) {
             dev.current = SourceRef(std::move(next.stream));
+            dev.endTold = nullptr;
             dev.next.reset();
         } else if (next.stream) {
             dev.next = SourceRef(std::move(next.stream));
         }
     }
     dev.framesRead = end;
+}
+
+void DeviceMixes::tellSwitch(int device, Device& dev, const SwitchQueue::Switch& next, int64_t at) {
+    PlayObserver* o = observer_.load(std::memory_order_relaxed);
+    if (!o) return;
+    const int64_t frame = at - dev.joinedAt;
+    // What the switch takes away ends here: everything with a cut, else a `next` that
+    // had not begun to give way.
+    if (next.cut && usable(dev.current) && dev.current.get() != dev.endTold)
+        o->itemEnded(device, dev.current.get(), frame, true);
+    if (usable(dev.next)) o->itemEnded(device, dev.next.get(), frame, next.cut);
+    o->itemBegan(device, next.stream.get(), frame);
 }
 
 int64_t DeviceMixes::framesBeforeNext(const Device& dev, int64_t played, int64_t cueIn) const {
@@ -232,8 +269,18 @@ bool DeviceMixes::roomForStep() {
     return true;
 }
 
-void DeviceMixes::play(Device& dev, std::span<Sample> part) {
+void DeviceMixes::play(int device, Device& dev, std::span<Sample> part, int64_t at) {
     if (part.empty()) return;
+    // The observer hears of the end of `current` inside this part, once.
+    if (PlayObserver* o = observer_.load(std::memory_order_relaxed);
+        o && usable(dev.current) && dev.current.get() != dev.endTold) {
+        const int64_t left = dev.current->length() - dev.current->position();
+        if (left <= framesOf(part)) {
+            dev.endTold = dev.current.get();
+            o->itemEnded(device, dev.endTold, at + std::max<int64_t>(left, 0) - dev.joinedAt,
+                         false);
+        }
+    }
     if (!usable(dev.next)) {
         readOrZero(dev.current, part);
         return;
@@ -254,6 +301,8 @@ void DeviceMixes::play(Device& dev, std::span<Sample> part) {
     if (dev.current->position() >= dev.current->length()) {
         dev.current = dev.next;
         dev.next.reset();
+        // A new stream may lie where the old one did.
+        dev.endTold = nullptr;
     }
 }
 

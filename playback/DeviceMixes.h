@@ -14,9 +14,11 @@
 // decide.
 #include "audio/SourceRef.h"
 #include "playback/EngineFlags.h"
+#include "playback/PlayObserver.h"
 #include "playback/SwitchQueue.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -52,6 +54,9 @@ public:
     DeviceMixes(MixStepper& stepper, const EngineFlags& flags, StatusDisplay& status);
     DeviceMixes(const DeviceMixes&) = delete;
     DeviceMixes& operator=(const DeviceMixes&) = delete;
+
+    // Told where each item begins and ends at each device (null: nobody).
+    void setPlayObserver(PlayObserver* observer) { observer_.store(observer); }
 
     // The mix lock, for the engine's own state that the decisions read and write.
     std::mutex& mutex() const { return mutex_; }
@@ -99,6 +104,13 @@ private:
         int64_t framesRead = 0;
         // Mix lock: the items of steps this device has not reached yet.
         SwitchQueue pending;
+        // Mix lock: attached again after the others read on; it does not decide while a
+        // device that stayed has a mix.
+        bool follower = false;
+        // Device lock: the timeline frame its output started to read at, and the stream
+        // whose end the observer has been told.
+        int64_t joinedAt = 0;
+        const AudioSource* endTold = nullptr;
         std::vector<Sample> scratch;
     };
 
@@ -109,10 +121,15 @@ private:
     // begins (0 when `current` is not usable).
     int64_t framesBeforeNext(const Device& dev, int64_t played, int64_t cueIn) const;
     // What the device holds: `current` alone (zeros when not usable), or mixed with `next`.
-    static void play(Device& dev, std::span<Sample> part);
+    // `at`: the timeline frame the part begins at.
+    void play(int device, Device& dev, std::span<Sample> part, int64_t at);
+    // The observer hears of a switch just made at timeline frame `at`.
+    void tellSwitch(int device, Device& dev, const SwitchQueue::Switch& next, int64_t at);
     bool roomForStep();
     int firstMixLocked() const;
+    bool othersLeadLocked(int device) const;
 
+    std::atomic<PlayObserver*> observer_{nullptr};
     MixStepper& stepper_;
     const EngineFlags& flags_;
     StatusDisplay& status_;

@@ -225,8 +225,11 @@ void PlaybackEngine::finishStep() {
     if (step_.cueOutFrames) mixes_.setCueOutFramesLocked(*step_.cueOutFrames);
     for (int d = 0; d < kMaxDevices; ++d) {
         SourceRef& stream = step_.streams[size_t(d)];
-        if (stream.get() && stream->ok() && mixes_.hasMixLocked(d))
+        if (stream.get() && stream->ok() && mixes_.hasMixLocked(d)) {
+            if (PlayObserver* o = observer_.load(std::memory_order_relaxed))
+                o->itemQueued(d, stream.get(), step_.entry, step_.at);
             mixes_.queueNextLocked(d, std::move(stream), step_.cut);
+        }
     }
     step_ = Step{};
 }
@@ -302,8 +305,10 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
     const std::string record(entry.pathText());
     const std::string name = entry.displayName();
     std::error_code error;
+    PlayObserver* observer = observer_.load(std::memory_order_relaxed);
     if (!std::filesystem::exists(record, error)) {
         reportUnplayable(record, record, name);
+        if (observer) observer->itemFailed(entry, "missing record", step_.at);
         return;
     }
     const bool music = entry.category() == kCategoryMusic;
@@ -326,6 +331,7 @@ void PlaybackEngine::startFile(const PlaylistEntry& entry) {
         step_.streams = {};
         reportUnplayable(itemAudioPath(record), record, name);
         if (FailedItems* failed = failed_) failed->markFailed(record);
+        if (observer) observer->itemFailed(entry, "missing or unplayable audio", step_.at);
         return;
     }
 

@@ -67,6 +67,11 @@ public:
     // The frame clock of a device's output (null: none), which places exact-time cuts on
     // the frame that plays at the moment. Set while the output plays.
     void setOutputClock(int device, const OutputClock* clock);
+    // Who hears of each item's life at each device, for the play history (null: nobody).
+    void setPlayObserver(PlayObserver* observer) {
+        observer_.store(observer);
+        mixes_.setPlayObserver(observer);
+    }
     // Where the step's file writes (log lines, the rotation interval) are posted: they run
     // once the output threads have let go of their locks. Without one they run at once.
     void setWriteDispatcher(Dispatcher* writes) { writes_ = writes; }
@@ -162,6 +167,7 @@ private:
     std::atomic<ScreenFlash*> flash_{nullptr};
     std::atomic<PlaylistSupply*> supply_{nullptr};
     std::atomic<FailedItems*> failed_{nullptr};
+    std::atomic<PlayObserver*> observer_{nullptr};
     Dispatcher* writes_ = nullptr;
 
     mutable std::mutex engineLock_;

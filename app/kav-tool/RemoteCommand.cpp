@@ -1,12 +1,9 @@
 // kav-tool remote CODE [NAME] [--instance NAME]: sends one remote command to the running
 // player of the instance and prints its integer result.
+#include "PlayerSocket.h"
 #include "ToolCommand.h"
 
-#include "control/InstanceChannel.h"
 #include "control/InstanceClient.h"
-#include "control/PlayerList.h"
-#include "core/InstancePaths.h"
-#include "platform/RuntimeDir.h"
 
 #include <charconv>
 #include <cstdio>
@@ -63,10 +60,7 @@ int runRemote(Args args) {
     std::string instance;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--instance") {
-            if (i + 1 >= args.size()) return badUsage(kUsage);
-            instance = cutInstanceName(args[++i]);
-            if (!isValidInstanceName(instance))
-                return badArgument("bad player name '" + instance + "'");
+            if (int bad = readInstanceOption(args, i, instance, kUsage)) return bad;
         } else if (!code) {
             int32_t value = 0;
             const std::string_view a = args[i];
@@ -82,14 +76,10 @@ int runRemote(Args args) {
     }
     if (!code) return badUsage(kUsage);
 
-    const std::string root = dataRoot();
-    // The player of an instance answers on the socket of the listed spelling.
-    if (std::optional<std::string> listed = listedPlayerName(playerListBranch(root), instance))
-        instance = *listed;
-    const platform::RuntimeDir runtime = platform::findRuntimeDir(root, kRuntimeLongestFileName);
-    if (!runtime.ok()) return noPlayer("no player runs for " + root + " (" + runtime.error + ")");
-    const InstanceAnswer answer = sendRemoteCommand(instanceSocketPath(runtime.path, instance),
-                                                    *code, name, kAnswerTimeoutMs);
+    std::string error;
+    const std::optional<PlayerSocket> socket = playerSocket(instance, error);
+    if (!socket) return noPlayer(error);
+    const InstanceAnswer answer = sendRemoteCommand(socket->path, *code, name, kAnswerTimeoutMs);
     if (answer.status != InstanceAnswer::Status::answered) return noPlayer(answer.error);
     std::printf("%d\n", int(answer.result));
     return 0;

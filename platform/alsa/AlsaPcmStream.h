@@ -30,7 +30,7 @@ public:
 
     const std::string& name() const { return name_; }
     // Underruns met since the open (each recovered).
-    int underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    int underruns() const override { return underruns_.load(std::memory_order_relaxed); }
 
 private:
     const std::string name_;

@@ -479,12 +479,46 @@ TEST_F(KavEntry, TheServiceTellsTheManagerItIsReadyThatItPlaysAndThatItStops) {
     EXPECT_TRUE(poll([&] {
         const std::string& m = manager.read();
         return m.find("READY=1\n") != std::string::npos &&
-               m.find("STATUS=Music: Track ") != std::string::npos &&
+               m.find("STATUS=Playing: Track ") != std::string::npos &&
                count(m, "WATCHDOG=1\n") >= 3;
     })) << manager.read();
     EXPECT_EQ(kav({"-exit"}).status, 0);
     EXPECT_TRUE(poll([&] { return manager.read().find("STOPPING=1\n") != std::string::npos; }))
         << manager.read();
+}
+
+// kav-tool status against a headless player on the wav back end, in the three player
+// states: off as it starts, suspended when switched on with nothing to play, on once a
+// track is queued.
+TEST_F(KavEntry, StatusTellsTheStateWhatPlaysAndEachOutput) {
+    writeSetting(dataFolder() + "/settings.ini",
+                 "autostart=false\r\nautoselectmusic=false\r\nsequence=false");
+    startPlayer({"-service"});
+    auto status = [&](std::vector<std::string> extra = {}) {
+        std::vector<std::string> a{"status"};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return run(kTool, a, true);
+    };
+    Outcome r = status();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Player        Default, off\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Output 1      device "), std::string::npos) << r.out;
+
+    EXPECT_EQ(remote({"4"}).out, "1\n");
+    EXPECT_TRUE(poll([&] { return status().out.find(", suspended\n") != std::string::npos; }))
+        << status().out;
+
+    EXPECT_EQ(remote({"12", "Track One"}).out, "1\n");
+    EXPECT_TRUE(poll([&] {
+        const std::string json = status({"--json"}).out;
+        return json.find("\"state\": \"on\"") != std::string::npos &&
+               json.find("\"playing\": \"Track One\"") != std::string::npos &&
+               json.find("\"health\": \"ok\"") != std::string::npos;
+    })) << status({"--json"}).out;
+
+    EXPECT_EQ(status({"--bogus"}).status, 2);
+    EXPECT_EQ(status({"--instance", "Nobody"}).status, 1);
+    EXPECT_EQ(kav({"-exit"}).status, 0);
 }
 
 } // namespace

@@ -30,6 +30,7 @@ public:
         return answer.value_or(q.defaultAnswer);
     }
     void notice(std::string_view text) override { notices.emplace_back(text); }
+    void outputAlert(std::string_view text) override { alerts.emplace_back(text); }
     bool askPassword(std::string_view action,
                      const std::function<bool(std::string_view)>& matches) override {
         prompts.emplace_back(action);
@@ -47,6 +48,7 @@ public:
     std::vector<std::string> typed;         // tried in turn at a password prompt
     std::vector<Question> questions;
     std::vector<std::string> notices;
+    std::vector<std::string> alerts;
     std::vector<std::string> prompts;
     std::vector<std::string> pages;
     int shown = 0;

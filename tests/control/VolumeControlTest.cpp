@@ -31,6 +31,10 @@ protected:
     std::vector<std::pair<Db, Db>> runFade() {
         std::vector<std::pair<Db, Db>> ticks;
         ManualDispatcher& d = sim().dispatcher();
+        // The output watch and the play history look at the devices, which do not move
+        // here.
+        d.killTimer(kOutputWatchTimer);
+        d.killTimer(kPlayHistoryTimer);
         while (d.timerArmed(kFadeTimer) && ticks.size() < 200) {
             // Only the fade timer may fire here; the next block of audio can wait.
             const int64_t at = *d.nextDeadlineMs();

@@ -120,4 +120,8 @@ int32_t DesktopPlayer::onRemoteCommand(int code, const std::optional<std::string
     return controller_ ? controller_->onRemoteCommand(code, name) : 0;
 }
 
+std::string DesktopPlayer::onStatusRequest() {
+    return controller_ ? controller_->onStatusRequest() : std::string();
+}
+
 } // namespace kav

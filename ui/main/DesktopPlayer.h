@@ -45,6 +45,7 @@ public:
     int32_t onCommandLine(const std::vector<std::string>& argv) override;
     int32_t onHandover(const std::vector<std::string>& argv) override;
     int32_t onRemoteCommand(int code, const std::optional<std::string>& name) override;
+    std::string onStatusRequest() override;
 
     // Hot keys on or off by the `hotkeys` setting (at the start and after Options).
     void registerHotKeys();

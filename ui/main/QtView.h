@@ -23,6 +23,7 @@ public:
     void attachSystemLog(LogSink* systemLog) override { log_ = systemLog; }
     Question::Answer ask(const Question& question) override;
     void notice(std::string_view text) override;
+    void outputAlert(std::string_view text) override { notice(text); }
     bool askPassword(std::string_view action,
                      const std::function<bool(std::string_view typed)>& matches) override;
     void showWindow() override;
