@@ -6,6 +6,7 @@
 #include "core/JobProgress.h"
 #include "delivery/PackList.h"
 #include "delivery/Plugins.h"
+#include "delivery/packs/PackHost.h"
 
 #include <functional>
 #include <string>
@@ -38,7 +39,9 @@ std::string packSubfolderName(Moment now);
 bool writePackIndex(std::string_view indexPath, const PackList& list, bool deleteAllAnnouncements,
                     bool deleteAllMusic);
 
-enum PackResult : int { kPackDone = 0, kPackStopped = 1, kPackFailed = 2 };
+// The pack loaders' results: done, stopped, failed.
+using PackResult = int;
+inline constexpr PackResult kPackDone = kPackLoaded;
 
 struct PackMakerSetup {
     std::string musicFolder;

@@ -13,6 +13,13 @@ Moment MusicPlayDates::playDate(std::string_view record) const {
 }
 
 void MusicPlayDates::setPlayDate(std::string_view record, Moment date) {
+    // A track deleted since it was chosen (a pack, the user) gets no new record of a
+    // play date alone.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(record), ec) && !ec) {
+        if (auto k = kept_.find(record); k != kept_.end()) kept_.erase(k);
+        return;
+    }
     auto k = kept_.find(record);
     if (setMusicPlayDate(record, date)) {
         if (k != kept_.end()) kept_.erase(k);

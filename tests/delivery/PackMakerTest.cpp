@@ -6,6 +6,8 @@
 #include "core/ItemRecord.h"
 #include "tests/core/RecordingJobProgress.h"
 #include "tests/core/TempFolder.h"
+#include "tests/delivery/PackTestSupport.h"
+#include "delivery/packs/KavPack.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,39 @@ TEST_F(PackMakerTest, TheBurnerGetsItsFlagsAndTheListOfThePacksFiles) {
               "-clear\n-type\ndata\n-label\nKAV_CD\n-list\n" + list_ + "\n");
     EXPECT_EQ(test::readText(list_), dir_.file("Output") + "/Song.mp3\r\n" + dir_.file("Output") +
                                          "/Song.raf\r\n" + dir_.file("Output") + "/index.kav\r\n");
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+// A pack made here loads back through the pack loader of another player with the same
+// items; "Delete all existing Music" empties that player's music first.
+TEST(PackRoundTrip, APackMadeHereLoadsBackWithTheSameItems) {
+    test::PackFixture from;
+    test::PackFixture::item(from.music, "Song One", "one", kAudioMp3);
+    test::PackFixture::item(from.music, "Song Two", "two", kAudioWav);
+    test::PackFixture::item(from.announcements, "Sale", "sale", kAudioMp3, "Big sale today");
+    PackList list;
+    list.add({"Song One", "Song Two"}, true);
+    list.add({"Sale"}, false);
+    PackMakerSetup setup;
+    setup.musicFolder = from.music;
+    setup.announcementsFolder = from.announcements;
+    setup.outputFolder = from.pack;
+    PackMaker maker(setup);
+    ASSERT_EQ(maker.makePack(list, false, true, {}, 0, from.progress), kPackDone);
+
+    test::PackFixture to;
+    test::PackFixture::item(to.music, "Theirs", "old", kAudioMp3);
+    ASSERT_EQ(loadKavPack(from.pack + "/index.kav", to.load), kPackLoaded);
+    EXPECT_EQ(test::PackFixture::files(to.music),
+              (std::vector<std::string>{"Song One.mp3", "Song One.raf", "Song Two.raf",
+                                        "Song Two.wav"}));
+    EXPECT_EQ(test::readText(to.announcements + "/Sale.scp"), "Big sale today");
+    EXPECT_EQ(test::readText(to.announcements + "/Sale.mp3"), "sale");
 }
 
 } // namespace

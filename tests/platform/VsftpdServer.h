@@ -33,6 +33,10 @@ public:
         // Explicit TLS with a certificate of its own for 127.0.0.1 (cert()), required of
         // every log-on and transfer.
         bool tls = false;
+        // Anonymous users may upload, overwrite and delete in the folder "upload" of the
+        // root (the root itself stays read-only, as vsftpd wants), and every transfer goes
+        // to transferLog().
+        bool writable = false;
     };
 
     VsftpdServer() : VsftpdServer(Options{}) {}
@@ -44,11 +48,20 @@ public:
         std::ofstream conf(folder_.file("vsftpd.conf"));
         conf << "listen=YES\nlisten_address=127.0.0.1\nlisten_port=" << port_
              << "\nbackground=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
-             << "anon_root=" << root() << "\nlocal_enable=NO\nwrite_enable=NO\n"
+             << "anon_root=" << root() << "\nlocal_enable=NO\n"
+             << (options.writable ? "write_enable=YES\nanon_upload_enable=YES\n"
+                                    "anon_other_write_enable=YES\nanon_umask=022\n"
+                                  : "write_enable=NO\n")
              << "seccomp_sandbox=NO\npasv_enable=YES\npasv_address=127.0.0.1\n"
              << "pasv_min_port=" << port_ + 1 << "\npasv_max_port=" << port_ + 40 << "\n"
-             << "xferlog_enable=NO\nuse_localtime=NO\nsecure_chroot_dir="
+             << (options.writable ? "xferlog_enable=YES\nxferlog_std_format=YES\nxferlog_file=" + transferLog() + "\n"
+                                  : std::string("xferlog_enable=NO\n"))
+             << "use_localtime=NO\nsecure_chroot_dir="
              << (folder_.path() / "empty").string() << "\n";
+        if (options.writable) {
+            std::filesystem::create_directories(root() + "/upload");
+            std::filesystem::permissions(root() + "/upload", std::filesystem::perms::all);
+        }
         if (options.maxRate > 0) conf << "anon_max_rate=" << options.maxRate << "\n";
         if (options.tls) {
             const std::string command =
@@ -72,6 +85,8 @@ public:
     // The server's certificate (with Options::tls).
     std::string cert() const { return folder_.file("cert.pem"); }
     int port() const { return port_; }
+    // The transfers, one line each (Options::writable).
+    std::string transferLog() const { return folder_.file("xfer.log"); }
     // The folder anonymous users log on to.
     std::string root() const { return (folder_.path() / "root").string(); }
     std::string path(const std::string& name) const { return root() + "/" + name; }

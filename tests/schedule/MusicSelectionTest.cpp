@@ -350,3 +350,20 @@ TEST_F(MusicSelection, ItemsThatFailedArePassedOverUntilTheirFilesChange) {
 
 } // namespace
 } // namespace kav::test
+
+namespace kav {
+namespace {
+
+// A track deleted between its choice and the note of its play (a pack deleting it, the
+// user) gets no new record holding a play date alone.
+TEST(MusicPlayDates, ADeletedTrackGetsNoRecordBack) {
+    test::TempFolder dir("play-dates");
+    const std::string gone = dir.file("Gone.raf");
+    MusicPlayDates dates;
+    dates.setPlayDate(gone, 1'700'000'000);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_EQ(dates.keptCount(), 0u);
+}
+
+} // namespace
+} // namespace kav

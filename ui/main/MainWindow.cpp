@@ -9,9 +9,17 @@
 #include "control/PlaylistRows.h"
 #include "control/SocketPlayerProcesses.h"
 #include "control/SampleFiles.h"
+#include "core/Ini.h"
 #include "core/SettingKeys.h"
 #include "system/StartEntries.h"
+#include "control/InternetUpdateSettings.h"
+#include "control/PackFileLoader.h"
+#include "delivery/PackUpload.h"
+#include "delivery/packs/PackHost.h"
+#include "ui/create/LoadCdTracksDialog.h"
 #include "ui/delivery/MakePackDialog.h"
+#include "ui/toolkit/ProgressDialog.h"
+#include "ui/toolkit/QtPluginPrompt.h"
 #include "ui/control/LibraryChanges.h"
 #include "ui/control/LibraryWindows.h"
 #include "ui/logs/LogsDialog.h"
@@ -141,11 +149,6 @@ constexpr int kAllCommands[] = {kLoadCdTrack,
 
 bool MainWindow::available(int id) {
     switch (canonicalCommand(id)) {
-    case kLoadCdTrack:
-    case kLoadPackedKav:
-    case kLoadPackedAnn:
-    case kVersionCheck:
-        return false;
     default:
         return true;
     }
@@ -485,8 +488,21 @@ void MainWindow::runCommand(int id) {
     case kOptions:
         openOptions();
         break;
+    case kLoadPackedKav:
+    case kLoadPackedAnn:
+        loadPackFile(canonicalCommand(id) == kLoadPackedKav);
+        break;
+    case kLoadCdTrack:
+        showLoadCdTracks(this, player_, player_.paths().musicFolder, {});
+        break;
+    case kVersionCheck:
+        player_.checkForUpdate(false);
+        break;
     case kInternetUpdates: {
-        InternetUpdatesDialog updates(this, player_.paths(), player_.clock(), hooks_.runUpdateNow);
+        auto runNow = hooks_.runUpdateNow;
+        if (!runNow)
+            runNow = [this](QWidget*) { player_.internetUpdate().runUpdateNow(false); };
+        InternetUpdatesDialog updates(this, player_.paths(), player_.clock(), runNow);
         updates.runModal();
         break;
     }
@@ -664,6 +680,24 @@ void MainWindow::openPasswordLock() {
     dialog.runModal();
 }
 
+void MainWindow::loadPackFile(bool kav) {
+    PackFileLoader* loader = player_.packFileLoader();
+    if (!loader) return;
+    const std::string settings = player_.settingsFile();
+    const QString start = QString::fromStdString(readKey(settings, setting::wavInDir));
+    const QString path = QFileDialog::getOpenFileName(
+        this, kav ? tr("Locate KAV File") : tr("Locate WEF or ANN File"), start,
+        kav ? tr("Packed KAV Files (*.kav *.KAV)")
+            : tr("Packed Announcement Files (*.ann *.wef *.ANN *.WEF)"));
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    const std::string file = path.toStdString();
+    runJob(this, kav ? tr("Load KAV File") : tr("Load Ann File"), [loader, file, kav](JobProgress& p) {
+        return (kav ? loader->loadKavJob(file, p) : loader->loadAnnJob(file, p)) == kPackLoaded;
+    });
+    if (!kav) writeKey(settings, setting::wavInDir, QFileInfo(path).absolutePath().toStdString());
+    if (!player_.ended()) fillManualList();
+}
+
 void MainWindow::openMakePack() {
     MakePackHooks hooks;
     const InstancePaths& paths = player_.paths();
@@ -673,6 +707,28 @@ void MainWindow::openMakePack() {
     hooks.maker.outputFolder = paths.outputFolder;
     hooks.maker.dataFolder = paths.dataFolder;
     hooks.now = player_.clock().now();
+    // The upload password is a secret: the file only the player's owner may read.
+    const std::string secrets = secretsFile(paths);
+    // A password an older version left in settings.ini is taken and moved there.
+    hooks.loadPassword = [secrets, settings = paths.settingsFile] {
+        const std::string kept = readKey(secrets, setting::makePackFtpPassword);
+        return kept.empty() ? readKey(settings, setting::makePackFtpPassword) : kept;
+    };
+    hooks.savePassword = [secrets, settings = paths.settingsFile](const std::string& pw) {
+        if (writeSecretKey(secrets, setting::makePackFtpPassword, pw))
+            iniDeleteKey(settings, setting::makePackFtpPassword.section,
+                         setting::makePackFtpPassword.name);
+    };
+    hooks.uploader = [now = hooks.now](const PackSettings& s, const std::string& password) {
+        return [logon = packUploadLogon(s, password), folder = packUploadFolder(s),
+                now](const std::string& pack, JobProgress& p) {
+            return uploadPack(pack, logon, folder, now, p);
+        };
+    };
+    hooks.maker.burn = [this](const std::string& pack, JobProgress& p) {
+        QtPluginPrompt prompt(this);
+        return burnPack(pack, QDir::tempPath().toStdString(), p, prompt, pluginPlaces());
+    };
     MakePackDialog dialog(this, std::move(hooks));
     dialog.runModal();
 }

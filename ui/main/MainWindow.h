@@ -116,6 +116,8 @@ private:
     void openPasswordLock();
     void openPlayerList();
     void openMakePack();
+    // Menu commands 1014 and 1015.
+    void loadPackFile(bool kav);
     // Announcement Control, Music Control, the Music Library and the Load files items.
     void openLibraryWindow(int id);
     void openHelp();

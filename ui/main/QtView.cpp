@@ -3,6 +3,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/StartBanner.h"
 #include "ui/password/EnterPasswordDialog.h"
+#include "ui/toolkit/QtPluginPrompt.h"
 #include "ui/toolkit/QuestionBox.h"
 #include "ui/tray/TrayIcon.h"
 
@@ -29,6 +30,8 @@ Question::Answer QtView::ask(const Question& q) {
     if (!window_) return q.defaultAnswer;
     return askQuestion(dialogOwner(), q);
 }
+
+void QtView::openWebPage(std::string_view address) { openHttpPage(address); }
 
 void QtView::notice(std::string_view t) {
     if (tray_ && tray_->notice(text(t))) return;

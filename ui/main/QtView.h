@@ -21,6 +21,7 @@ public:
     LogSink* systemLog() const { return log_; }
 
     void attachSystemLog(LogSink* systemLog) override { log_ = systemLog; }
+    void openWebPage(std::string_view address) override;
     Question::Answer ask(const Question& question) override;
     void notice(std::string_view text) override;
     void outputAlert(std::string_view text) override { notice(text); }
