@@ -147,13 +147,6 @@ constexpr int kAllCommands[] = {kLoadCdTrack,
 
 } // namespace
 
-bool MainWindow::available(int id) {
-    switch (canonicalCommand(id)) {
-    default:
-        return true;
-    }
-}
-
 MainWindow::MainWindow(PlayerController& player, MainWindowHooks hooks)
     : player_(player), hooks_(std::move(hooks)), keys_(this, *this),
       commands_(new CommandActions(this, [this](int id) { runCommand(id); })),
@@ -164,12 +157,6 @@ MainWindow::MainWindow(PlayerController& player, MainWindowHooks hooks)
     QMenuBar* bar = menuBar();
     commands_->fillMenuBar(bar);
     bar->setStyleSheet(QStringLiteral("QMenuBar { background: rgb(225, 226, 235); }"));
-    for (int id : kAllCommands) {
-        if (available(id)) continue;
-        for (QAction* a : commands_->actions(id))
-            a->setStatusTip(tr("Not available in this version"));
-    }
-
     auto* tools = addToolBar(tr("Toolbar"));
     tools->setObjectName(QStringLiteral("toolbar"));
     tools->setMovable(false);
@@ -333,8 +320,8 @@ WindowFacts MainWindow::facts() const {
 
 void MainWindow::refreshState() {
     const WindowFacts f = facts();
-    for (int id : kAllCommands) commands_->setEnabled(id, available(id) && commandEnabled(id, f));
-    for (const auto& [id, b] : buttons_) b->setEnabled(available(id) && commandEnabled(id, f));
+    for (int id : kAllCommands) commands_->setEnabled(id, commandEnabled(id, f));
+    for (const auto& [id, b] : buttons_) b->setEnabled(commandEnabled(id, f));
     mic_->setEnabled(commandEnabled(kButtonMicPage, f));
 
     const std::string& settings = player_.settingsFile();
@@ -463,7 +450,7 @@ void MainWindow::selectPlaylistRows(const std::vector<int>& rows) {
 // --- commands --------------------------------------------------------------------------
 
 void MainWindow::runCommand(int id) {
-    if (player_.ended() || !available(id)) return;
+    if (player_.ended()) return;
     const std::vector<std::string> announcements = selectedAnnouncements();
     switch (canonicalCommand(id)) {
     case kLoadSampleFiles:

@@ -88,8 +88,6 @@ public:
     QLabel* statusText() const { return statusText_; }
     // The image button of command id 203..205, 404..408.
     QToolButton* button(int id) const;
-    // Commands this version does not have yet (their items stay disabled).
-    static bool available(int id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -168,9 +168,9 @@ private slots:
         writeKey(f.settings(), setting::micPage, true);
         w.refreshState();
         QVERIFY(w.micButton()->isEnabled());
-        // Commands this version lacks stay disabled; the library windows are there.
-        QVERIFY(!on(kLoadPackedKav));
-        QVERIFY(!on(kMakePackedFile));
+        // Every window and loader of the File menu is there.
+        QVERIFY(on(kLoadPackedKav));
+        QVERIFY(on(kMakePackedFile));
         QVERIFY(on(kAnnouncementControl));
         QVERIFY(on(kAddMusicTrack));
     }
