@@ -17,8 +17,7 @@ constexpr int64_t kJobStopMs = 7000;
 } // namespace
 
 InternetUpdate::InternetUpdate(PlayerController& player, bool foreground)
-    : player_(player), foreground_(foreground),
-      alive_(std::make_shared<InternetUpdate*>(this)) {}
+    : player_(player), foreground_(foreground), alive_(std::make_shared<InternetUpdate*>(this)) {}
 
 InternetUpdate::~InternetUpdate() {
     alive_.reset();
@@ -30,7 +29,9 @@ void InternetUpdate::setTimeouts(int connectMs, int idleMs) {
     idleMs_ = idleMs;
 }
 
-bool InternetUpdate::running() const { return foregroundRunning_ || job_.running(); }
+bool InternetUpdate::running() const {
+    return foregroundRunning_ || job_.running();
+}
 
 void InternetUpdate::stop(int64_t timeoutMs) {
     // A run waiting for the controller's thread, which is the one stopping it, waits no more.
@@ -44,11 +45,11 @@ void InternetUpdate::onController(std::function<void()> task) {
         return;
     }
     auto done = std::make_shared<Event>(Event::Reset::manual);
-    player_.dispatcher().post([weak = std::weak_ptr<InternetUpdate*>(alive_),
-                               task = std::move(task), done] {
-        if (weak.lock()) task();
-        done->set();
-    });
+    player_.dispatcher().post(
+        [weak = std::weak_ptr<InternetUpdate*>(alive_), task = std::move(task), done] {
+            if (weak.lock()) task();
+            done->set();
+        });
     Event::waitAny({done.get(), &stopping_}, kControllerWaitMs);
 }
 
@@ -68,8 +69,8 @@ bool InternetUpdate::runUpdateNow(bool automatic, std::function<void(int)> onEnd
         onController([this] {
             const InstancePaths& p = player_.paths();
             PlaylistViewAdapter playlistView(player_.playlist());
-            const ScheduleContext ctx{p.settingsFile, p.announcementsFolder, p.musicFolder,
-                                      player_.clock(), playlistView,         nullptr};
+            const ScheduleContext ctx{p.settingsFile,  p.announcementsFolder, p.musicFolder,
+                                      player_.clock(), playlistView,          nullptr};
             autoDelete(ctx, player_.context().logs());
         });
     };
@@ -86,8 +87,8 @@ bool InternetUpdate::runUpdateNow(bool automatic, std::function<void(int)> onEnd
         return true;
     }
     return job_.start(std::move(setup), std::move(host),
-                      [this, weak = std::weak_ptr<InternetUpdate*>(alive_), automatic,
-                       checkedAt, onEnd](int result) {
+                      [this, weak = std::weak_ptr<InternetUpdate*>(alive_), automatic, checkedAt,
+                       onEnd](int result) {
                           if (!weak.lock()) return;
                           player_.dispatcher().post([weak, result, automatic, checkedAt, onEnd] {
                               if (auto self = weak.lock())

@@ -38,8 +38,7 @@ public:
     void setTimeouts(int connectMs, int idleMs);
 
 private:
-    void ended(int result, bool automatic, Moment checkedAt,
-               const std::function<void(int)>& onEnd);
+    void ended(int result, bool automatic, Moment checkedAt, const std::function<void(int)>& onEnd);
     // Runs `task` on the controller's thread and waits for it (up to 3000 ms).
     void onController(std::function<void()> task);
 

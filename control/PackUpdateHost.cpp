@@ -5,15 +5,15 @@
 
 namespace kav {
 
-PackUpdateHost::PackUpdateHost(PackFileLoader* loader, std::string logsFolder,
-                               const Clock& clock, PackUpdateHooks hooks)
-    : loader_(loader), logsFolder_(std::move(logsFolder)), clock_(clock),
-      hooks_(std::move(hooks)) {}
+PackUpdateHost::PackUpdateHost(PackFileLoader* loader, std::string logsFolder, const Clock& clock,
+                               PackUpdateHooks hooks)
+    : loader_(loader), logsFolder_(std::move(logsFolder)), clock_(clock), hooks_(std::move(hooks)) {
+}
 
 int PackUpdateHost::loadAnnouncementPack(const std::string& path, JobProgress& progress) {
     if (!loader_) {
-        systemLog("Error: No loader for packed announcement files - load file failed: \"" +
-                  path + "\"");
+        systemLog("Error: No loader for packed announcement files - load file failed: \"" + path +
+                  "\"");
         return kUpdateFailed;
     }
     return loader_->loadAnnJob(path, progress);

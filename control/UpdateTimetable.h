@@ -36,7 +36,7 @@ struct UpdateIntervalChoice {
     int32_t seconds;
 };
 inline constexpr UpdateIntervalChoice kUpdateIntervalChoices[] = {
-    {"Every Hour", 3600},      {"Every 6 Hours", 21600}, {"Every Day", 86400},
+    {"Every Hour", 3600},     {"Every 6 Hours", 21600}, {"Every Day", 86400},
     {"Every 3 Days", 259200}, {"Every Week", 604800},
 };
 // The choice a stored interval shows: the first whose range holds it (below 3 hours

@@ -59,8 +59,8 @@ void VersionCheck::present(const Where& where, bool quiet,
                            const std::optional<std::string>& reply) {
     if (!reply) return;
     const int current = versionNumber(kRunningRelease);
-    const VersionDecision d =
-        decideVersion(*reply, quiet, regGetInt(where.branch, "Settings", kLastCheckVersion, current));
+    const VersionDecision d = decideVersion(
+        *reply, quiet, regGetInt(where.branch, "Settings", kLastCheckVersion, current));
     if (d.kind == VersionDecision::Kind::offer) {
         Question q;
         q.title = "Update Version Available";

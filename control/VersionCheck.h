@@ -38,8 +38,7 @@ public:
         std::string address;   // the version file; empty: no check
     };
 
-    VersionCheck(const Clock& clock, Dispatcher& dispatcher, ControllerView& view,
-                 bool foreground);
+    VersionCheck(const Clock& clock, Dispatcher& dispatcher, ControllerView& view, bool foreground);
     ~VersionCheck();
     VersionCheck(const VersionCheck&) = delete;
     VersionCheck& operator=(const VersionCheck&) = delete;

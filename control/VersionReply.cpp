@@ -23,7 +23,8 @@ int versionNumber(std::string_view text) {
     // whole number the exact product stays below (4.05 gives 404.99999..., not 405).
     double hundredths = std::floor(value * 100);
     if (hundredths == value * 100 && std::fma(value, 100, -hundredths) < 0) hundredths -= 1;
-    if (!(hundredths < double(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    if (!(hundredths < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
     return int(hundredths);
 }
 
@@ -37,8 +38,8 @@ VersionReply parseVersionReply(std::string_view text) {
     if (const size_t at = text.find(kInfo); at != std::string_view::npos) {
         std::string_view rest = text.substr(at + kInfo.size());
         size_t end = 0;
-        while (end < rest.size() && rest[end] != '&' && static_cast<unsigned char>(rest[end]) > 0x20 &&
-               rest[end] != 0x7f)
+        while (end < rest.size() && rest[end] != '&' &&
+               static_cast<unsigned char>(rest[end]) > 0x20 && rest[end] != 0x7f)
             ++end;
         const std::string_view address = rest.substr(0, end);
         auto startsNoCase = [&](std::string_view prefix) {

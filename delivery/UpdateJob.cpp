@@ -10,7 +10,9 @@ UpdateJob::Shared::Shared()
 
 UpdateJob::UpdateJob() : shared_(std::make_shared<Shared>()) {}
 
-UpdateJob::~UpdateJob() { stop(kUpdateJobStopMs); }
+UpdateJob::~UpdateJob() {
+    stop(kUpdateJobStopMs);
+}
 
 bool UpdateJob::start(UpdateSetup setup, std::shared_ptr<UpdateHost> host,
                       std::function<void(int result)> onEnd) {
@@ -28,9 +30,13 @@ bool UpdateJob::start(UpdateSetup setup, std::shared_ptr<UpdateHost> host,
     return true;
 }
 
-bool UpdateJob::running() const { return thread_ && thread_->running(); }
+bool UpdateJob::running() const {
+    return thread_ && thread_->running();
+}
 
-void UpdateJob::requestStop() { shared_->stop.set(); }
+void UpdateJob::requestStop() {
+    shared_->stop.set();
+}
 
 bool UpdateJob::stop(int64_t timeoutMs) {
     requestStop();

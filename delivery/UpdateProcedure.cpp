@@ -25,8 +25,7 @@ class Procedure {
 public:
     Procedure(const UpdateSetup& setup, UpdateHost& host, JobProgress& progress,
               const UpdatePause& pause)
-        : setup_(setup), ini_(setup.settingsFile), host_(host), progress_(progress),
-          pause_(pause) {
+        : setup_(setup), ini_(setup.settingsFile), host_(host), progress_(progress), pause_(pause) {
         ftp_.setCancel([this] { return progress_.stopRequested(); });
     }
 
@@ -38,8 +37,7 @@ public:
         platform::RunLock lock = platform::RunLock::open(local(kLockName));
         if (!lock.isOpen() || !lock.tryAcquire())
             return fail("Another update is using the Download folder: " + setup_.downloadFolder,
-                        "Another update is using the Download folder: " +
-                            setup_.downloadFolder);
+                        "Another update is using the Download folder: " + setup_.downloadFolder);
         progress_.setStep("Delete old files");
         clearDownloadFolder();
 
@@ -160,9 +158,10 @@ private:
                 }
                 progress_.setStep("File \"" + name + "\" downloaded");
                 host_.systemLog("Announcement Download from internet complete: " + name);
-                const int result = apply(
-                    [&] { return host_.loadAnnouncementPack(copy, progress_); });
-                if (result == kUpdateDone) writeKey(ini_, setting::wefDate, int32_t(stamp));
+                const int result =
+                    apply([&] { return host_.loadAnnouncementPack(copy, progress_); });
+                if (result == kUpdateDone)
+                    writeKey(ini_, setting::wefDate, int32_t(stamp));
                 else if (result == kUpdateStopped) {
                     fs::remove(copy, ec);
                     return kUpdateStopped;

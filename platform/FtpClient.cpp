@@ -63,7 +63,9 @@ size_t readFromFile(char* data, size_t size, size_t count, void* user) {
     }
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* cancel = static_cast<const std::function<bool()>*>(user);
@@ -105,7 +107,9 @@ struct FtpClient::Curl {
 
 FtpClient::FtpClient() = default;
 
-FtpClient::~FtpClient() { close(); }
+FtpClient::~FtpClient() {
+    close();
+}
 
 bool FtpClient::open() {
     if (curl_) return true;
@@ -246,8 +250,10 @@ bool FtpClient::changeFolder(std::string_view name) {
         size_t end = name.find('/', i);
         if (end == std::string_view::npos) end = name.size();
         const std::string_view part = name.substr(i, end - i);
-        if (part == ".." && !folder.empty() && folder.back() != "..") folder.pop_back();
-        else if (!part.empty() && part != ".") folder.emplace_back(part);
+        if (part == ".." && !folder.empty() && folder.back() != "..")
+            folder.pop_back();
+        else if (!part.empty() && part != ".")
+            folder.emplace_back(part);
         i = end + 1;
     }
     if (!prepare(folderAddress(folder))) {

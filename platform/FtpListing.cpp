@@ -12,7 +12,9 @@ struct Token {
     size_t start;
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The whitespace-separated words of a line with their offsets, at most `limit` of them.
 std::vector<Token> tokens(std::string_view line, size_t limit) {
@@ -68,8 +70,7 @@ int monthNumber(std::string_view s) {
     if (s.size() != 3) return 0;
     for (size_t i = 0; i < names.size(); ++i) {
         bool same = true;
-        for (size_t k = 0; k < 3; ++k)
-            same = same && char(s[k] | 0x20) == names[i][k];
+        for (size_t k = 0; k < 3; ++k) same = same && char(s[k] | 0x20) == names[i][k];
         if (same) return int(i) + 1;
     }
     return 0;
@@ -125,12 +126,14 @@ std::optional<FtpEntry> windowsLine(std::string_view line) {
     if (t.size() < 4) return std::nullopt;
     const std::string_view date = t[0].text;
     int month = 0, day = 0, year = 0;
-    if (date.size() < 8 || date[2] != '-' || date[5] != '-' ||
-        !number(date.substr(0, 2), month) || !number(date.substr(3, 2), day) ||
-        !number(date.substr(6), year) || month < 1 || month > 12 || day < 1 || day > 31)
+    if (date.size() < 8 || date[2] != '-' || date[5] != '-' || !number(date.substr(0, 2), month) ||
+        !number(date.substr(3, 2), day) || !number(date.substr(6), year) || month < 1 ||
+        month > 12 || day < 1 || day > 31)
         return std::nullopt;
-    if (date.size() == 8) year += year < 70 ? 2000 : 1900;
-    else if (date.size() != 10 || year < 1970) return std::nullopt;
+    if (date.size() == 8)
+        year += year < 70 ? 2000 : 1900;
+    else if (date.size() != 10 || year < 1970)
+        return std::nullopt;
     std::string_view clock = t[1].text;
     if (clock.size() < 3) return std::nullopt;
     const std::string_view half = clock.substr(clock.size() - 2);

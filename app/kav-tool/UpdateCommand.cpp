@@ -20,8 +20,10 @@ constexpr std::string_view kUpdateUsage = "update [--instance NAME]";
 int runUpdate(Args args) {
     std::string instance;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--instance" && i + 1 < args.size()) instance = std::string(args[++i]);
-        else return badUsage(kUpdateUsage);
+        if (args[i] == "--instance" && i + 1 < args.size())
+            instance = std::string(args[++i]);
+        else
+            return badUsage(kUpdateUsage);
     }
     InstancePaths paths;
     if (!resolveInstancePaths(instance, dataRoot(), paths))

@@ -34,11 +34,10 @@ TEST_F(UpdateCommandTest, ARunWithNothingToFetchCompletes) {
     if (!server.ready()) GTEST_SKIP() << "vsftpd is not available";
     ToolRun run = runTool({"update"}, {.errorsApart = true});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out,
-              "Connecting to Internet\n"
-              "No announcement file updates found for this file: pa3.wef\n"
-              "No music file found matching this name: midx3.txt\n"
-              "No \"index.kav\" file found\n");
+    EXPECT_EQ(run.out, "Connecting to Internet\n"
+                       "No announcement file updates found for this file: pa3.wef\n"
+                       "No music file found matching this name: midx3.txt\n"
+                       "No \"index.kav\" file found\n");
     EXPECT_NE(run.err.find("kav-tool:   Logon to Server"), std::string::npos);
 }
 

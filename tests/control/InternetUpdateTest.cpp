@@ -62,7 +62,8 @@ TEST_F(InternetUpdateTest, TheVolumeTimerRunsDueUpdatesAndTheNextWaitsForItsTime
     ASSERT_EQ(loader.kav.size(), 1u);
     EXPECT_EQ(loader.kav[0], root() + "/Download/index.kav");
     // Anchored at today's 03:00, so nothing more before tomorrow's.
-    EXPECT_EQ(readKey(settings(), setting::prevSuccess), test::wallMs("2027-01-12 03:00:00") / 1000);
+    EXPECT_EQ(readKey(settings(), setting::prevSuccess),
+              test::wallMs("2027-01-12 03:00:00") / 1000);
     sim().runUntil(test::wallMs("2027-01-12 23:59:00"));
     EXPECT_EQ(lines("Connecting to Internet"), 1u);
 }
@@ -94,7 +95,8 @@ TEST_F(InternetUpdateTest, WithoutAServerTheAttemptAndItsFailureAreLogged) {
     EXPECT_TRUE(connecting);
     EXPECT_TRUE(failed);
     // A failed automatic run still moves the timetable on; its error is not shown.
-    EXPECT_EQ(readKey(settings(), setting::prevSuccess), test::wallMs("2027-01-12 03:00:00") / 1000);
+    EXPECT_EQ(readKey(settings(), setting::prevSuccess),
+              test::wallMs("2027-01-12 03:00:00") / 1000);
     for (const auto& q : view_.questions) EXPECT_NE(q.title, "Error");
 }
 

@@ -65,8 +65,9 @@ private:
             {
                 std::lock_guard lock(mutex_);
                 requests_.push_back(request.substr(0, request.find("\r\n")));
-                reply = "HTTP/1.0 " + std::to_string(status_) + " X\r\nContent-Length: " +
-                        std::to_string(body_.size()) + "\r\n\r\n" + body_;
+                reply = "HTTP/1.0 " + std::to_string(status_) +
+                        " X\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
+                        body_;
             }
             ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(c);

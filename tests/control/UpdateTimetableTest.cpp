@@ -72,8 +72,7 @@ TEST(UpdateTimetable, DayLongIntervalsFallOnTheTimeOfDay) {
         {"UTC0", "before it: yesterday's", midnight + 2 * 3600, 86400, 3 * 3600,
          midnight - day + 3 * 3600},
         {"UTC0", "at it: now", midnight + 3 * 3600, 259200, 3 * 3600, midnight + 3 * 3600},
-        {"UTC0", "across midnight", midnight + 60, 604800, 23 * 3600 + 30 * 60,
-         midnight - 30 * 60},
+        {"UTC0", "across midnight", midnight + 60, 604800, 23 * 3600 + 30 * 60, midnight - 30 * 60},
         {"UTC0", "shorter intervals: now", midnight + 2 * 3600, 21600, 3 * 3600,
          midnight + 2 * 3600},
         // 03:00 local in UTC+1 is 02:00 UTC.
@@ -105,9 +104,18 @@ TEST(UpdateTimetable, ARunRecordsItsAnchorSoTheNextFallsOnTheTimeOfDay) {
 }
 
 TEST(UpdateTimetable, TheDialogsChoicesAndItsOk) {
-    for (auto [seconds, choice] : {std::pair{0, 0}, {3600, 0}, {7200, 0}, {10799, 0},
-                                   {10800, 1}, {43199, 1}, {43200, 2}, {86400, 2},
-                                   {172800, 3}, {431999, 3}, {432000, 4}, {604800, 4}})
+    for (auto [seconds, choice] : {std::pair{0, 0},
+                                   {3600, 0},
+                                   {7200, 0},
+                                   {10799, 0},
+                                   {10800, 1},
+                                   {43199, 1},
+                                   {43200, 2},
+                                   {86400, 2},
+                                   {172800, 3},
+                                   {431999, 3},
+                                   {432000, 4},
+                                   {604800, 4}})
         EXPECT_EQ(updateIntervalChoice(seconds), choice) << seconds;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(updateIntervalChoice(kUpdateIntervalChoices[i].seconds), i);

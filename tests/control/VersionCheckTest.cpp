@@ -125,8 +125,7 @@ TEST_F(VersionCheckTest, RepliesThatOfferNothing) {
         {"malformed", 200, "versoin=9.99", 0, ""},
         {"not found", 404, "version=9.99&info=http://x/", 0, ""},
         {"server error", 500, "version=9.99", 0, ""},
-        {"beyond 511 bytes", 200, std::string(2000, 'x').replace(1500, 12, "version=9.99"), 0,
-         ""},
+        {"beyond 511 bytes", 200, std::string(2000, 'x').replace(1500, 12, "version=9.99"), 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,9 @@
 // The download procedure against a real vsftpd on loopback, with a recording host in
 // place of the pack loaders.
+#include "delivery/UpdateProcedure.h"
 #include "core/Ini.h"
 #include "core/PathJoin.h"
 #include "core/SettingKeys.h"
-#include "delivery/UpdateProcedure.h"
 #include "platform/RunLock.h"
 #include "tests/core/RecordingJobProgress.h"
 #include "tests/core/TempFolder.h"
@@ -154,8 +154,7 @@ TEST_F(UpdateProcedureTest, AnItemThatCannotBeFetchedLeavesTheIndexStamp) {
     fs::permissions(server.path("music/2027/Song One.mp3"), fs::perms::none);
     EXPECT_EQ(run(), kUpdateFailed);
     ASSERT_EQ(host.kavLoads.size(), 1u);
-    EXPECT_EQ(host.kavLoads[0].folderFiles,
-              (Names{".update.lock", "Song One.raf", "index.kav"}));
+    EXPECT_EQ(host.kavLoads[0].folderFiles, (Names{".update.lock", "Song One.raf", "index.kav"}));
     EXPECT_EQ(kavDate(), 0);
     EXPECT_EQ(wefDate(), kWefStamp);
     bool failureLogged = false;

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 namespace kav::platform {

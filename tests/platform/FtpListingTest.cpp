@@ -24,8 +24,8 @@ TEST(FtpListing, LinesOfBothServerForms) {
          1'798'761'540},
         {"drwxr-xr-x    2 0        0         4096 Mar 01  2020 music", true, "music", true, 4096,
          1'583'020'800},
-        {"-rw-r--r--    1 ftp ftp   7 Jan 05 04:45 name with  spaces\r", true,
-         "name with  spaces", false, 7, 1'799'124'300},
+        {"-rw-r--r--    1 ftp ftp   7 Jan 05 04:45 name with  spaces\r", true, "name with  spaces",
+         false, 7, 1'799'124'300},
         // No group column.
         {"-rw-r--r--   1 owner 12 Jan 05 04:45 c.mp3", true, "c.mp3", false, 12, 1'799'124'300},
         {"lrwxrwxrwx    1 0  0  3 Jan 05 04:45 link -> target", true, "link", false, 3,
@@ -55,10 +55,9 @@ TEST(FtpListing, LinesOfBothServerForms) {
 }
 
 TEST(FtpListing, AWholeReplySkipsWhatIsNoEntry) {
-    auto entries = parseFtpListing(
-        "total 8\r\n-rw-r--r-- 1 0 0 5 Jan 05 04:45 a\r\n\r\ngarbage\n"
-        "-rw-r--r-- 1 0 0 6 Jan 05 04:45 b",
-        kNow);
+    auto entries = parseFtpListing("total 8\r\n-rw-r--r-- 1 0 0 5 Jan 05 04:45 a\r\n\r\ngarbage\n"
+                                   "-rw-r--r-- 1 0 0 6 Jan 05 04:45 b",
+                                   kNow);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "a");
     EXPECT_EQ(entries[1].name, "b");

@@ -13,15 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
-#include <string>
 #include <sstream>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace kav::test {
 

@@ -32,8 +32,7 @@ protected:
     }
     test::TempFolder data{"updatejob"};
     UpdateSetup setup;
-    std::shared_ptr<test::RecordingUpdateHost> host =
-        std::make_shared<test::RecordingUpdateHost>();
+    std::shared_ptr<test::RecordingUpdateHost> host = std::make_shared<test::RecordingUpdateHost>();
     std::atomic<int> result{-1};
     std::atomic<bool> ended{false};
     UpdateJob job;
