@@ -18,17 +18,17 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QMessageBox>
-#include <QUrl>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -289,6 +289,7 @@ void ItemListWindow::libraryChanged() {
         return;
     }
     const std::vector<std::string> keep = selectedRecords();
+    saveShownScript();
     forgetShownRow();
     list_.reload();
     if (list_.sortColumn() >= 0) {
