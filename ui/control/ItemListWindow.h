@@ -59,6 +59,7 @@ public:
     QMenu* itemMenu() const { return menu_; }
     QAction* action(int id) const;
     ItemList& list() { return list_; }
+    const ItemList& list() const { return list_; }
     LibraryOperations& operations() { return ops_; }
     std::vector<int> selectedRows() const;
     std::vector<std::string> selectedRecords() const;
