@@ -40,6 +40,8 @@ MusicLibraryDialog::MusicLibraryDialog(QWidget* owner, PlayerController& player,
     for (const auto& [id, text] : more) {
         auto* b = new QPushButton(text, this);
         b->setAutoDefault(false);
+        // Opened from Music Control itself, the chooser does not open another one.
+        b->setEnabled(bool(openMusicControl_));
         bindCommand(b, id);
         buttons->addWidget(b);
     }
