@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
         shootModal(log, "music-log-data");
         music.end();
 
-        MusicLibraryDialog library(&w, p, nullptr);
+        MusicLibraryDialog library(&w, p, [](int) {});
         shootModal(library, "music-library",
                    [&library](QWidget*) { library.list()->topLevelItem(0)->setSelected(true); });
     }
