@@ -174,7 +174,6 @@ void ItemListWindow::onInit() {
 }
 
 void ItemListWindow::runModelessModal() {
-    running_ = true;
     open();
     if (!sources_.empty()) addSources(std::exchange(sources_, {}));
     if (mode_ == Mode::addFiles) runCommand(kAddAudioFile);
@@ -193,13 +192,12 @@ void ItemListWindow::onDestroy() {
 }
 
 void ItemListWindow::restorePlacement() {
-    const WindowPlacement p =
-        clampToDesktop(readWindowPlacement(windowBranch(player_.instanceName()), placementSection_),
-                       desktopArea(this));
+    const WindowPlacement stored =
+        readWindowPlacement(windowBranch(player_.instanceName()), placementSection_);
+    const WindowPlacement p = clampToDesktop(stored, desktopArea(this));
     resize(p.width, p.height);
     move(p.x, p.y);
-    if (readWindowPlacement(windowBranch(player_.instanceName()), placementSection_).maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (stored.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void ItemListWindow::savePlacement() {

@@ -146,7 +146,6 @@ private:
     QStatusBar* status_;
     std::multimap<int, QAction*> actions_;
     std::map<uint32_t, int> keys_;
-    bool running_ = false;
     // A job's thread works on the list: a notice waits for its end.
     bool busy_ = false;
     bool changedMeanwhile_ = false;
