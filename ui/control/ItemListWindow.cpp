@@ -5,30 +5,26 @@
 #include "control/PlayerController.h"
 #include "core/ItemRecord.h"
 #include "core/SettingKeys.h"
-#include "platform/ProcessStart.h"
 #include "ui/control/CueTimesDialog.h"
 #include "ui/control/ItemListModel.h"
 #include "ui/control/LibraryChanges.h"
+#include "ui/control/LibraryHelp.h"
 #include "ui/control/TextFieldDialog.h"
 #include "ui/control/ValidityDialog.h"
-#include "ui/main/HelpFile.h"
 #include "ui/toolkit/KeyCodes.h"
 #include "ui/toolkit/PaintedIcons.h"
 #include "ui/toolkit/ProgressDialog.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -388,7 +384,7 @@ void ItemListWindow::runCommand(int id) {
         end();
         return;
     case kHelp:
-        openHelp();
+        openLibraryHelp(this);
         break;
     default:
         if (!windowCommand(id)) return;
@@ -532,15 +528,6 @@ void ItemListWindow::cdTracks() {
     for (const std::string& r : made)
         if (!list_.find(r)) list_.addRecord(r);
     showRows(made);
-}
-
-void ItemListWindow::openHelp() {
-    const std::string folder =
-        std::filesystem::path(platform::ownProgramPath()).parent_path().string();
-    const QString file = QString::fromStdString(helpFilePath(folder));
-    if (file.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        QMessageBox::information(this, QStringLiteral("KAV Ambiora"),
-                                 tr("The help file could not be opened."));
 }
 
 void ItemListWindow::soundEditor() {

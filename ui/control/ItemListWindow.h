@@ -125,7 +125,6 @@ private:
     void newRecording();
     void cdTracks();
     void soundEditor();
-    void openHelp();
     void statusText();
     void restorePlacement();
     void savePlacement();

@@ -1,5 +1,7 @@
 #include "ui/control/MusicLibraryDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include "control/PlayerController.h"
 
 #include <QDialogButtonBox>
@@ -52,6 +54,7 @@ MusicLibraryDialog::MusicLibraryDialog(QWidget* owner, PlayerController& player,
     buttons->addWidget(cancel);
     auto* help = new QPushButton(tr("&Help"), this);
     help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { onHelp(); });
     buttons->addWidget(help);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_, 1);
@@ -95,6 +98,10 @@ void MusicLibraryDialog::onCommand(int id) {
         openMusicControl_(id);
         end(QDialog::Rejected);
     }
+}
+
+void MusicLibraryDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

@@ -31,6 +31,7 @@ public:
     void runCommand(int id) { command(id); }
 
 protected:
+    void onHelp() override;
     void onInit() override;
     bool onOk() override;
     void refreshState() override;
