@@ -176,6 +176,11 @@ std::vector<std::string> LibraryOperations::duplicate(std::span<const int> selec
         if (i >= 0 && i < list_.size()) sources.push_back(list_.row(i).record);
     std::vector<std::string> copies;
     for (const std::string& source : sources) {
+        // A record gone from the disk since the list was read has nothing to copy, and its
+        // name is free again: the "copy" would be made under it and its cleanup would delete
+        // what is left of the source.
+        std::error_code ec;
+        if (!fs::exists(source, ec)) continue;
         const bool queued = ingest_.isQueued(source);
         std::optional<std::string> copy =
             makeUniqueItem(list_.folder(), itemDisplayName(source), player_.clock().now());

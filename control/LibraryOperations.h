@@ -3,8 +3,8 @@
 // rename, duplicate and delete with their checks and questions, and the new items made by
 // synthesised speech. Questions and warnings go to the controller's view; copies report
 // through a JobProgress (the "Load File" progress dialog on the desktop). Everything runs
-// on the controller's thread except addAudioFile and addFolder, which a progress dialog may
-// run on its worker.
+// on the controller's thread except addAudioFile(s) and addFolder, which a progress dialog
+// may run on its worker; finishAdding then reports on the controller's thread.
 #include "control/ItemList.h"
 #include "core/JobProgress.h"
 
@@ -31,9 +31,9 @@ public:
     LibraryOperations(PlayerController& player, ItemIngest& ingest, ItemList& list);
 
     // A new item from sourcePath (".wav" or ".mp3" in any case): made, its audio copied in,
-    // its row added and it queued for ingest. A file that does not open is logged
-    // ("Error: File "..." could not be opened") and leaves no item. The new record, or
-    // nothing.
+    // its row added and it queued for ingest. A file that does not open leaves no item and
+    // a System Log line ("Error: File "..." could not be opened", written by finishAdding).
+    // The new record, or nothing.
     std::optional<std::string> addAudioFile(std::string_view sourcePath,
                                             JobProgress* progress = nullptr);
     struct AddResult {

@@ -172,6 +172,17 @@ TEST_F(LibraryOperationsTest, DuplicateCopiesEachSelectedRowOnceBehindItsSource)
     EXPECT_TRUE(ingest.isQueued(copies[1]));
 }
 
+TEST_F(LibraryOperationsTest, ADuplicateThatCannotBeMadeLeavesNoItemBehind) {
+    const std::string gone = f.announcement("Gone", 1.0);
+    list.fill();
+    // The record went from the disk after the list was read: the copy cannot be made.
+    fs::remove(gone);
+    const std::vector<int> sel = {0};
+    EXPECT_TRUE(ops.duplicate(sel).empty());
+    EXPECT_EQ(files(false), (std::vector<std::string>{"Gone.wav"}));
+    EXPECT_EQ(list.size(), 1);
+}
+
 TEST_F(LibraryOperationsTest, ASynthesizedFileBecomesANewAnnouncementWithItsTextAsScript) {
     const std::string wav = source("speech.wav");
     const std::optional<std::string> r = ops.addSynthesized(wav, "Hello shoppers");

@@ -2,13 +2,17 @@
 // player on a virtual clock with a small library and a playlist, each window shown and
 // grabbed to a PNG file. Run it on a real display or under Xvfb (offscreen has no fonts
 // of its own choice):  xvfb-run -a kav_ui_shots OUTPUT-FOLDER
+#include "audio/SpeechSynthesis.h"
 #include "control/CommandIds.h"
 #include "control/EncoderOptions.h"
 #include "control/FlashScreenText.h"
 #include "control/PlayerInstances.h"
 #include "control/PlayerList.h"
+#include "control/ItemEdits.h"
 #include "control/PlaylistCommands.h"
+#include "core/ItemDate.h"
 #include "core/ItemFiles.h"
+#include "platform/NullPcmDeviceBackend.h"
 #include "playback/Logs.h"
 #include "schedule/Dayparts.h"
 #include "system/StartEntries.h"
@@ -19,6 +23,7 @@
 #include "control/ItemEdits.h"
 #include "core/ItemDate.h"
 #include "tests/control/LibraryTestSupport.h"
+#include "tests/ui/DesktopFixture.h"
 #include "ui/control/AnnouncementControlWindow.h"
 #include "ui/control/CueTimesDialog.h"
 #include "ui/control/ItemListModel.h"
@@ -26,7 +31,7 @@
 #include "ui/control/MusicLibraryDialog.h"
 #include "ui/control/PlayModesDialog.h"
 #include "ui/control/PreviewDialog.h"
-#include "platform/NullPcmDeviceBackend.h"
+#include "ui/control/ScriptPrinter.h"
 #include "ui/control/TextFieldDialog.h"
 #include "ui/control/TextToSpeechDialog.h"
 #include "ui/control/ValidityDialog.h"
@@ -70,6 +75,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -517,8 +523,9 @@ int main(int argc, char** argv) {
         test::RecordingIngest ingest;
         AnnouncementControlWindow ann(&w, p, ingest);
         ann.open();
-        ann.listView()->selectionModel()->select(
-            ann.model().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ann.listView()->selectionModel()->select(ann.model().index(1, 0),
+                                                 QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
         save(&ann, "announcement-control");
         ann.resize(1480, 420);
         save(&ann, "announcement-control-wide");
@@ -561,10 +568,32 @@ int main(int argc, char** argv) {
             ann.printScriptsTo(pdf);
         }
         {
-            platform::NullPcmDeviceBackend backend;
-            int device = 2;
-            PreviewDialog preview(&ann, backend, p.dispatcher(), closing, device);
-            shootModal(preview, "preview");
+            // The print-out as pictures: A4 at 96 dpi with the same margins, two pages.
+            std::vector<QImage> sheets;
+            QPainter painter;
+            const qreal left = 794 / 20.0, right = (794 - left) / 30, top = 1123 / 20.0;
+            auto nextSheet = [&] {
+                if (painter.isActive()) painter.end();
+                sheets.emplace_back(794, 1123, QImage::Format_RGB32);
+                sheets.back().fill(Qt::white);
+                sheets.back().setDotsPerMeterX(3780);
+                sheets.back().setDotsPerMeterY(3780);
+                painter.begin(&sheets.back());
+                painter.translate(left, top);
+            };
+            sheets.reserve(8);
+            nextSheet();
+            const std::vector<QString> once = ann.scriptBlocks();
+            std::vector<QString> blocks;
+            for (int i = 0; i < 3; ++i) blocks.insert(blocks.end(), once.begin(), once.end());
+            paintScriptPages(blocks, painter, sheets.back(), QSizeF(794 - left - right, 1123 - top),
+                             nextSheet);
+            painter.end();
+            for (size_t i = 0; i < sheets.size() && i < 2; ++i) {
+                const QString file = out + QString("/announcement-scripts-page%1.png").arg(i + 1);
+                sheets[i].save(file);
+                std::printf("%s\n", file.toLocal8Bit().constData());
+            }
         }
         ann.end();
 
@@ -580,10 +609,9 @@ int main(int argc, char** argv) {
         shootModal(log, "music-log-data");
         music.end();
 
-        MusicLibraryDialog library(&w, p, nullptr);
-        shootModal(library, "music-library", [&library](QWidget*) {
-            library.list()->topLevelItem(0)->setSelected(true);
-        });
+        MusicLibraryDialog library(&w, p, [](int) {});
+        shootModal(library, "music-library",
+                   [&library](QWidget*) { library.list()->topLevelItem(0)->setSelected(true); });
     }
     shootCreateDialogs(&w, p.paths().dataFolder, f.settings());
 

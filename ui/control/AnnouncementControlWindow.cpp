@@ -11,6 +11,7 @@
 #include "platform/DataFolders.h"
 #include "ui/control/ItemListModel.h"
 #include "ui/control/PlayModesDialog.h"
+#include "ui/control/ScriptPrinter.h"
 #include "ui/control/TextFieldDialog.h"
 #include "ui/control/TextToSpeechDialog.h"
 #include "ui/control/ZonesDialog.h"
@@ -23,11 +24,9 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTextDocument>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -297,25 +296,17 @@ void AnnouncementControlWindow::printScripts() {
     printScriptsTo(printer);
 }
 
-void AnnouncementControlWindow::printScriptsTo(QPrinter& printer) {
-    QString all;
+std::vector<QString> AnnouncementControlWindow::scriptBlocks() const {
+    std::vector<QString> blocks;
     const ShortDateOrder order = userDateOrder();
     for (const ItemRow& row : list().rows())
-        all += QString::fromStdString(scriptPrintBlock(row.record, order)).replace("\r\n", "\n");
-    QTextDocument doc;
-    QFont font(QStringLiteral("Arial"), 12);
-    doc.setDefaultFont(font);
-    doc.setPlainText(all);
-    // Margins: a twentieth of the width on the left, a thirtieth of the rest on the right, a
-    // twentieth of the height at the top, inside the printable area.
-    const QPageLayout layout = printer.pageLayout();
-    const QRectF area = layout.paintRect(QPageLayout::Point);
-    QMarginsF m = layout.margins(QPageLayout::Point);
-    m.setLeft(m.left() + area.width() / 20);
-    m.setRight(m.right() + (area.width() - area.width() / 20) / 30);
-    m.setTop(m.top() + area.height() / 20);
-    printer.setPageMargins(m, QPageLayout::Point);
-    doc.print(&printer);
+        blocks.push_back(
+            QString::fromStdString(scriptPrintBlock(row.record, order)).replace("\r\n", "\n"));
+    return blocks;
+}
+
+void AnnouncementControlWindow::printScriptsTo(QPrinter& printer) {
+    printScriptPages(scriptBlocks(), printer);
 }
 
 } // namespace kav

@@ -23,6 +23,7 @@ public:
     void saveShownScript() override;
     // The script print-out of every row, in list order.
     void printScriptsTo(QPrinter& printer);
+    std::vector<QString> scriptBlocks() const;
 
 protected:
     void addWindowMenus(QMenu* menu) override;

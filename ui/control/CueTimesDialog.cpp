@@ -1,5 +1,7 @@
 #include "ui/control/CueTimesDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -29,6 +31,10 @@ CueTimesDialog::CueTimesDialog(QWidget* owner, const CueFields& f)
 
 CueFields CueTimesDialog::fields() const {
     return {in_->text().toStdString(), out_->text().toStdString()};
+}
+
+void CueTimesDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

@@ -15,6 +15,9 @@ public:
     QLineEdit* cueIn() const { return in_; }
     QLineEdit* cueOut() const { return out_; }
 
+protected:
+    void onHelp() override;
+
 private:
     QLineEdit* in_;
     QLineEdit* out_;

@@ -5,21 +5,17 @@
 #include "control/PlayerController.h"
 #include "core/ItemRecord.h"
 #include "core/SettingKeys.h"
-#include "platform/ProcessStart.h"
 #include "ui/control/CueTimesDialog.h"
 #include "ui/control/ItemListModel.h"
 #include "ui/control/LibraryChanges.h"
+#include "ui/control/LibraryHelp.h"
 #include "ui/control/TextFieldDialog.h"
 #include "ui/control/ValidityDialog.h"
-#include "ui/main/HelpFile.h"
 #include "ui/toolkit/KeyCodes.h"
 #include "ui/toolkit/PaintedIcons.h"
 #include "ui/toolkit/ProgressDialog.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QMessageBox>
-#include <QUrl>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -174,7 +170,6 @@ void ItemListWindow::onInit() {
 }
 
 void ItemListWindow::runModelessModal() {
-    running_ = true;
     open();
     if (!sources_.empty()) addSources(std::exchange(sources_, {}));
     if (mode_ == Mode::addFiles) runCommand(kAddAudioFile);
@@ -193,13 +188,12 @@ void ItemListWindow::onDestroy() {
 }
 
 void ItemListWindow::restorePlacement() {
-    const WindowPlacement p =
-        clampToDesktop(readWindowPlacement(windowBranch(player_.instanceName()), placementSection_),
-                       desktopArea(this));
+    const WindowPlacement stored =
+        readWindowPlacement(windowBranch(player_.instanceName()), placementSection_);
+    const WindowPlacement p = clampToDesktop(stored, desktopArea(this));
     resize(p.width, p.height);
     move(p.x, p.y);
-    if (readWindowPlacement(windowBranch(player_.instanceName()), placementSection_).maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (stored.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void ItemListWindow::savePlacement() {
@@ -289,6 +283,7 @@ void ItemListWindow::libraryChanged() {
         return;
     }
     const std::vector<std::string> keep = selectedRecords();
+    saveShownScript();
     forgetShownRow();
     list_.reload();
     if (list_.sortColumn() >= 0) {
@@ -389,7 +384,7 @@ void ItemListWindow::runCommand(int id) {
         end();
         return;
     case kHelp:
-        openHelp();
+        openLibraryHelp(this);
         break;
     default:
         if (!windowCommand(id)) return;
@@ -533,15 +528,6 @@ void ItemListWindow::cdTracks() {
     for (const std::string& r : made)
         if (!list_.find(r)) list_.addRecord(r);
     showRows(made);
-}
-
-void ItemListWindow::openHelp() {
-    const std::string folder =
-        std::filesystem::path(platform::ownProgramPath()).parent_path().string();
-    const QString file = QString::fromStdString(helpFilePath(folder));
-    if (file.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        QMessageBox::information(this, QStringLiteral("KAV Ambiora"),
-                                 tr("The help file could not be opened."));
 }
 
 void ItemListWindow::soundEditor() {

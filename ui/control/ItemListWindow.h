@@ -59,6 +59,7 @@ public:
     QMenu* itemMenu() const { return menu_; }
     QAction* action(int id) const;
     ItemList& list() { return list_; }
+    const ItemList& list() const { return list_; }
     LibraryOperations& operations() { return ops_; }
     std::vector<int> selectedRows() const;
     std::vector<std::string> selectedRecords() const;
@@ -124,7 +125,6 @@ private:
     void newRecording();
     void cdTracks();
     void soundEditor();
-    void openHelp();
     void statusText();
     void restorePlacement();
     void savePlacement();
@@ -145,7 +145,6 @@ private:
     QStatusBar* status_;
     std::multimap<int, QAction*> actions_;
     std::map<uint32_t, int> keys_;
-    bool running_ = false;
     // A job's thread works on the list: a notice waits for its end.
     bool busy_ = false;
     bool changedMeanwhile_ = false;

@@ -54,16 +54,18 @@ void runMusicControl(QWidget* owner, PlayerController& player, ItemListWindow::M
     player.wakeScheduler();
 }
 
-void runMusicLibrary(QWidget* owner, PlayerController& player,
-                     const std::function<void()>& onChanged) {
-    MusicLibraryDialog d(owner, player, [owner, &player, &onChanged](int button) {
-        const ItemListWindow::Mode mode =
-            button == MusicLibraryDialog::kNewFiles      ? ItemListWindow::Mode::addFiles
-            : button == MusicLibraryDialog::kNewCdTracks ? ItemListWindow::Mode::cd
-                                                         : ItemListWindow::Mode::normal;
-        runMusicControl(owner, player, mode);
-        if (onChanged) onChanged();
-    });
+void runMusicLibrary(QWidget* owner, PlayerController& player, bool fromMusicControl) {
+    std::function<void(int)> open;
+    if (!fromMusicControl) {
+        open = [owner, &player](int button) {
+            const ItemListWindow::Mode mode =
+                button == MusicLibraryDialog::kNewFiles      ? ItemListWindow::Mode::addFiles
+                : button == MusicLibraryDialog::kNewCdTracks ? ItemListWindow::Mode::cd
+                                                             : ItemListWindow::Mode::normal;
+            runMusicControl(owner, player, mode);
+        };
+    }
+    MusicLibraryDialog d(owner, player, std::move(open));
     d.runModal();
 }
 

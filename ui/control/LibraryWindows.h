@@ -24,8 +24,7 @@ void runAnnouncementControl(QWidget* owner, PlayerController& player,
                             const std::vector<std::string>& sources = {});
 void runMusicControl(QWidget* owner, PlayerController& player, ItemListWindow::Mode mode,
                      const std::vector<std::string>& sources = {});
-// The Music Library chooser; `onChanged` runs when it opened Music Control (may be null).
-void runMusicLibrary(QWidget* owner, PlayerController& player,
-                     const std::function<void()>& onChanged);
+// The Music Library chooser, with the ways on to Music Control unless it is opened from there.
+void runMusicLibrary(QWidget* owner, PlayerController& player, bool fromMusicControl = false);
 
 } // namespace kav

@@ -41,11 +41,7 @@ bool MusicControlWindow::windowCommand(int id) {
         moveRows(false);
         return true;
     case kMusicLibrary:
-        if (player().askPassword(kLockManualAddMusic)) {
-            // The chooser lists the orders as they stand now.
-            list().renumberAll();
-            runMusicLibrary(this, player(), nullptr);
-        }
+        if (player().askPassword(kLockManualAddMusic)) runMusicLibrary(this, player(), true);
         return true;
     default:
         return false;

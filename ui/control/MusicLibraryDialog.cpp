@@ -1,5 +1,7 @@
 #include "ui/control/MusicLibraryDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include "control/PlayerController.h"
 
 #include <QDialogButtonBox>
@@ -40,6 +42,8 @@ MusicLibraryDialog::MusicLibraryDialog(QWidget* owner, PlayerController& player,
     for (const auto& [id, text] : more) {
         auto* b = new QPushButton(text, this);
         b->setAutoDefault(false);
+        // Opened from Music Control itself, the chooser does not open another one.
+        b->setEnabled(bool(openMusicControl_));
         bindCommand(b, id);
         buttons->addWidget(b);
     }
@@ -50,6 +54,7 @@ MusicLibraryDialog::MusicLibraryDialog(QWidget* owner, PlayerController& player,
     buttons->addWidget(cancel);
     auto* help = new QPushButton(tr("&Help"), this);
     help->setAutoDefault(false);
+    connect(help, &QPushButton::clicked, this, [this] { onHelp(); });
     buttons->addWidget(help);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_, 1);
@@ -93,6 +98,10 @@ void MusicLibraryDialog::onCommand(int id) {
         openMusicControl_(id);
         end(QDialog::Rejected);
     }
+}
+
+void MusicLibraryDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

@@ -20,7 +20,8 @@ public:
     static constexpr int kNewFiles = 103;
     static constexpr int kNewCdTracks = 104;
 
-    // `openMusicControl` runs the Music Control window in a mode (the button's id).
+    // `openMusicControl` runs the Music Control window in a mode (the button's id); without
+    // it those buttons are disabled.
     MusicLibraryDialog(QWidget* owner, PlayerController& player,
                        std::function<void(int button)> openMusicControl);
 
@@ -30,6 +31,7 @@ public:
     void runCommand(int id) { command(id); }
 
 protected:
+    void onHelp() override;
     void onInit() override;
     bool onOk() override;
     void refreshState() override;

@@ -1,5 +1,7 @@
 #include "ui/control/PlayModesDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
@@ -26,6 +28,10 @@ PlayModesDialog::PlayModesDialog(QWidget* owner, const PlayModes& m)
 PlayModes PlayModesDialog::modes() const {
     return {boxes_[0]->isChecked(), boxes_[1]->isChecked(), boxes_[2]->isChecked(),
             boxes_[3]->isChecked()};
+}
+
+void PlayModesDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

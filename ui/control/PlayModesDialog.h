@@ -16,6 +16,9 @@ public:
     PlayModes modes() const;
     QCheckBox* box(int index) const { return boxes_[size_t(index)]; }
 
+protected:
+    void onHelp() override;
+
 private:
     std::array<QCheckBox*, 4> boxes_{};
 };

@@ -1,5 +1,7 @@
 #include "ui/control/PreviewDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include "audio/OpenAudio.h"
 #include "control/PlaylistRows.h"
 #include "core/ItemRecord.h"
@@ -111,6 +113,10 @@ void PreviewDialog::onPosition(intptr_t, int64_t ms) {
 
 void PreviewDialog::onStop(intptr_t) {
     refreshState();
+}
+
+void PreviewDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

@@ -34,6 +34,7 @@ public:
     void runCommand(int id) { command(id); }
 
 protected:
+    void onHelp() override;
     void onInit() override;
     void onDestroy() override;
     void onCommand(int id) override;

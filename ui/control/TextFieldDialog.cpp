@@ -1,5 +1,7 @@
 #include "ui/control/TextFieldDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +44,10 @@ std::optional<QString> askText(QWidget* owner, const QString& title, const QStri
     TextFieldDialog d(owner, title, explanation, label, text);
     if (!d.runModal()) return std::nullopt;
     return d.text();
+}
+
+void TextFieldDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

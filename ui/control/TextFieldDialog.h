@@ -17,6 +17,9 @@ public:
     QString text() const;
     QLineEdit* field() const { return field_; }
 
+protected:
+    void onHelp() override;
+
 private:
     QLineEdit* field_;
 };

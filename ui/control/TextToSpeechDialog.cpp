@@ -1,5 +1,7 @@
 #include "ui/control/TextToSpeechDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -49,6 +51,10 @@ bool TextToSpeechDialog::onOk() {
         return false;
     }
     return true;
+}
+
+void TextToSpeechDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

@@ -21,6 +21,7 @@ public:
     QComboBox* voices() const { return voices_; }
 
 protected:
+    void onHelp() override;
     bool onOk() override;
 
 private:

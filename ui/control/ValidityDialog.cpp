@@ -1,5 +1,7 @@
 #include "ui/control/ValidityDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -90,6 +92,10 @@ ValidityFields ValidityDialog::fields() const {
 
 void ValidityDialog::onCommand(int id) {
     if (id == kRestoreDefaults) setFields(defaultValidityFields());
+}
+
+void ValidityDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

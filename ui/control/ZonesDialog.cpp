@@ -1,5 +1,7 @@
 #include "ui/control/ZonesDialog.h"
 
+#include "ui/control/LibraryHelp.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -53,6 +55,10 @@ void ZonesDialog::onCommand(int id) {
     if (id == kSelectAll) setMask(0xFFFF);
     if (id == kSelectNone) setMask(0);
     if (id == kSelectEnabled) setMask(enabled_);
+}
+
+void ZonesDialog::onHelp() {
+    openLibraryHelp(this);
 }
 
 } // namespace kav

@@ -22,6 +22,7 @@ public:
     void runCommand(int id) { command(id); }
 
 protected:
+    void onHelp() override;
     void onCommand(int id) override;
 
 private:

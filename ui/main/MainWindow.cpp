@@ -638,7 +638,7 @@ void MainWindow::openOptions() {
 void MainWindow::openLibraryWindow(int id) {
     const bool music = id == kMusicControl || id == kLoadMusicFiles;
     if (id == kAddMusicTrack) {
-        if (player_.askPassword(kLockManualAddMusic)) runMusicLibrary(this, player_, nullptr);
+        if (player_.askPassword(kLockManualAddMusic)) runMusicLibrary(this, player_);
         return;
     }
     if (!player_.askPassword(music ? kLockMusicControl : kLockAnnouncementControl)) return;

@@ -7,6 +7,9 @@
 #include "ui/toolkit/QuestionBox.h"
 #include "ui/tray/TrayIcon.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace kav {
 namespace {
@@ -23,6 +26,9 @@ void QtView::attach(MainWindow* window, TrayIcon* tray) {
 }
 
 QWidget* QtView::dialogOwner() const {
+    // A window in front of the main one (a library window) owns the question, so the box
+    // shows over it.
+    if (QWidget* front = QApplication::activeModalWidget()) return front;
     return window_ && window_->isVisible() ? window_ : nullptr;
 }
 

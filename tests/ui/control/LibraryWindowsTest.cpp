@@ -169,9 +169,17 @@ private slots:
         w.libraryChanged();
         QCOMPARE(column(w.model(), 0), (std::vector<QString>{"Opening", "Closing"}));
         l.f.announcement("Lunch", 1.0, 5);
+        // What is typed into the script survives the notice.
+        selectRows(w.listView(), {0});
+        w.scriptBox()->setFocus();
+        w.scriptBox()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.scriptBox(), "!");
         emit libraryChanges().changed();
+        QCOMPARE(QString::fromStdString(readItemScript(l.a).value_or("")),
+                 QString("Good morning!"));
+        QCOMPARE(w.scriptBox()->toPlainText(), QString("Good morning!"));
         QCOMPARE(w.model().rowCount(), 3);
-        QCOMPARE(w.statusBar()->currentMessage(), QString("3 items, 0 selected"));
+        QCOMPARE(w.statusBar()->currentMessage(), QString("3 items, 1 selected"));
         w.end();
     }
 
