@@ -61,6 +61,22 @@ bool WaveInCapture::read(std::span<Sample> buffer, WorkerThread::Stop& stop) {
     return true;
 }
 
+void WaveInCapture::reset() {
+    if (device_) device_->reset();
+}
+
+size_t WaveInCapture::readRemaining(std::span<Sample> buffer) {
+    if (!device_) return 0;
+    platform::PcmBuffer& h = headers_[size_t(next_)];
+    if (!h.done()) return 0;
+    const size_t n = std::min({buffer.size(), h.samples, size_t(samplesPerBuffer_)});
+    pcm16ToSamples(h.memory.data(), n, buffer.data());
+    h.clearDone();
+    h.samples = 0;
+    next_ = (next_ + 1) % kBuffers;
+    return n;
+}
+
 void WaveInCapture::close() {
     if (!device_) return;
     device_->reset();

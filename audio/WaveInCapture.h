@@ -34,6 +34,11 @@ public:
     // waiting, when `stop` is requested.
     bool read(std::span<Sample> buffer, WorkerThread::Stop& stop);
     void close();
+    // After a stop: resets the device, which gives every block back, then hands out the
+    // recorded samples of the blocks in order, one per call, until one is empty; the
+    // count of values written into `buffer` (0 at the first empty block).
+    void reset();
+    size_t readRemaining(std::span<Sample> buffer);
 
     bool isOpen() const { return device_ != nullptr; }
     int framesPerBuffer() const { return framesPerBuffer_; }

@@ -7,6 +7,7 @@
 #include "platform/CdDrive.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -115,9 +116,10 @@ int ripTrack(std::string_view drivePath, int track, SinkRef sink, JobProgress& p
     SinkRef out = convertSinkRate(adaptSinkChannels(std::move(sink), 2), 44100);
     const int32_t first = toc.toc->lba[size_t(track)];
     const int32_t total = toc.toc->trackSectors(track);
+    if (first < 0 || int64_t(first) + total > INT32_MAX)
+        return fail("the table of contents gives the track no usable address");
     // Requests run one after the other: converting and writing a request's sectors takes
-    // a fraction of a percent of the time the drive takes to read them, and a thread per
-    // request cost more than it saved whenever the machine was busy.
+    // a fraction of a percent of the time the drive takes to read them.
     std::vector<uint8_t> buffer(kRipSectors * platform::kCdSectorBytes);
     std::vector<Sample> samples(size_t(kMaxReadFrames) * 2);
     int32_t read = 0;

@@ -98,6 +98,17 @@ struct Recorder::Shared {
             positionChanged = true;
             notify();
         }
+        // The blocks the device held when it stopped, as far as they were filled.
+        capture.reset();
+        if (state == kRecording) {
+            const size_t whole = size_t(ch);
+            while (const size_t n = capture.readRemaining(current)) {
+                const std::span<const Sample> part(current.data(), n - n % whole);
+                sink->write(part);
+                if (bufferLevel(part, ch, lv) >= trimLevel) lastLoudMs = recordedMs();
+            }
+        }
+        limitReached = positionChanged = stateChanged = false;
         capture.close();
     }
 };

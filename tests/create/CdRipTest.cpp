@@ -85,6 +85,11 @@ TEST_F(CdRipTest, FailuresAndStop) {
     EXPECT_EQ(ripTrack(drive, 1, createNullSink(), progress, &error), kCdFailed);
     EXPECT_NE(error.find("sense 5/21/00"), std::string::npos) << error;
 
+    // A table whose track starts before the disc.
+    const std::string odd = test::writeDisc(dir.file("odd"), {-5, 10}, 1);
+    EXPECT_EQ(ripTrack(odd, 0, createNullSink(), progress, &error), kCdFailed);
+    EXPECT_NE(error.find("no usable address"), std::string::npos) << error;
+
     // A stop after the first request: what was read is written, then it ends.
     test::RecordingJobProgress stopping;
     stopping.stopAt = [](int) { return true; };

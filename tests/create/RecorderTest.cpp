@@ -123,6 +123,24 @@ TEST_F(RecorderTest, WithoutTrimmingEverythingIsKept) {
     EXPECT_EQ(record(s, -127, 216000000), 30 * kBuffer);
 }
 
+// What the device held when the recording stopped reaches the file too.
+TEST_F(RecorderTest, APartlyFilledBufferAtTheStopIsKept) {
+    Signal s;
+    s.add(11, kVoice);
+    backend.setInputSignal(s.samples);
+    recorder.setInput(1, -1);
+    ASSERT_TRUE(recorder.startRecording(createWavWriter(wav, 44100, 2, 0), 0, -127, 216000000));
+    auto device = backend.input(0);
+    ASSERT_TRUE(test::eventually([&] { return device->isRecording(); }));
+    for (int b = 0; b < 10; ++b) {
+        device->advanceFrames(kBuffer);
+        ASSERT_TRUE(test::eventually([&] { return recorder.buffersRead() == b + 1; }));
+    }
+    device->advanceFrames(kHalf);
+    recorder.stopRecording();
+    EXPECT_EQ(openWav(wav)->length(), 10 * kBuffer + kHalf);
+}
+
 TEST_F(RecorderTest, ARetakeKeepsWhatCameBeforeItsStart) {
     Signal first;
     first.add(80, kVoice);

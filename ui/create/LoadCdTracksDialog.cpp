@@ -5,7 +5,12 @@
 #include "create/CdMessages.h"
 #include "create/CdTrackLoader.h"
 #include "create/CreateSettings.h"
+#include "ui/main/HelpFile.h"
 #include "ui/toolkit/ProgressDialog.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,8 +29,11 @@
 namespace kav {
 namespace {
 
+// Disc names come in the server's encoding, often Latin-1.
 QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    QString utf8 = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
 } // namespace
@@ -65,6 +73,7 @@ LoadCdTracksDialog::LoadCdTracksDialog(QWidget* owner, const CreateContext& cont
     buttons->addButton(tr("&Help"), QDialogButtonBox::HelpRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &LoadCdTracksDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &LoadCdTracksDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { onHelp(); });
     layout->addWidget(buttons);
 
     connect(refresh_, &QPushButton::clicked, this, [this] { readDrive(); });
@@ -84,6 +93,15 @@ bool LoadCdTracksDialog::prepare() {
     drive_->setCurrentIndex(std::clamp(readCdDrive(context_.registry), 0, int(drives_.size()) - 1));
     readDrive();
     return true;
+}
+
+void LoadCdTracksDialog::onHelp() {
+    const QString file =
+        QString::fromStdString(helpFilePath(QCoreApplication::applicationDirPath().toStdString()));
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setFragment(QStringLiteral("cd-tracks"));
+    if (file.isEmpty() || !QDesktopServices::openUrl(url))
+        QMessageBox::information(this, tr("KAV Ambiora"), tr("The help file could not be opened."));
 }
 
 void LoadCdTracksDialog::onInit() {

@@ -31,6 +31,7 @@ public:
 
 protected:
     void onInit() override;
+    void onHelp() override;
     bool onOk() override;
     void refreshState() override;
 
