@@ -144,6 +144,27 @@ TEST_F(OutputWatchTest, ADeviceThatWouldNotOpenAtTheStartIsTriedAgain) {
     EXPECT_EQ(sim().devices().device(0)->opens(), 1);
 }
 
+// A reopened output goes on with the item the others play, from where they are heard,
+// rather than waiting in silence for the next item.
+TEST_F(OutputWatchTest, AReopenedOutputGoesOnWithTheItemThatPlays) {
+    std::filesystem::remove(folder(true) + "/Track.raf");
+    music("Long", 90.0, 1600);
+    begin();
+    sim().runFor(5000);
+    VirtualPcmBehaviour held;
+    held.holdBuffers = true;
+    behave(held);
+    ASSERT_TRUE(runUntil([&] { return health().faults == 1; }, 10'000));
+    behave({});
+    const int64_t lifted = sim().elapsedMs();
+    ASSERT_TRUE(runUntil([&] { return health().recoveries == 1; }, 30'000));
+    // Heard again well before the 90 s item ends.
+    EXPECT_LT(sim().elapsedMs() - lifted, 20'000);
+    EXPECT_EQ(lines("Music start: Long"), 1u);
+    const std::vector<int16_t> heard = sim().devices().device(1)->played();
+    EXPECT_GT(std::count(heard.begin(), heard.end(), int16_t(1600 >> 4)), 44'100);
+}
+
 // What the first pair plays is the same, sample for sample, whether or not the second
 // pair's device hangs and is reopened meanwhile.
 TEST_F(OutputWatchTest, TheOtherOutputIsUnchangedSampleForSample) {
