@@ -49,6 +49,11 @@ void OutputWatch::tick() {
     // Outputs closed with nothing to play are not waited for.
     bool advancing = false;
     bool expected = false;
+    // An output that is closed while another plays and the engine runs would not open
+    // (at the start, or later): it is tried again like a faulty one.
+    bool anyOpen = false;
+    for (int i = 0; i < pairs; ++i) anyOpen = anyOpen || hooks_.output(i).isOpen();
+    const bool closedIsFault = anyOpen && hooks_.engineRuns && hooks_.engineRuns();
     for (int i = 0; i < pairs; ++i) {
         Pair& p = pairs_[size_t(i)];
         expected = expected || p.waiting || hooks_.output(i).isOpen();
@@ -59,6 +64,14 @@ void OutputWatch::tick() {
         WaveOutPlayer& out = hooks_.output(i);
         if (!out.isOpen()) {
             p.dog.look(OutputLook{});
+            if (closedIsFault) {
+                if (p.dog.markFaulty(OutputFault::closed)) {
+                    ++p.counts.faults;
+                    p.told = OutputFault::closed;
+                    tell(i, "fault", p.told);
+                }
+                waitToReopen(p, now);
+            }
             continue;
         }
         switch (p.dog.look(out.lookAtOutput(now))) {
@@ -106,7 +119,8 @@ void OutputWatch::tell(int pair, std::string_view event, OutputFault fault) {
     const std::string line =
         event == "fault" ? "ERROR: " + name + " failed: " + std::string(outputFaultText(fault))
                          : name + " recovered";
-    hooks_.systemLog(line);
+    // A device that would not open has its line, with the reason, from the start already.
+    if (!(event == "fault" && fault == OutputFault::closed)) hooks_.systemLog(line);
     hooks_.alert(line);
     const std::string program = hooks_.alertProgram();
     if (program.empty()) return;

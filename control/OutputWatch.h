@@ -44,6 +44,9 @@ public:
 
     struct Hooks {
         std::function<int()> pairs; // zone pairs whose outputs should play now; 0: none
+        // Whether the engine runs, so that every pair's output should be open (not at the
+        // run-out, when the outputs close of themselves). May be empty: it does not.
+        std::function<bool()> engineRuns;
         std::function<WaveOutPlayer&(int pair)> output;
         std::function<int32_t(int pair)> device; // device index + 1 of a pair
         // Closes the pair's output and opens it again; false when it did not open.

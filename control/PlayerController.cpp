@@ -450,6 +450,10 @@ OutputWatch::Hooks PlayerController::watchHooks() {
     };
     h.output = [this](int pair) -> WaveOutPlayer& { return *players_[size_t(pair)]; };
     h.device = [this](int pair) { return soundDevice(pair); };
+    h.engineRuns = [this] {
+        const EngineFlags& f = engine().flags();
+        return !f.engineStopped && !f.externalProgramRunning;
+    };
     h.reopen = [this](int pair) { return reopenOutput(pair); };
     h.close = [this](int pair) { closeOutput(pair); };
     h.systemLog = [this](std::string_view line) { systemLog(line); };

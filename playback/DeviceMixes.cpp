@@ -59,6 +59,7 @@ void DeviceMixes::reset(const std::function<void()>& alsoLocked) {
         d.framesRead = 0;
         d.pending.clear();
         d.follower = false;
+        d.skipFrames = 0;
         d.joinedAt = 0;
         d.endTold = nullptr;
     }
@@ -77,15 +78,38 @@ void DeviceMixes::attach(int device) {
     deviceCount_ = std::max(deviceCount_, device + 1);
     if (mixes_[size_t(device)]++ > 0) return;
     Device& dev = devices_[size_t(device)];
+    // No read of this device runs now: its old mix is gone, the new one not read yet.
+    const int64_t left = dev.framesRead;
     dev.framesRead = horizon_;
     dev.joinedAt = horizon_;
-    // Back after the others have read on (an output reopened on its own): what it held is
-    // stale, and deciding from it would move the others' steps. It plays what the next
-    // steps give it and leaves the deciding to them.
+    // Back after the others have read on (an output reopened on its own): deciding from
+    // what it held would move the others' steps, so it plays what their steps give it. What
+    // it held goes on from where the others are heard now (they read about an output queue
+    // ahead), unless it is too far behind: then it waits for the next item in silence.
     dev.follower = horizon_ > 0;
+    dev.skipFrames = 0;
     if (dev.follower) {
-        dev.current.reset();
-        dev.next.reset();
+        const int64_t heard = horizon_ - msToFrames(kQueuedMs, kRate);
+        if (heard - left > kRejoinSkipFrames) {
+            dev.current.reset();
+            dev.next.reset();
+        } else {
+            dev.skipFrames = std::max<int64_t>(heard - left, 0);
+        }
+    }
+}
+
+void DeviceMixes::skipHeld(Device& dev) {
+    while (dev.skipFrames > 0) {
+        const int64_t n = std::min<int64_t>(dev.skipFrames, kMaxReadFrames);
+        const std::span<Sample> part(dev.scratch.data(), size_t(n * kChannels));
+        readOrZero(dev.current, part);
+        if (usable(dev.next)) dev.next->read(part);
+        dev.skipFrames -= n;
+        if (usable(dev.current) && dev.current->position() >= dev.current->length()) {
+            dev.current = dev.next;
+            dev.next.reset();
+        }
     }
 }
 
@@ -136,6 +160,7 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
     HeldDispatcher::Hold hold;
     Device& dev = devices_[size_t(device)];
     std::lock_guard own(dev.lock);
+    skipHeld(dev);
     const int64_t from = dev.framesRead;
     const int64_t end = from + framesOf(out);
     for (int64_t at = from; at < end;) {

@@ -50,6 +50,8 @@ public:
     // The status display is told the position this much earlier than the mix reads it:
     // about what the output queue holds.
     static constexpr int32_t kQueuedMs = 7000;
+    // A follower further behind than this (1 minute) drops what it held.
+    static constexpr int64_t kRejoinSkipFrames = 60 * kRate;
 
     DeviceMixes(MixStepper& stepper, const EngineFlags& flags, StatusDisplay& status);
     DeviceMixes(const DeviceMixes&) = delete;
@@ -110,6 +112,9 @@ private:
         // Device lock: the timeline frame its output started to read at, and the stream
         // whose end the observer has been told.
         int64_t joinedAt = 0;
+        // Device lock (set while no read runs): frames of what it holds to pass over before
+        // its next read, so that a follower goes on where the others are heard.
+        int64_t skipFrames = 0;
         const AudioSource* endTold = nullptr;
         std::vector<Sample> scratch;
     };
@@ -128,6 +133,8 @@ private:
     bool roomForStep();
     int firstMixLocked() const;
     bool othersLeadLocked(int device) const;
+    // Reads and drops what a follower has to pass over (its own lock held).
+    static void skipHeld(Device& dev);
 
     std::atomic<PlayObserver*> observer_{nullptr};
     MixStepper& stepper_;

@@ -16,6 +16,8 @@ std::string_view outputFaultText(OutputFault fault) {
         return "repeated underruns";
     case OutputFault::silent:
         return "silent output";
+    case OutputFault::closed:
+        return "could not be opened";
     }
     return "";
 }
@@ -84,6 +86,14 @@ OutputFault OutputWatchdog::detect(const OutputLook& l) {
     }
     if (!silentSinceMs_) silentSinceMs_ = l.atMs;
     return l.atMs - *silentSinceMs_ >= kSilentMs ? OutputFault::silent : OutputFault::none;
+}
+
+bool OutputWatchdog::markFaulty(OutputFault fault) {
+    started_ = false;
+    if (faulted_) return false;
+    faulted_ = true;
+    fault_ = fault;
+    return true;
 }
 
 OutputWatchdog::Verdict OutputWatchdog::look(const OutputLook& l) {

@@ -30,9 +30,11 @@ struct OutputLook {
     int32_t gainQ24 = 1 << 24;
 };
 
-enum class OutputFault : uint8_t { none, stuck, slow, underruns, silent };
+// `closed`: the device would not open while the other outputs play (told by its owner).
+enum class OutputFault : uint8_t { none, stuck, slow, underruns, silent, closed };
 
-// "no progress for 2 s", "too few frames taken", "repeated underruns", "silent output".
+// "no progress for 2 s", "too few frames taken", "repeated underruns", "silent output",
+// "could not be opened".
 std::string_view outputFaultText(OutputFault fault);
 
 class OutputWatchdog {
@@ -52,6 +54,9 @@ public:
     enum class Verdict : uint8_t { ok, fault, stillFaulty, recovered };
 
     Verdict look(const OutputLook& look);
+    // The owner found a fault of its own (a device that will not open): a faulty spell
+    // begins unless one is under way; true when it began.
+    bool markFaulty(OutputFault fault);
     // Forgets everything: a new start of the outputs.
     void reset() { *this = OutputWatchdog(); }
 

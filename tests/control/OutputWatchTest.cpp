@@ -121,6 +121,50 @@ TEST_F(OutputWatchTest, FailsToReopenTwiceThenRecoversWithABackOff) {
     EXPECT_EQ(lines(kRecoveredLine), 1u);
 }
 
+// A device missing at the start is tried again with the back-off while the other pair
+// plays, and taken into the programme once it is there.
+TEST_F(OutputWatchTest, ADeviceThatWouldNotOpenAtTheStartIsTriedAgain) {
+    startAt("2026-03-02 10:00:00", {"kav"}, true, [](SimulatedPlayer& s) {
+        VirtualPcmBehaviour missing;
+        missing.exactOpen = missing.convertOpen = PcmResult::noDevice;
+        s.devices().setBehaviour(1, missing);
+    });
+    sim().runFor(5000);
+    EXPECT_FALSE(player().output(1).isOpen());
+    EXPECT_EQ(health().faults, 1);
+    EXPECT_GE(health().reopens, 2);
+    behave({});
+    ASSERT_TRUE(runUntil([&] { return health().recoveries == 1; }));
+    EXPECT_TRUE(player().output(1).isOpen());
+    EXPECT_EQ(lines("ERROR: Sound output 2 (device 2) could not be opened"), 1u);
+    EXPECT_EQ(lines("ERROR: Sound output 2 (device 2) failed"), 0u);
+    EXPECT_EQ(lines(kRecoveredLine), 1u);
+    ASSERT_FALSE(view_.alerts.empty());
+    EXPECT_EQ(view_.alerts.front(), "ERROR: Sound output 2 (device 2) failed: could not be opened");
+    EXPECT_EQ(sim().devices().device(0)->opens(), 1);
+}
+
+// A reopened output goes on with the item the others play, from where they are heard,
+// rather than waiting in silence for the next item.
+TEST_F(OutputWatchTest, AReopenedOutputGoesOnWithTheItemThatPlays) {
+    std::filesystem::remove(folder(true) + "/Track.raf");
+    music("Long", 90.0, 1600);
+    begin();
+    sim().runFor(5000);
+    VirtualPcmBehaviour held;
+    held.holdBuffers = true;
+    behave(held);
+    ASSERT_TRUE(runUntil([&] { return health().faults == 1; }, 10'000));
+    behave({});
+    const int64_t lifted = sim().elapsedMs();
+    ASSERT_TRUE(runUntil([&] { return health().recoveries == 1; }, 30'000));
+    // Heard again well before the 90 s item ends.
+    EXPECT_LT(sim().elapsedMs() - lifted, 20'000);
+    EXPECT_EQ(lines("Music start: Long"), 1u);
+    const std::vector<int16_t> heard = sim().devices().device(1)->played();
+    EXPECT_GT(std::count(heard.begin(), heard.end(), int16_t(1600 >> 4)), 44'100);
+}
+
 // What the first pair plays is the same, sample for sample, whether or not the second
 // pair's device hangs and is reopened meanwhile.
 TEST_F(OutputWatchTest, TheOtherOutputIsUnchangedSampleForSample) {
