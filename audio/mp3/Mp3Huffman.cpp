@@ -21,7 +21,7 @@ struct Quad {
     uint8_t pattern;
 };
 constexpr int kQuadIndexBits = 10;
-constexpr int kPairIndexBits = 8;
+constexpr int kPairIndexBits = 10;
 
 struct Lookup {
     std::vector<uint32_t> entries;
