@@ -11,8 +11,6 @@
 namespace kav {
 namespace {
 
-// Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
-// level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
 // A count1 quadruple with its signs, from the next kQuadIndexBits bits: the bits that
 // code and signs take, and which of the 3^4 value patterns it is. Both tables' codes with
 // their signs fit (at most 6 + 4 bits).
@@ -23,6 +21,8 @@ struct Quad {
 constexpr int kQuadIndexBits = 10;
 constexpr int kPairIndexBits = 10;
 
+// Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
+// level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
 struct Lookup {
     std::vector<uint32_t> entries;
     uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B

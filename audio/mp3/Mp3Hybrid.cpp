@@ -283,7 +283,8 @@ void imdctLong4(float* x, float* overlap, int type) {
         __m128 p[4];
 #pragma GCC unroll 8
         for (int i = 0; i < 4; ++i)
-            p[i] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(rows + 18 * (4 * h + i) + 16)));
+            p[i] = _mm_castsi128_ps(_mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(rows + 18 * (4 * h + i) + 16)));
         const __m128 q01 = _mm_unpacklo_ps(p[0], p[1]), q23 = _mm_unpacklo_ps(p[2], p[3]);
         a[h] = _mm_movelh_ps(q01, q23);
         b[h] = _mm_movehl_ps(q23, q01);

@@ -448,6 +448,8 @@ struct Avx2Lanes {
     }
 };
 
+// Shifts are written in their masked form with a full mask: GCC 12 warns that the plain
+// forms' merge source may be used uninitialised.
 struct Avx512Lanes {
     using Reg = __m512i;
     static constexpr int kLanes = 16;
@@ -483,7 +485,8 @@ struct Avx512Lanes {
     }
     KAV_AVX512 static void finish(Sample* y, const Reg& b, const Finish& f) {
         const Reg a = _mm512_load_si512(y);
-        const Reg s = _mm512_add_epi32(_mm512_add_epi32(a, _mm512_maskz_srai_epi32(0xFFFF, b, 1)), f.round);
+        const Reg half = _mm512_maskz_srai_epi32(0xFFFF, b, 1);
+        const Reg s = _mm512_add_epi32(_mm512_add_epi32(a, half), f.round);
         _mm512_store_si512(y, _mm512_maskz_sra_epi32(0xFFFF, s, f.shift));
     }
 };
