@@ -388,10 +388,12 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
     const int longType = shortBlocks ? 0 : gc.blockType;
     int sb = 0;
     if (longSubbands == 32) {
-        // All long: eight or four subbands at a time up to the last one with data.
+        // All long: eight or four subbands at a time up to the last one with data (eight
+        // past it too, where they exist: the IMDCT of silence passes the overlap on as the
+        // copy below does).
 #if KAV_MP3_AVX2
         if (mp3UseAvx2())
-            for (; sb + 4 < active; sb += 8) imdctLong8(xr + 18 * sb, overlap + 18 * sb, longType);
+            for (; sb < active && sb + 8 <= 32; sb += 8) imdctLong8(xr + 18 * sb, overlap + 18 * sb, longType);
 #endif
         for (; sb < active; sb += 4) imdctLong4(xr + 18 * sb, overlap + 18 * sb, longType);
     }
