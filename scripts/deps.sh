@@ -8,7 +8,7 @@ build=(build-essential cmake ninja-build pkg-config libasound2-dev libcurl4-open
        libespeak-ng-dev libcrypt-dev qt6-base-dev libx11-dev)
 test=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
       sox lame mpg123 ffmpeg espeak-ng libsoxr-dev libsamplerate0-dev alsa-utils vsftpd time
-      xvfb xauth xdotool)
+      xvfb xauth xdotool valgrind)
 run=(sox lame espeak-ng alsa-utils)
 # The README's screenshot (scripts/screenshot.sh).
 shots=(xvfb xauth xdotool imagemagick)
