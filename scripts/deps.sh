@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs; quiet and quick when they are all there.
-# usage: scripts/deps.sh build|test|run|shots
+# usage: scripts/deps.sh build|test|run|shots|bench
 set -euo pipefail
 job=${1:-build}
 
@@ -10,6 +10,8 @@ test=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
       sox lame mpg123 ffmpeg espeak-ng libsoxr-dev libsamplerate0-dev alsa-utils vsftpd time
       xvfb xauth xdotool desktop-file-utils systemd)
 run=(sox lame espeak-ng alsa-utils)
+# The benchmarks' instruction counts (bench_mp3.sh, bench_resample.sh).
+bench=(valgrind)
 # The README's screenshot (scripts/screenshot.sh).
 shots=(xvfb xauth xdotool imagemagick)
 
@@ -18,7 +20,8 @@ case "$job" in
     test) want=("${build[@]}" "${test[@]}") ;;
     run) want=("${build[@]}" "${run[@]}") ;;
     shots) want=("${build[@]}" "${run[@]}" "${shots[@]}") ;;
-    *) echo "deps.sh: unknown job '$job' (build, test, run or shots)" >&2; exit 2 ;;
+    bench) want=("${build[@]}" "${test[@]}" "${bench[@]}") ;;
+    *) echo "deps.sh: unknown job '$job' (build, test, run, shots or bench)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,8 +11,6 @@
 namespace kav {
 namespace {
 
-// Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
-// level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
 // A count1 quadruple with its signs, from the next kQuadIndexBits bits: the bits that
 // code and signs take, and which of the 3^4 value patterns it is. Both tables' codes with
 // their signs fit (at most 6 + 4 bits).
@@ -21,18 +19,21 @@ struct Quad {
     uint8_t pattern;
 };
 constexpr int kQuadIndexBits = 10;
-constexpr int kPairIndexBits = 8;
+constexpr int kPairIndexBits = 10;
 
+// Lookup tables built from the code lists. An entry is either a leaf, (bits used at this
+// level << 8) | value, or a link, 0x80000000 | (index bits << 24) | offset of the next level.
 struct Lookup {
     std::vector<uint32_t> entries;
     uint32_t root[34] = {}; // offset of each table's first level; 32, 33 are count1 A, B
     uint8_t rootBits[34] = {};
     Quad quads[2][1 << kQuadIndexBits];
     // Big-value pairs whose code and signs fit the next kPairIndexBits bits, per table:
-    // bits used | x << 4 | y << 8 | x's sign << 12 | y's sign << 13, or 0 for the rest
+    // bits used | (x's sign << 4 | x) << 4 | (y's sign << 4 | y) << 9, or 0 for the rest
     // (longer codes, and values that take linbits).
     std::vector<uint16_t> pairs;
     uint32_t pairRoot[32] = {};
+    float signedPow43[32]; // |v|^(4/3) for v = 0..15, then the same negated
     alignas(16) float patterns[81][4]; // -1, 0 or 1 each
 };
 
@@ -129,7 +130,8 @@ void addPairs(Lookup& lk, int table, const Mp3CodeList& list) {
         for (uint32_t s = 0; s < (1u << signs); ++s) {
             // The signs follow the code, x's first.
             const uint32_t sx = x ? (s >> (signs - 1)) & 1 : 0, sy = y ? s & 1 : 0;
-            const auto e = uint16_t(length | x << 4 | y << 8 | sx << 12 | sy << 13);
+            const auto e = uint16_t(length | (sx << 4 | uint32_t(x)) << 4 |
+                                    (sy << 4 | uint32_t(y)) << 9);
             const uint32_t first = ((uint32_t(list.codes[size_t(i)]) << signs) | s) << rest;
             for (uint32_t j = 0; j < (1u << rest); ++j) out[first + j] = e;
         }
@@ -161,6 +163,10 @@ std::unique_ptr<Lookup> buildLookup() {
     for (int p = 0; p < 81; ++p)
         for (int k = 0, rest = p; k < 4; ++k, rest /= 3)
             lk->patterns[p][3 - k] = float(rest % 3 - 1);
+    for (int v = 0; v < 16; ++v) {
+        lk->signedPow43[v] = mp3Tables().pow43[v];
+        lk->signedPow43[16 + v] = -mp3Tables().pow43[v];
+    }
     return lk;
 }
 
@@ -213,18 +219,19 @@ inline float withSign(float v, uint32_t sign) {
 // good as random, and so would be the branches.
 template <bool kLinbits>
 size_t decodePairs(const uint32_t* entries, uint32_t root, int rootBits, const uint16_t* pairs,
-                   int linbits, const uint8_t* data, size_t pos, const float* pow43, float gain,
-                   float* xr, int i, int stop) {
+                   const float* signedPow43, int linbits, const uint8_t* data, size_t pos,
+                   const float* pow43, float gain, float* xr, int i, int stop) {
     for (; i < stop; i += 2) {
         // One 64-bit window holds a whole pair: at most 19 bits of code, two times 13
         // linbits and two signs.
         Mp3BitReader at(data, pos);
         const uint64_t w = at.window();
         if (const uint32_t f = pairs[w >> (64 - kPairIndexBits)]) {
-            // The common short codes: value and signs in one lookup.
+            // The common short codes: values and signs in one lookup. A negated power times
+            // the gain is the product negated, as withSign gives it.
             pos += f & 15;
-            xr[i] = withSign(pow43[(f >> 4) & 15] * gain, (f >> 12) & 1);
-            xr[i + 1] = withSign(pow43[(f >> 8) & 15] * gain, f >> 13);
+            xr[i] = signedPow43[(f >> 4) & 31] * gain;
+            xr[i + 1] = signedPow43[f >> 9] * gain;
             continue;
         }
         uint32_t e = entries[root + uint32_t(w >> (64 - rootBits))];
@@ -291,10 +298,11 @@ int decodeMp3Spectrum(Mp3BitReader& br, size_t endBit, const Mp3SpectrumLayout& 
         while (i < stop) {
             while (i >= bands.end[band] && band + 1 < bands.count) ++band;
             const int end = std::min<int>(stop, std::max<int>(bands.end[band], i + 2));
-            pos = linbits ? decodePairs<true>(entries, root, rootBits, pairs, linbits, data, pos,
-                                              pow43, bands.gain[band], xr, i, end)
-                          : decodePairs<false>(entries, root, rootBits, pairs, 0, data, pos,
-                                               pow43, bands.gain[band], xr, i, end);
+            pos = linbits ? decodePairs<true>(entries, root, rootBits, pairs, lk.signedPow43,
+                                              linbits, data, pos, pow43, bands.gain[band], xr,
+                                              i, end)
+                          : decodePairs<false>(entries, root, rootBits, pairs, lk.signedPow43, 0,
+                                               data, pos, pow43, bands.gain[band], xr, i, end);
             i = end;
         }
     }

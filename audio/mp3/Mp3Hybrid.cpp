@@ -283,7 +283,8 @@ void imdctLong4(float* x, float* overlap, int type) {
         __m128 p[4];
 #pragma GCC unroll 8
         for (int i = 0; i < 4; ++i)
-            p[i] = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(rows + 18 * (4 * h + i) + 16)));
+            p[i] = _mm_castsi128_ps(_mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(rows + 18 * (4 * h + i) + 16)));
         const __m128 q01 = _mm_unpacklo_ps(p[0], p[1]), q23 = _mm_unpacklo_ps(p[2], p[3]);
         a[h] = _mm_movelh_ps(q01, q23);
         b[h] = _mm_movehl_ps(q23, q01);
@@ -387,10 +388,12 @@ void runMp3Hybrid(const Mp3GranuleChannel& gc, const Mp3BandTable& bands, float*
     const int longType = shortBlocks ? 0 : gc.blockType;
     int sb = 0;
     if (longSubbands == 32) {
-        // All long: eight or four subbands at a time up to the last one with data.
+        // All long: eight or four subbands at a time up to the last one with data (eight
+        // past it too, where they exist: the IMDCT of silence passes the overlap on as the
+        // copy below does).
 #if KAV_MP3_AVX2
         if (mp3UseAvx2())
-            for (; sb + 4 < active; sb += 8) imdctLong8(xr + 18 * sb, overlap + 18 * sb, longType);
+            for (; sb < active && sb + 8 <= 32; sb += 8) imdctLong8(xr + 18 * sb, overlap + 18 * sb, longType);
 #endif
         for (; sb < active; sb += 4) imdctLong4(xr + 18 * sb, overlap + 18 * sb, longType);
     }

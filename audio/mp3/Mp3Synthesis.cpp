@@ -180,11 +180,13 @@ void Mp3Synthesis::run(const float* const* hybrid, int granules, float* pcm) {
 }
 
 void Mp3Synthesis::keepHistory(int slots) {
-    // The last slots become the history of the next frame.
-    for (int j = 0; j < 16; ++j)
-        std::memmove(even_[j], even_[j] + slots, sizeof(float) * kHistory);
-    for (int j = 0; j <= 16; ++j)
-        std::memmove(odd_[j], odd_[j] + slots, sizeof(float) * kHistory);
+    // The last slots become the history of the next frame (a frame has more slots than the
+    // history, so the two never overlap).
+    auto keep = [&](float* row) {
+        for (int i = 0; i < kHistory; ++i) row[i] = row[i + slots];
+    };
+    for (auto& row : even_) keep(row);
+    for (auto& row : odd_) keep(row);
 }
 
 #if KAV_MP3_AVX2
@@ -232,7 +234,9 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* rows
         }
         // Eight rows of 32 samples: four at a time from each 128-bit half.
         const int made = slot + 8 <= slots ? 8 : slots - slot;
+        // A whole batch goes straight to pcm; the last, part-used one through tmp.
         alignas(16) float tmp[8][32];
+        float* const rowsOut = made == 8 ? pcm + 32 * slot : tmp[0];
         for (int j = 0; j < 32; j += 4) {
             for (int half = 0; half < 2; ++half) {
                 __m128 r0 =
@@ -244,13 +248,14 @@ __attribute__((target("avx2,fma"))) void Mp3Synthesis::runAvx2(const float* rows
                 __m128 r3 = half ? _mm256_extractf128_ps(acc[j + 3], 1)
                                  : _mm256_castps256_ps128(acc[j + 3]);
                 _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                _mm_store_ps(tmp[4 * half] + j, r0);
-                _mm_store_ps(tmp[4 * half + 1] + j, r1);
-                _mm_store_ps(tmp[4 * half + 2] + j, r2);
-                _mm_store_ps(tmp[4 * half + 3] + j, r3);
+                float* const row = rowsOut + 32 * (4 * half) + j;
+                _mm_storeu_ps(row, r0);
+                _mm_storeu_ps(row + 32, r1);
+                _mm_storeu_ps(row + 64, r2);
+                _mm_storeu_ps(row + 96, r3);
             }
         }
-        std::memcpy(pcm + 32 * slot, tmp, sizeof(float) * 32 * size_t(made));
+        if (made < 8) std::memcpy(pcm + 32 * slot, tmp, sizeof(float) * 32 * size_t(made));
     }
 }
 #else

@@ -369,9 +369,10 @@ KAV_INLINE size_t laneLoop(PolyphaseRun& run, std::span<Sample> out) {
 struct Sse2Lanes {
     using Reg = __m128i;
     static constexpr int kLanes = 4;
-    // Vectors of sums at once for batches of one, two and three slots: as many as 16
-    // registers hold beside the taps and the pair being multiplied.
-    static constexpr int kGroups[3] = {8, 4, 2};
+    // Vectors of sums at once for batches of one, two and three slots: with 16 registers
+    // the products wait in registers of their own beside the sums and the taps, and one
+    // sum more spills to memory on the loop's critical path.
+    static constexpr int kGroups[3] = {6, 3, 2};
     struct Finish {
         __m128i round, shift;
     };
@@ -411,7 +412,7 @@ struct Sse2Lanes {
 struct Avx2Lanes {
     using Reg = __m256i;
     static constexpr int kLanes = 8;
-    static constexpr int kGroups[3] = {8, 4, 2};
+    static constexpr int kGroups[3] = {6, 3, 2};
     struct Finish {
         __m256i round;
         __m128i shift;
@@ -448,6 +449,8 @@ struct Avx2Lanes {
     }
 };
 
+// Shifts are written in their masked form with a full mask: GCC 12 warns that the plain
+// forms' merge source may be used uninitialised.
 struct Avx512Lanes {
     using Reg = __m512i;
     static constexpr int kLanes = 16;
@@ -483,7 +486,8 @@ struct Avx512Lanes {
     }
     KAV_AVX512 static void finish(Sample* y, const Reg& b, const Finish& f) {
         const Reg a = _mm512_load_si512(y);
-        const Reg s = _mm512_add_epi32(_mm512_add_epi32(a, _mm512_maskz_srai_epi32(0xFFFF, b, 1)), f.round);
+        const Reg half = _mm512_maskz_srai_epi32(0xFFFF, b, 1);
+        const Reg s = _mm512_add_epi32(_mm512_add_epi32(a, half), f.round);
         _mm512_store_si512(y, _mm512_maskz_sra_epi32(0xFFFF, s, f.shift));
     }
 };
