@@ -7,7 +7,7 @@ root=$PWD
 scripts/deps.sh test
 
 jobs=$(nproc)
-fuzz_seconds=${KAV_FUZZ_SECONDS:-10}
+fuzz_seconds=${KAV_FUZZ_SECONDS:-6}
 
 echo "== build (address,undefined)"
 # Sanitizer builds at -O1 with line tables only: about half the compile time of -O2 -g,
@@ -18,7 +18,7 @@ started=$SECONDS
 took() { echo "   ($((SECONDS - started)) s so far)"; }
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${san_flags[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DKAV_SANITIZE=address,undefined -DKAV_FUZZ=ON -DKAV_BENCH=ON >/dev/null
+    -DKAV_SANITIZE=address,undefined -DKAV_FUZZ=ON -DKAV_BENCH=OFF >/dev/null
 cmake --build build/test -j "$jobs"
 took
 

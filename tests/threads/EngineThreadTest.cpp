@@ -106,7 +106,10 @@ TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
                 continue;
             }
             mix.read(block);
-            if (mix.position() >= mix.length()) ADD_FAILURE() << "device " << d << " ran dry";
+            // The length first: a step between the two reads (the timed entry taken) makes
+            // the position that of the new item, never that of the old against the new length.
+            const int64_t length = mix.length();
+            if (mix.position() >= length) ADD_FAILURE() << "device " << d << " ran dry";
             heard[d].insert(heard[d].end(), block.begin(), block.end());
             ++blocks[d];
             if (blocks[d] >= 2000) break; // 200 s each at most

@@ -54,6 +54,8 @@ TEST(RemoteFolderWatcherThreads, RequestsArePlayedOnceWhileEnginesTakeAndTheList
                     std::lock_guard lock(takenMutex);
                     taken.insert(e.displayName());
                 }
+                // Often, but not so as to starve the watchers on a machine of two cores.
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
     }

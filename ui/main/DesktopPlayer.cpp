@@ -1,5 +1,14 @@
 #include "ui/main/DesktopPlayer.h"
 
+#include "control/CommandIds.h"
+#include "delivery/Plugins.h"
+#include "ui/create/CreateContext.h"
+#include "ui/create/LoadCdTracksDialog.h"
+#include "ui/create/PlayControlDialog.h"
+#include "ui/create/RecordDialog.h"
+#include "ui/toolkit/ProgressDialog.h"
+#include "ui/toolkit/QtPluginPrompt.h"
+
 #include "audio/output/OutputDevices.h"
 #include "control/PlayerController.h"
 #include "core/Ini.h"
@@ -65,6 +74,7 @@ DesktopPlayer::DesktopPlayer(const PlayerStart& start, RunLoop& loop, std::strin
     window_ = std::make_unique<MainWindow>(*controller_, std::move(hooks));
     // The library windows' Play previews on the same back end.
     libraryWindowSetup().previewBackend = backend_.get();
+    setLibraryWindowHooks();
     tray_ = std::make_unique<TrayIcon>([this](int id) { window_->runCommand(id); });
     view_.attach(window_.get(), tray_.get());
     hotKeyActions_ = std::make_unique<HotKeyActions>(loop_, *window_);
@@ -85,9 +95,54 @@ DesktopPlayer::DesktopPlayer(const PlayerStart& start, RunLoop& loop, std::strin
     registerHotKeys();
 }
 
+void DesktopPlayer::setLibraryWindowHooks() {
+    using Step = LibraryWindowHooks::PreviewStep;
+    using Take = LibraryOperations::RecordingTake;
+    LibraryWindowHooks& h = libraryWindowSetup().hooks;
+    h.cdTracks = [this](QWidget* owner, const std::string& folder) {
+        return showLoadCdTracks(owner, *controller_, folder, {});
+    };
+    h.preview = [this](QWidget* owner, const std::string& record) {
+        const int asked = showPlayControl(owner, *controller_, record, true, true);
+        return asked == 2 ? Step::previous : asked == 3 ? Step::next : Step::close;
+    };
+    h.makePackedFile = [this](QWidget*) { window_->runCommand(command::kMakePackedFile); };
+    h.recordTake = [this](QWidget* owner, const std::string& audioPath, const std::string& name) {
+        const std::string record = audioPath.substr(0, audioPath.rfind('.')) + ".raf";
+        RecordItem item = recordItemOf(record);
+        item.audioPath = audioPath;
+        item.name = name;
+        RecordDialog dialog(owner, createContextOf(*controller_), item);
+        const int done = dialog.run();
+        Take take;
+        take.outcome = done == 0   ? Take::Outcome::none
+                       : done == 2 ? Take::Outcome::keptAndAnother
+                                   : Take::Outcome::kept;
+        take.name = item.name;
+        return take;
+    };
+    h.soundEditor = [](QWidget* owner, const std::string& audioPath) {
+        PluginDescription editor;
+        editor.arguments = audioPath;
+        editor.programName = "Sonalto";
+        editor.templateValue = "RunEdit";
+        editor.component = "sonsetup";
+        editor.displayName = "Sonalto";
+        editor.pagePath = "sonalto/index";
+        editor.wait = !audioPath.empty();
+        runJob(owner, QObject::tr("Run Sonalto"), [owner, editor](JobProgress& p) {
+            QtPluginPrompt prompt(owner);
+            return runPlugin(editor, "Run Sonalto", p, prompt);
+        });
+    };
+}
+
 DesktopPlayer::~DesktopPlayer() {
     alive_.reset();
-    if (libraryWindowSetup().previewBackend == backend_.get()) libraryWindowSetup().previewBackend = nullptr;
+    if (libraryWindowSetup().previewBackend == backend_.get()) {
+        libraryWindowSetup().previewBackend = nullptr;
+        libraryWindowSetup().hooks = {};
+    }
     if (!controller_) return;
     controller_->shutdown();
     hotKeys_.reset();

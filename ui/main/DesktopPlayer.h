@@ -51,6 +51,9 @@ public:
     void registerHotKeys();
 
 private:
+    // Recording, CD tracks, Play Control, the pack maker and the sound editor of the library
+    // windows.
+    void setLibraryWindowHooks();
     RunLoop& loop_;
     // Tasks posted by other threads run only while the player lives.
     std::shared_ptr<DesktopPlayer*> alive_ = std::make_shared<DesktopPlayer*>(this);
