@@ -70,7 +70,7 @@ TEST(LittleEndianWriter, AFieldThatDoesNotFitWritesNothing) {
         SCOPED_TRACE(c.name);
         std::array<std::byte, 5> b;
         b.fill(std::byte{0x11});
-        LittleEndianWriter w(std::span(b).first(2));
+        LittleEndianWriter w{std::span(b).first(2)};
         w.u8(0x22);
         c.write(w);
         EXPECT_FALSE(w.ok());
