@@ -95,6 +95,9 @@ public:
     // Frames of finished blocks that have not been heard yet (still in the sound card's
     // buffer); 0 for a device that finishes a block as it plays it. Safe from any thread.
     virtual int64_t unheardFrames() const { return 0; }
+    // True for a device that never looks at the samples of its blocks (a simulated one
+    // that nobody hears): they may be handed over unfilled. Fixed while the device is open.
+    virtual bool discardsSamples() const { return false; }
 
     // Software volume, acting on the next samples that reach the device.
     void setGain(int32_t q24) { gain_.store(q24 < 0 ? 0 : q24, std::memory_order_relaxed); }

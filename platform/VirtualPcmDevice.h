@@ -30,6 +30,7 @@ public:
     void close() override;
     bool isOpen() const override;
     int64_t unheardFrames() const override;
+    bool discardsSamples() const override;
 
     // Lets `frames` frames of time pass (nothing happens while closed or paused, except
     // that the clock moves).

@@ -25,13 +25,26 @@ int64_t Resampler::toOutputFrames(int64_t x) const {
     return floorDiv(x, m) * l + floorMod(x, m) * l / m;
 }
 
-void Resampler::refill() {
+void Resampler::refill(bool unread) {
     while (engine_.needsInput()) {
         if (engine_.valid() >= kKeepFrom) engine_.keepHistory();
         const int n = std::min(kRefillFrames, engine_.capacity() - engine_.valid());
+        if (unread) {
+            input_->skip(n);
+            engine_.appendUnread(n);
+            continue;
+        }
         const std::span<Sample> piece(scratch_.data(), size_t(n) * size_t(channels()));
         input_->read(piece);
         engine_.append(piece);
+    }
+}
+
+void Resampler::skip(int64_t frames) {
+    if (!ok()) return;
+    while (frames > 0) {
+        if (engine_.needsInput()) refill(true);
+        frames -= int64_t(engine_.skipOutput(size_t(frames)));
     }
 }
 
@@ -42,7 +55,7 @@ void Resampler::read(std::span<Sample> out) {
     }
     const size_t ch = size_t(channels());
     while (!out.empty()) {
-        if (engine_.needsInput()) refill();
+        if (engine_.needsInput()) refill(false);
         const size_t made = engine_.produce(out);
         out = out.subspan(made * ch);
     }

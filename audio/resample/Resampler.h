@@ -17,6 +17,8 @@ public:
     int64_t position() const override;
     int64_t length() const override;
     void seek(int64_t frame) override;
+    // Takes the input in the same pieces as read() does.
+    void skip(int64_t frames) override;
 
     int up() const { return engine_.up(); }
     PolyphaseEngine& engine() { return engine_; }
@@ -30,7 +32,8 @@ public:
     static constexpr int kRefillFrames = 8192;
 
 private:
-    void refill();
+    // Fills the engine from the input; `unread`: skips the input and counts the frames.
+    void refill(bool unread);
 
     PolyphaseEngine engine_;
     std::vector<Sample> scratch_; // one refill, interleaved
