@@ -111,6 +111,20 @@ bool iniSetDb(std::string_view file, std::string_view section, std::string_view 
     return iniSet(file, section, key, formatIniDb(value));
 }
 
+bool iniSetStrings(std::string_view file, std::span<const IniValue> values) {
+    for (const IniValue& v : values) {
+        if (!IniFile::validSection(v.section) || !IniFile::validKey(v.key) ||
+            !IniFile::validValue(v.value))
+            return false;
+    }
+    return iniEdit(file, [&](IniFile& ini) {
+        for (const IniValue& v : values) {
+            if (!ini.set(v.section, v.key, v.value)) return false;
+        }
+        return true;
+    });
+}
+
 bool iniDeleteKey(std::string_view file, std::string_view section, std::string_view key) {
     return iniEdit(file, [&](IniFile& ini) {
         ini.remove(section, key);

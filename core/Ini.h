@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,14 @@ bool iniSetTime(std::string_view file, std::string_view section, std::string_vie
 // "%ddB", "--dB" for -127 and below.
 Db iniGetDb(std::string_view file, std::string_view section, std::string_view key, Db defaultDb);
 bool iniSetDb(std::string_view file, std::string_view section, std::string_view key, Db value);
+
+// One key's text for iniSetStrings.
+struct IniValue {
+    std::string_view section, key;
+    std::string value;
+};
+// Sets several keys in one replacement of the file (one write for one change).
+bool iniSetStrings(std::string_view file, std::span<const IniValue> values);
 
 // Removes one key; true when the file no longer holds it.
 bool iniDeleteKey(std::string_view file, std::string_view section, std::string_view key);

@@ -12,9 +12,23 @@ Moment MusicPlayDates::playDate(std::string_view record) const {
     return k != kept_.end() ? k->second : musicPlayDate(record);
 }
 
-void MusicPlayDates::setPlayDate(std::string_view record, Moment date) {
+std::optional<Moment> MusicPlayDates::keptDate(std::string_view record) const {
     auto k = kept_.find(record);
-    if (setMusicPlayDate(record, date)) {
+    if (k == kept_.end()) return std::nullopt;
+    return k->second;
+}
+
+void MusicPlayDates::setPlayDate(std::string_view record, Moment date) {
+    noteWrite(record, date, setMusicPlayDate(record, date));
+}
+
+void MusicPlayDates::setHistory(std::string_view record, const MusicHistory& history) {
+    noteWrite(record, history.playDate, setMusicHistory(record, history));
+}
+
+void MusicPlayDates::noteWrite(std::string_view record, Moment date, bool written) {
+    auto k = kept_.find(record);
+    if (written) {
         if (k != kept_.end()) kept_.erase(k);
     } else if (k != kept_.end()) {
         k->second = date;
