@@ -124,16 +124,19 @@ bool Mp3Source::decodeFrame(Sample* out) {
         const int sideBytes = h.sideInfoBytes();
         if (in_.read(side, sideBytes) < sideBytes) return false;
         const int mainBytes = std::min(h.mainDataBytes(), int(sizeof(mainData)));
+        if (!out) {
+            // Found, not decoded: the reservoir only counts its bytes.
+            in_.seek(std::min(in_.tell() + mainBytes, in_.size()));
+            if (!reservoir_->skip(mp3MainDataBegin(side, h), mainBytes)) continue;
+            decoderStale_ = true;
+            return true;
+        }
         const int got = in_.read(mainData, mainBytes);
         std::memset(mainData + got, 0, size_t(mainBytes - got));
         parseMp3SideInfo(side, h, info);
         const uint8_t* start = reservoir_->add(
             info.mainDataBegin, std::span<const uint8_t>(mainData, size_t(mainBytes)));
         if (!start) continue; // its main data lies in frames we have not seen
-        if (!out) {
-            decoderStale_ = true;
-            return true;
-        }
         if (decoderStale_) decoder_->reset();
         decoderStale_ = false;
         decoder_->decode(h, info, start, out);
