@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav {
 
@@ -50,6 +51,15 @@ struct IniValue {
 };
 // Sets several keys in one replacement of the file (one write for one change).
 bool iniSetStrings(std::string_view file, std::span<const IniValue> values);
+
+// Keys of one file for iniSetStringsInFiles, and whether they were written.
+struct IniFileValues {
+    std::string file;
+    std::vector<IniValue> values;
+    bool written = false;
+};
+// iniSetStrings for many files, replaced together with one flush of the disk for all.
+void iniSetStringsInFiles(std::span<IniFileValues> files);
 
 // Removes one key; true when the file no longer holds it.
 bool iniDeleteKey(std::string_view file, std::string_view section, std::string_view key);

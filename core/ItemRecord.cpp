@@ -278,13 +278,28 @@ bool setMusicPlayDate(std::string_view r, Moment d) { return writeKey(r, record:
 int musicRandomize(std::string_view r) { return readKey(r, record::randomize); }
 bool setMusicRandomize(std::string_view r, int w) { return writeKey(r, record::randomize, w); }
 
-bool setMusicHistory(std::string_view r, const MusicHistory& h) {
+namespace {
+
+std::vector<IniValue> historyValues(const MusicHistory& h) {
     std::vector<IniValue> values;
     if (h.firstLoad != kDateNotSet)
         values.push_back({record::firstLoad.section, record::firstLoad.name, formatItemDate(h.firstLoad)});
     values.push_back({record::playDate.section, record::playDate.name, formatItemDate(h.playDate)});
     values.push_back({record::randomize.section, record::randomize.name, std::to_string(h.randomize)});
-    return iniSetStrings(r, values);
+    return values;
+}
+
+} // namespace
+
+bool setMusicHistory(std::string_view r, const MusicHistory& h) {
+    return iniSetStrings(r, historyValues(h));
+}
+
+void setMusicHistories(std::span<MusicHistoryWrite> writes) {
+    std::vector<IniFileValues> files;
+    for (const MusicHistoryWrite& w : writes) files.push_back({w.record, historyValues(w.history)});
+    iniSetStringsInFiles(files);
+    for (size_t i = 0; i < writes.size(); ++i) writes[i].written = files[i].written;
 }
 std::string musicLogText(std::string_view r) { return readKey(r, record::logText); }
 bool setMusicLogText(std::string_view r, std::string_view text) {

@@ -116,6 +116,13 @@ struct MusicHistory {
     int randomize = 30;
 };
 bool setMusicHistory(std::string_view record, const MusicHistory& history);
+// Many tracks' histories, written together (one flush of the disk for all).
+struct MusicHistoryWrite {
+    std::string record;
+    MusicHistory history;
+    bool written = false;
+};
+void setMusicHistories(std::span<MusicHistoryWrite> writes);
 
 // --- validity ---
 // The five scheduling keys as they stand in one read of the record (one open and parse).

@@ -26,6 +26,11 @@ void MusicPlayDates::setHistory(std::string_view record, const MusicHistory& his
     noteWrite(record, history.playDate, setMusicHistory(record, history));
 }
 
+void MusicPlayDates::setHistories(std::span<MusicHistoryWrite> writes) {
+    setMusicHistories(writes);
+    for (const MusicHistoryWrite& w : writes) noteWrite(w.record, w.history.playDate, w.written);
+}
+
 void MusicPlayDates::noteWrite(std::string_view record, Moment date, bool written) {
     auto k = kept_.find(record);
     if (written) {

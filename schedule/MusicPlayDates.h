@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,9 @@ public:
     std::optional<Moment> keptDate(std::string_view record) const;
     // Writes the record's playdate; when the write fails, keeps the date instead.
     void setPlayDate(std::string_view record, Moment date);
-    // The same for a write of the whole history.
+    // The same for a write of the whole history, and for many written together.
     void setHistory(std::string_view record, const MusicHistory& history);
+    void setHistories(std::span<MusicHistoryWrite> writes);
     // Writes the kept dates again and lets go of those written. The date of a record that
     // is gone is dropped: writing it would make a record without an item.
     void writeKept();

@@ -91,17 +91,17 @@ double scoreOf(const Clock& clock, MusicPlayDates& dates, std::string_view recor
     return score;
 }
 
-// The history of a track chosen to start at `now`, in one write; `firstLoad` when the pass
-// met it for the first time.
-void writePlayed(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now,
-                 Moment firstLoad) {
+// The history of a track chosen to start at `now`; `firstLoad` when the pass met it for
+// the first time.
+MusicHistory playedHistory(const Clock& clock, std::string_view record, Moment now,
+                           Moment firstLoad) {
     MusicHistory h;
     h.playDate = now;
     if (firstLoad == kDateNotSet) firstLoad = musicFirstLoad(record);
     if (firstLoad == kDateNotSet) firstLoad = clock.now();
     h.firstLoad = firstLoad;
     h.randomize = static_cast<int>(positiveMod(now, randomRange(now, firstLoad)));
-    dates.setHistory(record, h);
+    return h;
 }
 
 } // namespace
@@ -123,7 +123,7 @@ double musicScore(const Clock& clock, std::string_view record, Moment now, int32
 }
 
 void notePlayed(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now) {
-    writePlayed(clock, dates, record, now, kDateNotSet);
+    dates.setHistory(record, playedHistory(clock, record, now, kDateNotSet));
 }
 
 void notePlayed(const Clock& clock, std::string_view record, Moment now) {
@@ -143,17 +143,21 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
     RecordCache& records = ctx.musicRecords ? *ctx.musicRecords : own.emplace(ctx.musicFolder, false);
     records.refresh();
     FirstSeen firstSeen;
-    // The pick goes to the playlist first; then each record met is written once.
+    // The pick goes to the playlist first; then each record met is written once, all of
+    // them together.
     auto finish = [&](const std::string* chosen, size_t chosenIndex) {
         if (chosen) ctx.playlist.append(ScheduledEntry{ScheduledEntry::Category::music, *chosen, 0});
+        std::vector<MusicHistoryWrite> writes;
         for (const auto& [i, history] : firstSeen) {
-            if (!chosen || i != chosenIndex) state.playDates.setHistory(records.path(i), history);
+            if (!chosen || i != chosenIndex) writes.push_back({records.path(i), history});
         }
         if (chosen) {
             auto met = firstSeen.find(chosenIndex);
-            writePlayed(ctx.clock, state.playDates, *chosen, now,
-                        met == firstSeen.end() ? kDateNotSet : met->second.firstLoad);
+            writes.push_back({*chosen, playedHistory(ctx.clock, *chosen, now,
+                                                     met == firstSeen.end() ? kDateNotSet
+                                                                            : met->second.firstLoad)});
         }
+        state.playDates.setHistories(writes);
         reportKeptDates(ctx, state);
     };
 
