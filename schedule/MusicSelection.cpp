@@ -37,12 +37,10 @@ void reportKeptDates(const ScheduleContext& ctx, SchedulerState& state) {
         ctx.log->systemLog("Music play dates cannot be written; kept in memory until they can");
 }
 
-} // namespace
-
-namespace {
-
 // Histories of tracks met for the first time in a pass, by listing index: written once,
 // after the pass has queued its pick, so that the first track does not wait for them.
+// scoreOf is the score of one track; `met` (with the history in `firstSeen`) says the pass
+// has met it for the first time, now or before.
 using FirstSeen = std::map<size_t, MusicHistory>;
 
 double scoreOf(const Clock& clock, MusicPlayDates& dates, std::string_view record,
