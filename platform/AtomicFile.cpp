@@ -3,6 +3,7 @@
 #include "platform/FileLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,6 +24,8 @@ std::string followLink(std::string_view path) {
 }
 
 namespace {
+
+std::atomic<bool> gFlushBeforeRename{true};
 
 bool syncPath(const std::string& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -70,7 +73,7 @@ ssize_t readFull(int fd, char* out, size_t size) {
 // Syncs and closes the temporary, then renames it over `target`; the temporary goes when
 // any step fails.
 bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target) {
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!gFlushBeforeRename.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
@@ -169,20 +172,23 @@ void replaceFiles(std::span<FileReplacement> files, FileAccess access) {
         written.push_back(std::move(w));
     }
     if (written.empty()) return;
-    // One flush for every temporary; where the system refuses it, one each.
+    // One flush for every temporary; where the system refuses it, one each. A file alone
+    // is synced by itself, not the whole file system.
+    const bool flush = gFlushBeforeRename.load(std::memory_order_relaxed);
     bool synced = false;
     struct stat fs {};
-    // A file alone is synced by itself, not the whole file system.
-    const int folder = written.size() < 2 ? -1
-                                          : ::open(folderOf(written.front().target).c_str(),
-                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        synced = ::fstat(folder, &fs) == 0 && ::syncfs(folder) == 0;
-        ::close(folder);
+    if (flush && written.size() > 1) {
+        const int folder =
+            ::open(folderOf(written.front().target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            synced = ::fstat(folder, &fs) == 0 && ::syncfs(folder) == 0;
+            ::close(folder);
+        }
     }
     for (Written& w : written) {
         struct stat st {};
-        const bool covered = synced && ::stat(w.temp.c_str(), &st) == 0 && st.st_dev == fs.st_dev;
+        const bool covered =
+            !flush || (synced && ::stat(w.temp.c_str(), &st) == 0 && st.st_dev == fs.st_dev);
         bool ok = covered || syncPath(w.temp, O_RDONLY);
         if (ok) ok = ::rename(w.temp.c_str(), w.target.c_str()) == 0;
         if (!ok) ::unlink(w.temp.c_str());
@@ -234,6 +240,18 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t
     }
     ::close(in);
     return finishTemp(out, ok, temp, target);
+}
+
+void setFlushBeforeRename(bool on) {
+    gFlushBeforeRename.store(on, std::memory_order_relaxed);
+}
+
+bool syncFileSystemOf(std::string_view path) {
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool syncFileAndFolder(std::string_view path) {

@@ -49,6 +49,13 @@ struct FileReplacement {
 // disk before the first rename. The caller holds the write locks of all the paths.
 void replaceFiles(std::span<FileReplacement> files, FileAccess access = FileAccess::shared);
 
+// Whether a replacement's new contents reach the disk before the rename (the default).
+// The day simulator turns it off for its run and flushes once at the end: its writes stay
+// atomic for every reader and every crash of the process, only a power cut may lose them.
+void setFlushBeforeRename(bool on);
+// Flushes the file system that holds `path`.
+bool syncFileSystemOf(std::string_view path);
+
 // Makes an earlier replaceFile durable: syncs the file and its folder entry.
 bool syncFileAndFolder(std::string_view path);
 
