@@ -94,7 +94,9 @@ void runAnnouncementPasses(benchmark::State& state, bool cached) {
             selectAnnouncement(ctx, s, now, local.secondsOfDay, 1 << local.weekday, wake));
     }
     state.counters["records/pass"] = double(counters.recordsOpened) / double(state.iterations());
-    if (cached) state.counters["reads/pass"] = double(records.reads() - warmReads) / double(state.iterations());
+    if (cached)
+        state.counters["reads/pass"] =
+            double(records.reads() - warmReads) / double(state.iterations());
 }
 
 void announcementPass(benchmark::State& state) {
@@ -128,7 +130,9 @@ void runMusicPasses(benchmark::State& state, Moment step, bool cached) {
         now += step;
     }
     state.counters["records/pass"] = double(counters.recordsOpened) / double(state.iterations());
-    if (cached) state.counters["reads/pass"] = double(records.reads() - warmReads) / double(state.iterations());
+    if (cached)
+        state.counters["reads/pass"] =
+            double(records.reads() - warmReads) / double(state.iterations());
 }
 
 // Passes 16 seconds apart, eight of them: the sampling stride runs through all its values

@@ -283,9 +283,11 @@ namespace {
 std::vector<IniValue> historyValues(const MusicHistory& h) {
     std::vector<IniValue> values;
     if (h.firstLoad != kDateNotSet)
-        values.push_back({record::firstLoad.section, record::firstLoad.name, formatItemDate(h.firstLoad)});
+        values.push_back(
+            {record::firstLoad.section, record::firstLoad.name, formatItemDate(h.firstLoad)});
     values.push_back({record::playDate.section, record::playDate.name, formatItemDate(h.playDate)});
-    values.push_back({record::randomize.section, record::randomize.name, std::to_string(h.randomize)});
+    values.push_back(
+        {record::randomize.section, record::randomize.name, std::to_string(h.randomize)});
     return values;
 }
 

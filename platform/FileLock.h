@@ -7,10 +7,9 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string>
-#include <string_view>
 
 namespace kav::platform {
 

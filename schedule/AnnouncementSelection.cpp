@@ -96,8 +96,8 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
 
         if (timeCount > 0) {
             if (autoplayTimeInWindow(v.autoplayTimes, state.previousHandledTo, state.handledTo)) {
-                const Moment occurred = autoplayOccurrence(v.autoplayTimes, handledAt,
-                                                           state.previousHandledTo, state.handledTo);
+                const Moment occurred = autoplayOccurrence(
+                    v.autoplayTimes, handledAt, state.previousHandledTo, state.handledTo);
                 const bool afterLast =
                     order > state.lastTimedOrder ||
                     (order == state.lastTimedOrder && !state.lastTimedRecord.empty() &&

@@ -138,22 +138,25 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
     state.playDates.writeKept();
 
     std::optional<RecordCache> own;
-    RecordCache& records = ctx.musicRecords ? *ctx.musicRecords : own.emplace(ctx.musicFolder, false);
+    RecordCache& records =
+        ctx.musicRecords ? *ctx.musicRecords : own.emplace(ctx.musicFolder, false);
     records.refresh();
     FirstSeen firstSeen;
     // The pick goes to the playlist first; then each record met is written once, all of
     // them together.
     auto finish = [&](const std::string* chosen, size_t chosenIndex) {
-        if (chosen) ctx.playlist.append(ScheduledEntry{ScheduledEntry::Category::music, *chosen, 0});
+        if (chosen)
+            ctx.playlist.append(ScheduledEntry{ScheduledEntry::Category::music, *chosen, 0});
         std::vector<MusicHistoryWrite> writes;
         for (const auto& [i, history] : firstSeen) {
             if (!chosen || i != chosenIndex) writes.push_back({records.path(i), history});
         }
         if (chosen) {
             auto met = firstSeen.find(chosenIndex);
-            writes.push_back({*chosen, playedHistory(ctx.clock, *chosen, now,
-                                                     met == firstSeen.end() ? kDateNotSet
-                                                                            : met->second.firstLoad)});
+            writes.push_back(
+                {*chosen,
+                 playedHistory(ctx.clock, *chosen, now,
+                               met == firstSeen.end() ? kDateNotSet : met->second.firstLoad)});
         }
         state.playDates.setHistories(writes);
         reportKeptDates(ctx, state);

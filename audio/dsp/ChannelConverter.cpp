@@ -10,7 +10,8 @@ ChannelConverter::ChannelConverter(SourceRef input, int channels)
 
 void ChannelConverter::skip(int64_t frames) {
     if (!ok()) return;
-    for (; frames > 0; frames -= kMaxReadFrames) input_->skip(std::min<int64_t>(frames, kMaxReadFrames));
+    for (; frames > 0; frames -= kMaxReadFrames)
+        input_->skip(std::min<int64_t>(frames, kMaxReadFrames));
 }
 
 void ChannelConverter::read(std::span<Sample> out) {

@@ -182,7 +182,8 @@ void makeMixedLibrary(const fs::path& root) {
     const std::string timed = (root / "Announcements" / "Timed.raf").string();
     setAnnSequence(timed, false);
     setAnnExactTime(timed, true);
-    for (int32_t t : {23 * 3600 + 59 * 60 + 50, 2 * 60 + 3, 3 * 3600 + 58 * 60 + 1, 4 * 3600 + 2 * 60 + 30})
+    for (int32_t t :
+         {23 * 3600 + 59 * 60 + 50, 2 * 60 + 3, 3 * 3600 + 58 * 60 + 1, 4 * 3600 + 2 * 60 + 30})
         addAutoplayTime(timed, t);
     const std::string settings = (root / "settings.ini").string();
     iniSetInt(settings, setting::kSettings, "sequenceintervalrawsecs", kInterval);
@@ -213,9 +214,10 @@ TEST(KavSim, FrameCountRunWritesTheLogsOfARenderedRun) {
             fs::remove_all(root.parent_path());
             fs::create_directories(root.parent_path());
             fs::copy(made, root, fs::copy_options::recursive);
-            std::vector<std::string> args{"--data-root", root.string(), "--start", w.start,
-                                          "--duration", "600"};
-            if (render) args.insert(args.end(), {"--render", (root.parent_path() / "wav").string()});
+            std::vector<std::string> args{"--data-root", root.string(), "--start",
+                                          w.start,       "--duration",  "600"};
+            if (render)
+                args.insert(args.end(), {"--render", (root.parent_path() / "wav").string()});
             const SimRun r = runSim(work.path(), args);
             ASSERT_EQ(r.status, 0) << r.out;
             for (const char* day : w.days)
@@ -227,9 +229,10 @@ TEST(KavSim, FrameCountRunWritesTheLogsOfARenderedRun) {
         std::string all;
         for (const std::string& log : logs[0]) all += log;
         // Every kind of item came up: the damaged and missing ones are reported.
-        for (const char* seen : {"Music start: Vbr", "Music start: Cbr Info", "Music start: Low Rate Mono",
-                                 "Music start: Damaged", "Music start: Wave", "Announcement: Rotation",
-                                 "Announcement: Timed", "Unable to play file: \"Missing\""})
+        for (const char* seen :
+             {"Music start: Vbr", "Music start: Cbr Info", "Music start: Low Rate Mono",
+              "Music start: Damaged", "Music start: Wave", "Announcement: Rotation",
+              "Announcement: Timed", "Unable to play file: \"Missing\""})
             EXPECT_NE(all.find(seen), std::string::npos) << seen;
     }
 }

@@ -34,11 +34,13 @@ TEST(Skip, MovesAsAReadDoesThroughEveryKindOfChain) {
     const std::string stereo = dir.file("stereo.wav"), mono = dir.file("mono.wav");
     squareWav(stereo, 44100, 2, 9.3);
     squareWav(mono, 22050, 1, 7.7);
-    std::vector<std::pair<std::string, std::string>> files{{"wav", stereo}, {"wav 22050 mono", mono}};
+    std::vector<std::pair<std::string, std::string>> files{{"wav", stereo},
+                                                           {"wav 22050 mono", mono}};
     if (haveEncoder()) {
-        for (auto [name, args, from] :
-             {std::tuple{"vbr", "-V 4", stereo}, {"cbr info", "-b 128", stereo},
-              {"mono 22050", "-b 32 -m m", mono}, {"damaged", "-b 96", stereo}}) {
+        for (auto [name, args, from] : {std::tuple{"vbr", "-V 4", stereo},
+                                        {"cbr info", "-b 128", stereo},
+                                        {"mono 22050", "-b 32 -m m", mono},
+                                        {"damaged", "-b 96", stereo}}) {
             const std::string mp3 = dir.file(std::string(name) + ".mp3");
             ASSERT_TRUE(lameEncode(args, from, mp3)) << name;
             files.emplace_back(name, mp3);
@@ -53,7 +55,9 @@ TEST(Skip, MovesAsAReadDoesThroughEveryKindOfChain) {
     const std::vector<std::pair<std::string, Chain>> chains{
         {"as it is", [](SourceRef s) { return s; }},
         {"stereo at 44100, limited",
-         [](SourceRef s) { return makeLimiter(resampleTo(convertChannels(std::move(s), 2), 44100)); }},
+         [](SourceRef s) {
+             return makeLimiter(resampleTo(convertChannels(std::move(s), 2), 44100));
+         }},
         {"at 48000, equaliser and compressor", [](SourceRef s) {
              return makeCompressor(makeActiveEq(resampleTo(std::move(s), 48000), 6, -6), -12, 3);
          }}};

@@ -199,7 +199,8 @@ TEST(Ini, ManyFilesWrittenTogether) {
     for (int i = 0; i < 5; ++i) {
         const std::string f = folder.file("r" + std::to_string(i) + ".raf");
         if (i % 2) iniSetString(f, "music", "logtext", "kept " + std::to_string(i));
-        files.push_back({f, {{"music", "randomize", std::to_string(i)}, {"music", "playdate", "x"}}});
+        files.push_back(
+            {f, {{"music", "randomize", std::to_string(i)}, {"music", "playdate", "x"}}});
     }
     files.push_back({folder.file("gone/r.raf"), {{"music", "randomize", "1"}}});
     files.push_back({folder.file("bad.raf"), {{"music", "bad=key", "1"}}});

@@ -63,7 +63,8 @@ TEST(RecordCache, FollowsChangesToTheFolderAndReadsOnlyWhatChanged) {
         const std::string edited = folder.file("r3.raf");
         {
             std::ofstream out(edited, std::ios::trunc);
-            out << "[ann]\r\norder=77\r\n[autoplay]\r\nautoplaycount=1\r\nautoplay0time=08:00:00\r\n";
+            out << "[ann]\r\norder=77\r\n[autoplay]\r\nautoplaycount=1\r\nautoplay0time=08:00:"
+                   "00\r\n";
         }
         setAnnOrder(folder.file("new.raf"), 9);
         fs::remove(folder.file("r4.raf"));
@@ -76,7 +77,8 @@ TEST(RecordCache, FollowsChangesToTheFolderAndReadsOnlyWhatChanged) {
             EXPECT_EQ(v.autoplayTimes, autoplayTimes(cache.path(i))) << cache.path(i);
         }
         EXPECT_EQ(cache.values(indexOf(cache, changed)).annOrder, 42);
-        EXPECT_EQ(cache.values(indexOf(cache, edited)).autoplayTimes, std::vector<int32_t>{8 * 3600});
+        EXPECT_EQ(cache.values(indexOf(cache, edited)).autoplayTimes,
+                  std::vector<int32_t>{8 * 3600});
         // The two changed and the new one.
         EXPECT_EQ(cache.reads(), first + 3);
     }

@@ -27,8 +27,8 @@ void fill(TestLibrary& lib, uint32_t seed, Moment now) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int i = 0; i < 80; ++i) {
         const Moment played = pick(0, 4) == 0 ? 0 : now - pick(600, 30 * 86400);
-        const std::string r = lib.track("Track " + std::to_string(i), played, pick(0, 250),
-                                        pick(1, 4) * 50);
+        const std::string r =
+            lib.track("Track " + std::to_string(i), played, pick(0, 250), pick(1, 4) * 50);
         if (pick(0, 6) == 0) setItemTimeStart(r, pick(0, 23) * 3600);
     }
     for (int i = 0; i < 25; ++i) {
@@ -48,12 +48,23 @@ void change(TestLibrary& lib, std::mt19937& random, int step) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const std::string track = lib.music + "/Track " + std::to_string(pick(0, 79)) + ".raf";
     switch (pick(0, 5)) {
-    case 0: setMusicRandomize(track, pick(0, 250)); break;
-    case 1: setItemRotationRate(track, pick(0, 4) * 50); break;
-    case 2: lib.track("New " + std::to_string(step), 0, pick(0, 250)); break;
-    case 3: std::filesystem::remove(track); break;
-    case 4: setAnnOrder(lib.announcements + "/Ann " + std::to_string(pick(0, 24)) + ".raf", pick(0, 8)); break;
-    default: break;
+    case 0:
+        setMusicRandomize(track, pick(0, 250));
+        break;
+    case 1:
+        setItemRotationRate(track, pick(0, 4) * 50);
+        break;
+    case 2:
+        lib.track("New " + std::to_string(step), 0, pick(0, 250));
+        break;
+    case 3:
+        std::filesystem::remove(track);
+        break;
+    case 4:
+        setAnnOrder(lib.announcements + "/Ann " + std::to_string(pick(0, 24)) + ".raf", pick(0, 8));
+        break;
+    default:
+        break;
     }
 }
 
@@ -84,14 +95,15 @@ TEST(RecordCacheSelection, PicksWhatReadingEveryRecordPicks) {
                 if (!selectAnnouncement(ctx, l->state, p.now, p.timeOfDay, p.dayBit, wake))
                     selectMusic(ctx, l->state, p.now, p.timeOfDay, p.dayBit, wake);
                 for (size_t i = before; i < l->lib.playlist.appended.size(); ++i)
-                    picked[which].push_back(itemDisplayName(l->lib.playlist.appended[i].recordPath));
+                    picked[which].push_back(
+                        itemDisplayName(l->lib.playlist.appended[i].recordPath));
                 picked[which].push_back(std::to_string(wake));
                 ++which;
             }
             ASSERT_EQ(picked[0], picked[1]) << "step " << step;
             const std::string first = picked[0].front();
             (first.rfind("Track", 0) == 0 || first.rfind("New", 0) == 0 ? musicPicks
-                                                                         : announcementPicks)++;
+                                                                        : announcementPicks)++;
             change(fresh.lib, changes, step);
             change(kept.lib, changesToo, step);
             now += 37 + step % 5 * 29;
