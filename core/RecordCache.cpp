@@ -31,6 +31,8 @@ void RecordCache::startWatch() {
     watch_ = std::make_unique<platform::FolderWatch>();
     watching_ = watch_->ok() && watch_->watch(folder_, kChanges) >= 0;
     if (!watching_) watch_.reset();
+    // Elsewhere a record rewritten may move in the listing, which then is read again.
+    replaceKeepsOrder_ = watching_ && platform::renameKeepsListingOrder(folder_);
 }
 
 void RecordCache::refresh() {
@@ -73,6 +75,7 @@ void RecordCache::refresh() {
         if (e.what & (platform::FolderWatch::kMovedOut | platform::FolderWatch::kDeleted |
                       platform::FolderWatch::kCreated))
             again = true;
+        if ((e.what & platform::FolderWatch::kMovedIn) && !replaceKeepsOrder_) again = true;
     }
     if (again) relist(forget);
 }

@@ -4,7 +4,9 @@
 // changed. The folder's change notifications name the records to read again and tell when
 // the listing changed; where there are none (the system gives no watch, or it lost some
 // changes) file times, sizes and inodes say which records changed. Records that are links
-// to files elsewhere are always checked by their file times. Used by one thread.
+// to files elsewhere are always checked by their file times. Where the file system may move
+// a rewritten record in its listing, the listing is read again after such a write. Used by
+// one thread.
 #include "core/ItemRecord.h"
 #include "platform/FileStamp.h"
 
@@ -54,6 +56,7 @@ private:
     std::unique_ptr<platform::FolderWatch> watch_;
     bool wantWatch_;
     bool watching_ = false;
+    bool replaceKeepsOrder_ = false;
     bool listed_ = false;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, size_t> byName_; // file name to listing index

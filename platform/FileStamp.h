@@ -18,4 +18,8 @@ struct FileStamp {
 // A path that cannot be looked at gives a stamp that does not exist.
 FileStamp fileStamp(const std::string& path);
 
+// True when the folder's file system lists a file renamed over another where the old one
+// stood (ext4, tmpfs, XFS replace the entry in place); false when unknown.
+bool renameKeepsListingOrder(const std::string& folder);
+
 } // namespace kav::platform
