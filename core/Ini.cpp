@@ -131,7 +131,10 @@ void iniSetStringsInFiles(std::span<IniFileValues> files) {
         f.written = false;
         targets.push_back(f.file.empty() ? std::string() : platform::followLink(f.file));
     }
-    platform::FileWriteLocks locks(targets);
+    std::vector<std::string> named;
+    for (const std::string& t : targets)
+        if (!t.empty()) named.push_back(t);
+    platform::FileWriteLocks locks(named);
     std::vector<platform::FileReplacement> replacements;
     std::vector<size_t> replacing;
     for (size_t i = 0; i < files.size(); ++i) {
