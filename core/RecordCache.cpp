@@ -97,7 +97,8 @@ void RecordCache::relist(bool forget) {
             entry.path = record;
             entry.known = false;
         }
-        byName_.emplace(fileNameOf(record), entries_.size());
+        // Only notifications look records up by name.
+        if (watching_) byName_.emplace(fileNameOf(record), entries_.size());
         entries_.push_back(std::move(entry));
     }
     listed_ = true;
