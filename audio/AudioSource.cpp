@@ -1,5 +1,8 @@
 #include "audio/AudioSource.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kav {
 
 AudioSource::AudioSource(int32_t sampleRate, int channels, int32_t peak)
@@ -17,6 +20,18 @@ void AudioSource::setFormat(int32_t sampleRate, int channels) {
     if (channels <= 0 || channels > 255) {
         channels_ = 1;
         status_ = SourceStatus::badFormat;
+    }
+}
+
+void AudioSource::skip(int64_t frames) {
+    // Cut to kMaxReadFrames, as every reader of sources does.
+    std::vector<Sample> scratch(
+        size_t(std::min<int64_t>(std::max<int64_t>(frames, 0), kMaxReadFrames)) *
+        size_t(channels()));
+    while (frames > 0) {
+        const int64_t n = std::min<int64_t>(frames, kMaxReadFrames);
+        read(std::span<Sample>(scratch.data(), size_t(n) * size_t(channels())));
+        frames -= n;
     }
 }
 

@@ -34,6 +34,11 @@ public:
     virtual int64_t length() const = 0;
     // Makes `frame` the next one read. The base does nothing.
     virtual void seek(int64_t frame) { (void)frame; }
+    // Advances as read() of `frames` frames would (position, length and every call to the
+    // input alike) without producing the samples, for a run nobody listens to. What a read
+    // after a skip returns may differ from an unbroken read for a few frames (filters and
+    // decoders restart their memory). The base reads into a scratch buffer.
+    virtual void skip(int64_t frames);
 
     int32_t sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }

@@ -45,4 +45,14 @@ void PcmFileSource::read(std::span<Sample> out) {
     }
 }
 
+void PcmFileSource::skip(int64_t frames) {
+    const int64_t frame = std::max<int64_t>(position_, 0);
+    const ReadPlan plan = planRead(position_, frames, length());
+    position_ += frames;
+    if (!ok() || plan.data <= 0) return;
+    // The length a read would have found: the file may have been cut while it plays.
+    const int64_t held = std::max<int64_t>(file_.size() - dataStart_, 0) / frameBytes_;
+    if (held < frame + plan.data) length_ = std::min(length_, std::max(held, frame));
+}
+
 } // namespace kav

@@ -19,6 +19,7 @@ public:
     int64_t position() const override { return position_; }
     int64_t length() const override { return length_; }
     void seek(int64_t frame) override { position_ = frame; }
+    void skip(int64_t frames) override;
 
 protected:
     const platform::File& file() const { return file_; }

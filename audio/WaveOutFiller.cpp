@@ -50,21 +50,30 @@ WaveOutFiller::Fill WaveOutFiller::step(WaveOutRun& run) {
         return Fill::queueFull;
     }
     size_t samples = 0;
+    // A device nobody hears gets its blocks unfilled: the sources only move on.
+    const bool unheard = s.device().discardsSamples();
     const bool attached = run.whileAttached([&](AudioSource& source) {
         const int64_t remaining = source.length() - source.position();
         if (remaining <= 0) return;
         const int n = int(std::min<int64_t>(remaining, s.framesPerBuffer()));
         samples = size_t(n) * size_t(s.channels());
-        source.read(std::span<Sample>(run.work.data(), samples));
+        if (unheard)
+            source.skip(n);
+        else
+            source.read(std::span<Sample>(run.work.data(), samples));
         b.header.user = source.position();
     });
     if (!attached) return Fill::detached;
     if (samples == 0) return Fill::endOfSource;
     // Detached during a long read: the block is not the device's any more.
     if (!run.attached()) return Fill::detached;
-    const std::span<const Sample> block(run.work.data(), samples);
     b.channels = uint8_t(s.channels());
-    samplesToPcm16WithLevels(block, s.channels(), b.header.memory.data(), b.levels);
+    if (unheard) {
+        b.levels.fill(0);
+    } else {
+        const std::span<const Sample> block(run.work.data(), samples);
+        samplesToPcm16WithLevels(block, s.channels(), b.header.memory.data(), b.levels);
+    }
     b.header.samples = samples;
     b.free.store(false, std::memory_order_release);
     s.device().write(b.header);

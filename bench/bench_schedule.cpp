@@ -5,6 +5,7 @@
 #include "core/Ini.h"
 #include "core/ItemDate.h"
 #include "core/ItemRecord.h"
+#include "core/RecordCache.h"
 #include "schedule/AnnouncementSelection.h"
 #include "schedule/MusicSelection.h"
 
@@ -63,13 +64,26 @@ std::string library(const std::string& kind, int count) {
     return made[key];
 }
 
-void announcementPass(benchmark::State& state) {
+// The scheduler's first pass reads every record once; the passes timed come after it.
+void warm(RecordCache& records, bool cached) {
+    if (!cached) return;
+    records.refresh();
+    for (size_t i = 0; i < records.size(); ++i) records.values(i);
+}
+
+// `cached`: the records kept between passes, as the scheduler keeps them; otherwise every
+// pass reads every record it looks at.
+void runAnnouncementPasses(benchmark::State& state, bool cached) {
     const std::string folder = library("ann", int(state.range(0)));
     VirtualClock clock(1700000000LL * 1000);
     NullPlaylist playlist;
     PassCounters counters;
     const std::string settings = (root() / "settings.ini").string();
     ScheduleContext ctx{settings, folder, "", clock, playlist, &counters};
+    RecordCache records(folder);
+    if (cached) ctx.announcementRecords = &records;
+    warm(records, cached);
+    const uint64_t warmReads = records.reads();
     const Moment now = 1700000000;
     const LocalDayTime local = localDayTime(now);
     SchedulerState start = SchedulerState::atStart(now);
@@ -80,16 +94,31 @@ void announcementPass(benchmark::State& state) {
             selectAnnouncement(ctx, s, now, local.secondsOfDay, 1 << local.weekday, wake));
     }
     state.counters["records/pass"] = double(counters.recordsOpened) / double(state.iterations());
+    if (cached)
+        state.counters["reads/pass"] =
+            double(records.reads() - warmReads) / double(state.iterations());
 }
 
-// `step` seconds between passes.
-void runMusicPasses(benchmark::State& state, Moment step) {
+void announcementPass(benchmark::State& state) {
+    runAnnouncementPasses(state, false);
+}
+void announcementPassCached(benchmark::State& state) {
+    runAnnouncementPasses(state, true);
+}
+
+// `step` seconds between passes. Each pass writes the history of the track it picks, as the
+// scheduler's passes do.
+void runMusicPasses(benchmark::State& state, Moment step, bool cached) {
     const int tracks = int(state.range(0));
     const std::string folder = library("music", tracks);
     VirtualClock clock(1700000000LL * 1000);
     NullPlaylist playlist;
     PassCounters counters;
     ScheduleContext ctx{"", "", folder, clock, playlist, &counters};
+    RecordCache records(folder);
+    if (cached) ctx.musicRecords = &records;
+    warm(records, cached);
+    const uint64_t warmReads = records.reads();
     SchedulerState s;
     Moment now = 1700000000 / 128 * 128;
     for (auto _ : state) {
@@ -101,16 +130,25 @@ void runMusicPasses(benchmark::State& state, Moment step) {
         now += step;
     }
     state.counters["records/pass"] = double(counters.recordsOpened) / double(state.iterations());
+    if (cached)
+        state.counters["reads/pass"] =
+            double(records.reads() - warmReads) / double(state.iterations());
 }
 
 // Passes 16 seconds apart, eight of them: the sampling stride runs through all its values
 // as it does in a running player.
 void musicPass(benchmark::State& state) {
-    runMusicPasses(state, 16);
+    runMusicPasses(state, 16, false);
+}
+void musicPassCached(benchmark::State& state) {
+    runMusicPasses(state, 16, true);
 }
 // Passes 128 seconds apart: every pass scores the whole folder.
 void musicFullPass(benchmark::State& state) {
-    runMusicPasses(state, 128);
+    runMusicPasses(state, 128, false);
+}
+void musicFullPassCached(benchmark::State& state) {
+    runMusicPasses(state, 128, true);
 }
 
 BENCHMARK(announcementPass)
@@ -118,6 +156,25 @@ BENCHMARK(announcementPass)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(announcementPassCached)
+    ->ArgName("announcements")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(musicPassCached)
+    ->ArgName("tracks")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(musicFullPassCached)
+    ->ArgName("tracks")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(musicPass)->ArgName("tracks")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(8)->Unit(
     benchmark::kMillisecond);

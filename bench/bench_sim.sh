@@ -12,7 +12,8 @@
 #     seconds after its first. The file's timeline is read off its growth (its end is the
 #     present, to the 100 ms of a device block), the announcement's moment off the first
 #     loud sample. Median and worst offset from the scheduled second.
-# usage: bench/bench_sim.sh [BUILD-DIR] [RUNS] [PARTS]   (PARTS: "1 2" by default)
+# (3) kav-sim over 7 simulated days of the library of (1), and a year at that pace.
+# usage: bench/bench_sim.sh [BUILD-DIR] [RUNS] [PARTS]   (PARTS: "1 2" by default; 3 on request)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench-sim}
@@ -36,14 +37,18 @@ trap cleanup EXIT
 record() { # path, audiotype, extra lines
     printf '[raf]\r\naudiotype=%s\r\n%b' "$2" "${3:-}" >"$1"
 }
+# User plus system time of a /usr/bin/time -v report: on a busy machine it says more than
+# the wall time.
+cpu_of() { awk -F': ' '/User time|System time/ {t += $2} END {printf "%.2f s", t}' "$1"; }
 hms() { printf '%02d:%02d:%02d' $(($1 / 3600)) $(($1 % 3600 / 60)) $(($1 % 60)); }
 
 mkdir -p "$tmp/src"
 
 # --- (1) a day in kav-sim --------------------------------------------------------------
-day() {
-root=$tmp/day/KAV
-mkdir -p "$root/Music" "$root/Announcements"
+# The library of (1) and (3), made afresh in $1 (every track new to the player).
+make_library() {
+root=$1
+mkdir -p "$root/Music" "$root/Announcements" "$tmp/src"
 for i in $(seq 0 9); do
     sox -n -r 44100 -c 2 -b 16 "$tmp/src/t$i.wav" synth $((150 + 9 * i)) sine $((220 + 30 * i)) \
         sine $((330 + 20 * i)) vol 0.2
@@ -71,6 +76,13 @@ for i in $(seq 1 50); do
 done
 printf '[settings]\r\nsequenceintervalrawsecs=240\r\n[zones]\r\ncount=4\r\nsounddevice2=1\r\nsounddevice4=2\r\n' \
     >"$root/settings.ini"
+# What the script wrote is on the disk before the player's own writes start.
+sync
+}
+
+day() {
+root=$tmp/day/KAV
+make_library "$root"
 
 TZ=UTC0 /usr/bin/time -v -o "$tmp/day.time" "$sim" --data-root "$root" \
     --start "2026-03-02 00:00:00" --duration 86400 >"$tmp/day.out"
@@ -94,8 +106,22 @@ for e in "${exact[@]}"; do
     [ "$d" -gt "$worst" ] && worst=$d
 done
 echo "(1) kav-sim, 24 h, 2 devices, 2000 tracks, 50 announcements: $(cat "$tmp/day.out")"
-echo "    wall $wall, peak memory $((rss / 1024)) MB, $plays tracks and $anns announcements played"
+echo "    wall $wall, cpu $(cpu_of "$tmp/day.time"), peak memory $((rss / 1024)) MB, $plays tracks and $anns announcements played"
 echo "    exact times: ${#exact[@]} scheduled, $missing missing, worst log offset $worst s"
+}
+
+# --- (3) a week in kav-sim, and the year it makes -------------------------------------
+week() {
+root=$tmp/week/KAV
+make_library "$root"
+TZ=UTC0 /usr/bin/time -v -o "$tmp/week.time" "$sim" --data-root "$root" \
+    --start "2026-03-02 00:00:00" --duration 604800 >"$tmp/week.out"
+local wall
+wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$tmp/week.time")
+echo "(3) kav-sim, 7 days of the library of (1): $(cat "$tmp/week.out")"
+local cpu
+cpu=$(cpu_of "$tmp/week.time")
+echo "    wall $wall, cpu $cpu; a year at that pace: $(awk '/simulated/ {printf "%.1f", $5 * 365 / 7 / 60}' "$tmp/week.out") min wall, ${cpu% s} s x 365 / 7 = $(echo "${cpu% s}" | awk '{printf "%.1f", $1 * 365 / 7 / 60}') min cpu"
 }
 
 # --- (2) exact-time accuracy in real time ----------------------------------------------
@@ -178,5 +204,6 @@ for part in $parts; do
     case "$part" in
         1) day ;;
         2) realtime ;;
+        3) week ;;
     esac
 done

@@ -59,11 +59,15 @@ bool SimulatedPlayer::anyPlaying() {
 }
 
 void SimulatedPlayer::settle() {
+    // The players fill until their queues are full, so they are pumped again only once
+    // something else has run (a task may have opened, reset or stopped one).
+    bool pump = true;
     for (;;) {
         size_t moved = dispatcher_.runPending();
         moved += dispatcher_.runDue();
         if (SteppedScheduler* s = controller_->steppedScheduler(); s && s->runIfDue()) ++moved;
-        controller_->pump();
+        if (pump || moved > 0) controller_->pump();
+        pump = false;
         if (moved == 0 && dispatcher_.pendingCount() == 0) return;
     }
 }

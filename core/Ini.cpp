@@ -118,6 +118,56 @@ bool iniSetDb(std::string_view file, std::string_view section, std::string_view 
     return iniSet(file, section, key, formatIniDb(value));
 }
 
+bool iniSetStrings(std::string_view file, std::span<const IniValue> values) {
+    for (const IniValue& v : values) {
+        if (!IniFile::validSection(v.section) || !IniFile::validKey(v.key) ||
+            !IniFile::validValue(v.value))
+            return false;
+    }
+    return iniEdit(file, [&](IniFile& ini) {
+        for (const IniValue& v : values) {
+            if (!ini.set(v.section, v.key, v.value)) return false;
+        }
+        return true;
+    });
+}
+
+void iniSetStringsInFiles(std::span<IniFileValues> files) {
+    std::vector<std::string> targets;
+    for (IniFileValues& f : files) {
+        f.written = false;
+        targets.push_back(f.file.empty() ? std::string() : platform::followLink(f.file));
+    }
+    std::vector<std::string> named;
+    for (const std::string& t : targets)
+        if (!t.empty()) named.push_back(t);
+    platform::FileWriteLocks locks(named);
+    std::vector<platform::FileReplacement> replacements;
+    std::vector<size_t> replacing;
+    for (size_t i = 0; i < files.size(); ++i) {
+        IniFileValues& f = files[i];
+        if (targets[i].empty() || !locks.locked(targets[i])) continue;
+        IniFile ini = IniFile::load(targets[i]);
+        if (ini.status() == IniFile::Status::failed) continue;
+        const std::string before = ini.text();
+        bool ok = true;
+        for (const IniValue& v : f.values) {
+            ok = ok && IniFile::validSection(v.section) && IniFile::validKey(v.key) &&
+                 IniFile::validValue(v.value) && ini.set(v.section, v.key, v.value);
+        }
+        if (!ok) continue;
+        if (ini.text() == before) {
+            f.written = true;
+            continue;
+        }
+        replacements.push_back({targets[i], ini.text()});
+        replacing.push_back(i);
+    }
+    platform::replaceFiles(replacements, platform::FileAccess::groupOnly);
+    for (size_t k = 0; k < replacements.size(); ++k)
+        files[replacing[k]].written = replacements[k].replaced;
+}
+
 bool iniDeleteKey(std::string_view file, std::string_view section, std::string_view key) {
     return iniEdit(file, [&](IniFile& ini) {
         ini.remove(section, key);

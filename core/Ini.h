@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav {
 
@@ -48,6 +50,23 @@ bool iniSetTime(std::string_view file, std::string_view section, std::string_vie
 // "%ddB", "--dB" for -127 and below.
 Db iniGetDb(std::string_view file, std::string_view section, std::string_view key, Db defaultDb);
 bool iniSetDb(std::string_view file, std::string_view section, std::string_view key, Db value);
+
+// One key's text for iniSetStrings.
+struct IniValue {
+    std::string_view section, key;
+    std::string value;
+};
+// Sets several keys in one replacement of the file (one write for one change).
+bool iniSetStrings(std::string_view file, std::span<const IniValue> values);
+
+// Keys of one file for iniSetStringsInFiles, and whether they were written.
+struct IniFileValues {
+    std::string file;
+    std::vector<IniValue> values;
+    bool written = false;
+};
+// iniSetStrings for many files, replaced together with one flush of the disk for all.
+void iniSetStringsInFiles(std::span<IniFileValues> files);
 
 // Removes one key; true when the file no longer holds it.
 bool iniDeleteKey(std::string_view file, std::string_view section, std::string_view key);

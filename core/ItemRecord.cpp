@@ -192,12 +192,19 @@ int addAutoplayTime(std::string_view r, int32_t seconds) {
     return n;
 }
 
-std::vector<int32_t> autoplayTimes(std::string_view r) {
-    const IniFile ini = IniFile::load(r);
+namespace {
+
+std::vector<int32_t> timesIn(const IniFile& ini) {
     std::vector<int32_t> times;
     for (const ListedTime& t : listedAutoplayTimes(ini))
         times.push_back(t.text.empty() ? kAutoplayTimeDefault : parseIniTime(t.text));
     return times;
+}
+
+} // namespace
+
+std::vector<int32_t> autoplayTimes(std::string_view r) {
+    return timesIn(IniFile::load(r));
 }
 
 void removeAutoplayTime(std::string_view r, int index) {
@@ -233,15 +240,23 @@ bool timeInWindow(int32_t t, int32_t a, int32_t b) {
 } // namespace
 
 bool autoplayTimeInWindow(std::string_view r, int32_t a, int32_t b) {
+    return a != b && autoplayTimeInWindow(autoplayTimes(r), a, b);
+}
+
+bool autoplayTimeInWindow(std::span<const int32_t> times, int32_t a, int32_t b) {
     if (a == b) return false;
-    for (int32_t t : autoplayTimes(r))
+    for (int32_t t : times)
         if (timeInWindow(t, a, b)) return true;
     return false;
 }
 
 Moment autoplayOccurrence(std::string_view r, Moment base, int32_t a, int32_t b) {
+    return a == b ? 0 : autoplayOccurrence(autoplayTimes(r), base, a, b);
+}
+
+Moment autoplayOccurrence(std::span<const int32_t> times, Moment base, int32_t a, int32_t b) {
     if (a == b) return 0;
-    for (int32_t t : autoplayTimes(r)) {
+    for (int32_t t : times) {
         if (!timeInWindow(t, a, b)) continue;
         if (t <= b) return base - (Moment(b) - t);
         return base - (Moment(b) + kDayEndSeconds - t);
@@ -262,6 +277,32 @@ Moment musicPlayDate(std::string_view r) { return readKey(r, record::playDate); 
 bool setMusicPlayDate(std::string_view r, Moment d) { return writeKey(r, record::playDate, d); }
 int musicRandomize(std::string_view r) { return readKey(r, record::randomize); }
 bool setMusicRandomize(std::string_view r, int w) { return writeKey(r, record::randomize, w); }
+
+namespace {
+
+std::vector<IniValue> historyValues(const MusicHistory& h) {
+    std::vector<IniValue> values;
+    if (h.firstLoad != kDateNotSet)
+        values.push_back(
+            {record::firstLoad.section, record::firstLoad.name, formatItemDate(h.firstLoad)});
+    values.push_back({record::playDate.section, record::playDate.name, formatItemDate(h.playDate)});
+    values.push_back(
+        {record::randomize.section, record::randomize.name, std::to_string(h.randomize)});
+    return values;
+}
+
+} // namespace
+
+bool setMusicHistory(std::string_view r, const MusicHistory& h) {
+    return iniSetStrings(r, historyValues(h));
+}
+
+void setMusicHistories(std::span<MusicHistoryWrite> writes) {
+    std::vector<IniFileValues> files;
+    for (const MusicHistoryWrite& w : writes) files.push_back({w.record, historyValues(w.history)});
+    iniSetStringsInFiles(files);
+    for (size_t i = 0; i < writes.size(); ++i) writes[i].written = files[i].written;
+}
 std::string musicLogText(std::string_view r) { return readKey(r, record::logText); }
 bool setMusicLogText(std::string_view r, std::string_view text) {
     return writeKey(r, record::logText, text);
@@ -269,8 +310,9 @@ bool setMusicLogText(std::string_view r, std::string_view text) {
 
 // --- validity ---
 
-ItemScheduling itemScheduling(std::string_view record) {
-    IniFile ini = IniFile::load(record);
+namespace {
+
+ItemScheduling schedulingIn(const IniFile& ini) {
     ItemScheduling s;
     s.commence = valueIn(ini, record::commence);
     s.expire = valueIn(ini, record::expire);
@@ -278,6 +320,37 @@ ItemScheduling itemScheduling(std::string_view record) {
     s.timeEnd = valueIn(ini, record::timeEnd);
     s.daysOfWeek = valueIn(ini, record::daysOfWeek) & kEveryDay;
     return s;
+}
+
+bool valueIn(const IniFile& ini, const BoolKey& key) {
+    auto v = ini.get(key.section, key.name);
+    return v ? parseIniBool(*v) : key.fallback;
+}
+
+} // namespace
+
+ItemScheduling itemScheduling(std::string_view record) {
+    return schedulingIn(IniFile::load(record));
+}
+
+ItemValues itemValues(const IniFile& ini) {
+    ItemValues v;
+    v.scheduling = schedulingIn(ini);
+    v.rotationRate = valueIn(ini, record::rotationRate);
+    v.firstLoad = valueIn(ini, record::firstLoad);
+    v.playDate = valueIn(ini, record::playDate);
+    if (v.playDate != kDateNotSet) v.playedTimeOfDay = localDayTime(v.playDate).secondsOfDay;
+    v.randomize = valueIn(ini, record::randomize);
+    v.annOrder = valueIn(ini, record::annOrder);
+    v.exactTime = valueIn(ini, record::exactTime);
+    v.sequence = valueIn(ini, record::sequence);
+    v.autoplayCount = valueIn(ini, record::autoplayCount);
+    v.autoplayTimes = timesIn(ini);
+    return v;
+}
+
+ItemValues itemValues(std::string_view record) {
+    return itemValues(IniFile::load(record));
 }
 
 bool isScheduleValidAt(const ItemScheduling& s, Moment now, int32_t timeOfDay, int dayBit) {

@@ -5,8 +5,11 @@
 // record or the key is missing; every setter writes one key at once.
 #include "core/Clock.h"
 #include "core/Ini.h"
+#include "core/IniFile.h"
+#include "core/ItemDate.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,9 +90,11 @@ void removeAutoplayTime(std::string_view record, int index);
 // True when a listed time t lies in (a, b]; the window may run over midnight (a > b);
 // a == b contains nothing.
 bool autoplayTimeInWindow(std::string_view record, int32_t a, int32_t b);
+bool autoplayTimeInWindow(std::span<const int32_t> times, int32_t a, int32_t b);
 // The moment at which the first listed time inside (a, b] happened, `base` being the moment
 // of time of day b; 0 when no time is inside.
 Moment autoplayOccurrence(std::string_view record, Moment base, int32_t a, int32_t b);
+Moment autoplayOccurrence(std::span<const int32_t> times, Moment base, int32_t a, int32_t b);
 
 // --- section music ---
 int musicOrder(std::string_view record); // -1
@@ -103,6 +108,22 @@ bool setMusicRandomize(std::string_view record, int weight);
 std::string musicLogText(std::string_view record); // ""
 bool setMusicLogText(std::string_view record, std::string_view text);
 
+// A track's history, written in one replacement of its record: first load (when set),
+// play date and random weight.
+struct MusicHistory {
+    Moment firstLoad = kDateNotSet; // not set: left as it is
+    Moment playDate = kDateNotSet;
+    int randomize = 30;
+};
+bool setMusicHistory(std::string_view record, const MusicHistory& history);
+// Many tracks' histories, written together (one flush of the disk for all).
+struct MusicHistoryWrite {
+    std::string record;
+    MusicHistory history;
+    bool written = false;
+};
+void setMusicHistories(std::span<MusicHistoryWrite> writes);
+
 // --- validity ---
 // The five scheduling keys as they stand in one read of the record (one open and parse).
 struct ItemScheduling {
@@ -115,6 +136,26 @@ struct ItemScheduling {
 ItemScheduling itemScheduling(std::string_view record);
 // The validity test on keys already read.
 bool isScheduleValidAt(const ItemScheduling& s, Moment now, int32_t timeOfDay, int dayBit);
+
+// What the scheduling passes look at in a record, from one read of it, with the getters'
+// defaults and rules.
+struct ItemValues {
+    ItemScheduling scheduling;
+    int32_t rotationRate = 100;
+    // music
+    Moment firstLoad = kDateNotSet;
+    Moment playDate = kDateNotSet;
+    int32_t playedTimeOfDay = 0; // local seconds of the day of playDate, when it is set
+    int randomize = 30;
+    // announcements
+    int annOrder = kOrderNotPlaced;
+    bool exactTime = false;
+    bool sequence = true;
+    int autoplayCount = 0;
+    std::vector<int32_t> autoplayTimes; // as autoplayTimes() lists them
+};
+ItemValues itemValues(const IniFile& record);
+ItemValues itemValues(std::string_view record);
 
 // The date window, the daily window (may run over midnight) and the weekday mask all hold.
 // timeOfDay is local seconds of the day of `now`, dayBit its local weekday bit (1 << wday).

@@ -3,6 +3,7 @@
 #include "platform/FileLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,6 +24,8 @@ std::string followLink(std::string_view path) {
 }
 
 namespace {
+
+std::atomic<bool> gFlushBeforeRename{true};
 
 bool syncPath(const std::string& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
@@ -70,7 +73,7 @@ ssize_t readFull(int fd, char* out, size_t size) {
 // Syncs and closes the temporary, then renames it over `target`; the temporary goes when
 // any step fails.
 bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target) {
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!gFlushBeforeRename.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
@@ -116,19 +119,19 @@ ReadStatus readWholeFile(std::string_view path, std::string& out) {
 
 std::string replaceTempPath(std::string_view path) { return std::string(path) + ".kavtmp"; }
 
-bool replaceFile(std::string_view path, std::string_view contents, FileAccess access,
-                 LinkAtPath links) {
+namespace {
+
+// The temporary for `target`, with the old file's owner and mode, or -1 (nothing made).
+int tempFor(const std::string& target, const std::string& temp, FileAccess access) {
     const mode_t allowed = access == FileAccess::ownerOnly   ? 0600
                            : access == FileAccess::groupOnly ? 0660
                                                              : 0666;
-    std::string target = links == LinkAtPath::follow ? followLink(path) : std::string(path);
-    std::string temp = replaceTempPath(target);
     struct stat old {};
     bool hadOld = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A file this process may not write stays as it is, as it would without the rename.
-    if (hadOld && ::access(target.c_str(), W_OK) != 0) return false;
+    if (hadOld && ::access(target.c_str(), W_OK) != 0) return -1;
     int fd = createFreshTemp(temp, allowed);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     if (hadOld) {
         // Keep the sharing set up for the file (group, mode) rather than the writer's umask.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -136,7 +139,63 @@ bool replaceFile(std::string_view path, std::string_view contents, FileAccess ac
         }
         ::fchmod(fd, old.st_mode & 0777 & allowed);
     }
+    return fd;
+}
+
+} // namespace
+
+bool replaceFile(std::string_view path, std::string_view contents, FileAccess access,
+                 LinkAtPath links) {
+    std::string target = links == LinkAtPath::follow ? followLink(path) : std::string(path);
+    std::string temp = replaceTempPath(target);
+    const int fd = tempFor(target, temp, access);
+    if (fd < 0) return false;
     return finishTemp(fd, writeAll(fd, contents.data(), contents.size()), temp, target);
+}
+
+void replaceFiles(std::span<FileReplacement> files, FileAccess access) {
+    struct Written {
+        FileReplacement* file;
+        std::string target, temp;
+    };
+    std::vector<Written> written;
+    for (FileReplacement& f : files) {
+        f.replaced = false;
+        Written w{&f, followLink(f.path), {}};
+        w.temp = replaceTempPath(w.target);
+        const int fd = tempFor(w.target, w.temp, access);
+        if (fd < 0) continue;
+        bool ok = writeAll(fd, f.contents.data(), f.contents.size());
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            ::unlink(w.temp.c_str());
+            continue;
+        }
+        written.push_back(std::move(w));
+    }
+    if (written.empty()) return;
+    // One flush for every temporary; where the system refuses it, one each. A file alone
+    // is synced by itself, not the whole file system.
+    const bool flush = gFlushBeforeRename.load(std::memory_order_relaxed);
+    bool synced = false;
+    struct stat fs {};
+    if (flush && written.size() > 1) {
+        const int folder =
+            ::open(folderOf(written.front().target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            synced = ::fstat(folder, &fs) == 0 && ::syncfs(folder) == 0;
+            ::close(folder);
+        }
+    }
+    for (Written& w : written) {
+        struct stat st {};
+        const bool covered =
+            !flush || (synced && ::stat(w.temp.c_str(), &st) == 0 && st.st_dev == fs.st_dev);
+        bool ok = covered || syncPath(w.temp, O_RDONLY);
+        if (ok) ok = ::rename(w.temp.c_str(), w.target.c_str()) == 0;
+        if (!ok) ::unlink(w.temp.c_str());
+        w.file->replaced = ok;
+    }
 }
 
 std::string copyTempPath(std::string_view to) { return std::string(to) + ".kavcopy"; }
@@ -183,6 +242,18 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t
     }
     ::close(in);
     return finishTemp(out, ok, temp, target);
+}
+
+void setFlushBeforeRename(bool on) {
+    gFlushBeforeRename.store(on, std::memory_order_relaxed);
+}
+
+bool syncFileSystemOf(std::string_view path) {
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool syncFileAndFolder(std::string_view path) {

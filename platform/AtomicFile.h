@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,25 @@ enum class LinkAtPath {
 // `access`) and, where allowed, its owner.
 bool replaceFile(std::string_view path, std::string_view contents,
                  FileAccess access = FileAccess::shared, LinkAtPath links = LinkAtPath::follow);
+
+// One file for replaceFiles: its path (links followed), new contents, and whether it was
+// replaced.
+struct FileReplacement {
+    std::string path;
+    std::string contents;
+    bool replaced = false;
+};
+// Replaces each file as replaceFile does, with one flush of the file system for all of them
+// in place of one per file (many records written together): every temporary reaches the
+// disk before the first rename. The caller holds the write locks of all the paths.
+void replaceFiles(std::span<FileReplacement> files, FileAccess access = FileAccess::shared);
+
+// Whether a replacement's new contents reach the disk before the rename (the default).
+// The day simulator turns it off for its run and flushes once at the end: its writes stay
+// atomic for every reader and every crash of the process, only a power cut may lose them.
+void setFlushBeforeRename(bool on);
+// Flushes the file system that holds `path`.
+bool syncFileSystemOf(std::string_view path);
 
 // Makes an earlier replaceFile durable: syncs the file and its folder entry.
 bool syncFileAndFolder(std::string_view path);

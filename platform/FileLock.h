@@ -5,8 +5,11 @@
 // both blocking in the kernel. Readers take no lock: files are replaced whole by rename,
 // so a reader always sees a complete old or new file.
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kav::platform {
 
@@ -24,6 +27,23 @@ public:
 private:
     std::unique_lock<std::mutex> inProcess_;
     int folderFd_ = -1;
+};
+
+// The write locks of many files at once (taken in one fixed order, so two such holders
+// never wait for each other), for writers of many records together.
+class FileWriteLocks {
+public:
+    explicit FileWriteLocks(std::span<const std::string> filePaths);
+    ~FileWriteLocks();
+    FileWriteLocks(const FileWriteLocks&) = delete;
+    FileWriteLocks& operator=(const FileWriteLocks&) = delete;
+
+    // Whether the lock for this path was taken (its folder could be opened).
+    bool locked(std::string_view filePath) const;
+
+private:
+    std::vector<std::unique_lock<std::mutex>> inProcess_;
+    std::vector<std::pair<std::string, int>> folders_; // folder, its locked fd or -1
 };
 
 // The folder part of a path ("." when there is none).

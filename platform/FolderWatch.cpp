@@ -19,6 +19,7 @@ uint32_t inotifyMask(uint32_t changes) {
     if (changes & FolderWatch::kMovedIn) mask |= IN_MOVED_TO;
     if (changes & FolderWatch::kMovedOut) mask |= IN_MOVED_FROM;
     if (changes & FolderWatch::kDeleted) mask |= IN_DELETE;
+    if (changes & FolderWatch::kCreated) mask |= IN_CREATE;
     return mask;
 }
 
@@ -28,6 +29,7 @@ uint32_t changeBits(uint32_t mask) {
     if (mask & IN_MOVED_TO) what |= FolderWatch::kMovedIn;
     if (mask & IN_MOVED_FROM) what |= FolderWatch::kMovedOut;
     if (mask & IN_DELETE) what |= FolderWatch::kDeleted;
+    if (mask & IN_CREATE) what |= FolderWatch::kCreated;
     if (mask & IN_Q_OVERFLOW) what |= FolderWatch::kLost;
     if (mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
         what |= FolderWatch::kFolderGone;

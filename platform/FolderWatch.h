@@ -17,6 +17,7 @@ public:
         kMovedIn = 1u << 1,  // a file was renamed into the folder (or within it)
         kMovedOut = 1u << 2, // a file was renamed away
         kDeleted = 1u << 3,
+        kCreated = 1u << 6, // a name appeared (a new file, a link, a folder)
         // Not asked for, always reported: changes were dropped (look at everything again),
         // and the folder itself is gone (its watch has ended).
         kLost = 1u << 4,

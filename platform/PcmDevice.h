@@ -102,6 +102,9 @@ public:
     // The largest sample magnitude sent on since the last call, or -1 for a device that
     // never sees its samples (a silent back end). Any thread.
     virtual int32_t takeOutputPeak();
+    // True for a device that never looks at the samples of its blocks (a simulated one
+    // that nobody hears): they may be handed over unfilled. Fixed while the device is open.
+    virtual bool discardsSamples() const { return false; }
 
     // Software volume, acting on the next samples that reach the device.
     void setGain(int32_t q24) { gain_.store(q24 < 0 ? 0 : q24, std::memory_order_relaxed); }

@@ -72,6 +72,11 @@ int64_t VirtualPcmDevice::unheardFrames() const {
     return behaviour_.unheardFrames;
 }
 
+bool VirtualPcmDevice::discardsSamples() const {
+    std::lock_guard lock(mutex_);
+    return !behaviour_.keepSamples;
+}
+
 void VirtualPcmDevice::advanceFrames(int64_t frames) {
     if (frames <= 0) return;
     Notify notify;
@@ -87,7 +92,8 @@ void VirtualPcmDevice::advanceFrames(int64_t frames) {
         while (done < frames && !queue_.empty()) {
             const size_t ask = size_t(std::min<int64_t>(frames - done, 8192));
             scratch_.resize(ask * ch);
-            const size_t got = queue_.render(ask, scratch_.data(), gain(), completed);
+            const size_t got = queue_.render(
+                ask, behaviour_.keepSamples ? scratch_.data() : nullptr, gain(), completed);
             if (got > 0 && firstPlayed_ < 0) firstPlayed_ = start + done;
             if (behaviour_.muteOutput)
                 std::fill(scratch_.begin(), scratch_.begin() + ptrdiff_t(got * ch), int16_t(0));

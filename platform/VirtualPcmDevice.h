@@ -33,6 +33,7 @@ public:
     int64_t unheardFrames() const override;
     // Times it ran dry after it had started to play.
     int64_t underruns() const override;
+    bool discardsSamples() const override;
 
     // Lets `frames` frames of time pass (nothing happens while closed or paused, except
     // that the clock moves).

@@ -21,6 +21,7 @@ public:
     ~DeviceMixSource() override;
 
     void read(std::span<Sample> out) override { mixes_.read(device_, out); }
+    void skip(int64_t frames) override { mixes_.skip(device_, frames); }
     int64_t position() const override { return mixes_.position(device_); }
     int64_t length() const override { return mixes_.length(device_); }
 

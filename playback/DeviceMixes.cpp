@@ -11,25 +11,32 @@
 namespace kav {
 namespace {
 
-bool usable(const SourceRef& s) {
-    return s->ok();
-}
-
 int64_t framesOf(std::span<const Sample> s) {
     return int64_t(s.size() / DeviceMixes::kChannels);
 }
 
-std::span<Sample> frameSpan(std::span<Sample> s, int64_t from, int64_t to) {
-    return s.subspan(size_t(from * DeviceMixes::kChannels),
-                     size_t((to - from) * DeviceMixes::kChannels));
+bool usable(const SourceRef& s) {
+    return s->ok();
 }
 
-void readOrZero(const SourceRef& s, std::span<Sample> out) {
-    if (out.empty()) return;
-    if (usable(s))
-        s->read(out);
+std::span<Sample> frameSpan(Sample* out, int64_t frames) {
+    return std::span<Sample>(out, size_t(frames * DeviceMixes::kChannels));
+}
+
+// A read of `frames` frames into `out`, or a skip of them with no `out`.
+void take(const SourceRef& s, Sample* out, int64_t frames) {
+    if (out)
+        s->read(frameSpan(out, frames));
     else
-        std::fill(out.begin(), out.end(), 0);
+        s->skip(frames);
+}
+
+void readOrZero(const SourceRef& s, Sample* out, int64_t frames) {
+    if (frames <= 0) return;
+    if (usable(s))
+        take(s, out, frames);
+    else if (out)
+        std::fill(out, out + frames * DeviceMixes::kChannels, 0);
 }
 
 // No scaling and no clipping: the limiter at the end of the chain deals with the peaks.
@@ -151,8 +158,16 @@ void DeviceMixes::queueNextLocked(int device, SourceRef stream, bool cut) {
 }
 
 void DeviceMixes::read(int device, std::span<Sample> out) {
+    pull(device, out.data(), int64_t(out.size() / kChannels));
+}
+
+void DeviceMixes::skip(int device, int64_t frames) {
+    pull(device, nullptr, std::max<int64_t>(frames, 0));
+}
+
+void DeviceMixes::pull(int device, Sample* out, int64_t frames) {
     if (!validDevice(device)) {
-        std::fill(out.begin(), out.end(), 0);
+        if (out) std::fill(out, out + frames * kChannels, 0);
         return;
     }
     // Declared first, so the posts of a step (the playlist's change message, the log lines)
@@ -162,7 +177,7 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
     std::lock_guard own(dev.lock);
     skipHeld(dev);
     const int64_t from = dev.framesRead;
-    const int64_t end = from + framesOf(out);
+    const int64_t end = from + frames;
     for (int64_t at = from; at < end;) {
         // Under the mix lock: how far this device may play, and the item that begins there.
         int64_t until;
@@ -182,7 +197,7 @@ void DeviceMixes::read(int device, std::span<Sample> out) {
                 next = dev.pending.pop();
             }
         }
-        play(device, dev, frameSpan(out, at - from, until - from), at);
+        play(device, dev, out ? out + (at - from) * kChannels : nullptr, until - at, at);
         at = until;
         if (next.stream) tellSwitch(device, dev, next, at);
         if (next.stream && next.cut) {
@@ -294,25 +309,34 @@ bool DeviceMixes::roomForStep() {
     return true;
 }
 
-void DeviceMixes::play(int device, Device& dev, std::span<Sample> part, int64_t at) {
-    if (part.empty()) return;
+void DeviceMixes::play(int device, Device& dev, Sample* out, int64_t frames, int64_t at) {
+    if (frames <= 0) return;
     // The observer hears of the end of `current` inside this part, once.
     if (PlayObserver* o = observer_.load(std::memory_order_relaxed);
         o && usable(dev.current) && dev.current.get() != dev.endTold) {
         const int64_t left = dev.current->length() - dev.current->position();
-        if (left <= framesOf(part)) {
+        if (left <= frames) {
             dev.endTold = dev.current.get();
             o->itemEnded(device, dev.endTold, at + std::max<int64_t>(left, 0) - dev.joinedAt,
                          false);
         }
     }
     if (!usable(dev.next)) {
-        readOrZero(dev.current, part);
+        readOrZero(dev.current, out, frames);
         return;
     }
     if (!usable(dev.current)) {
-        dev.next->read(part);
+        take(dev.next, out, frames);
+    } else if (!out) {
+        dev.current->skip(frames);
+        // In the pieces the mixing reads.
+        for (int64_t done = 0; done < frames;) {
+            const int64_t chunk = std::min<int64_t>(frames - done, framesOf(dev.scratch));
+            dev.next->skip(chunk);
+            done += chunk;
+        }
     } else {
+        const std::span<Sample> part = frameSpan(out, frames);
         dev.current->read(part);
         for (size_t done = 0; done < part.size();) {
             const size_t chunk = std::min(part.size() - done, dev.scratch.size());

@@ -77,6 +77,8 @@ public:
 
     // One read of a device's mix, as many whole frames as `out` holds.
     void read(int device, std::span<Sample> out);
+    // The same read without the samples: the streams skip, the steps are the same.
+    void skip(int device, int64_t frames);
     // The position of the next stream while it plays, else of the current one; the first
     // device with a mix also hands it to the status display.
     int64_t position(int device) const;
@@ -125,9 +127,12 @@ private:
     // Frames of `current` alone, from `played` frames on, before an entry with this cue-in
     // begins (0 when `current` is not usable).
     int64_t framesBeforeNext(const Device& dev, int64_t played, int64_t cueIn) const;
-    // What the device holds: `current` alone (zeros when not usable), or mixed with `next`.
-    // `at`: the timeline frame the part begins at.
-    void play(int device, Device& dev, std::span<Sample> part, int64_t at);
+    // read() into `out`, or skip() with no `out`.
+    void pull(int device, Sample* out, int64_t frames);
+    // What the device holds for `frames` frames: `current` alone (zeros when not usable),
+    // or mixed with `next`; with no `out` the streams skip. `at`: the timeline frame the
+    // part begins at.
+    void play(int device, Device& dev, Sample* out, int64_t frames, int64_t at);
     // The observer hears of a switch just made at timeline frame `at`.
     void tellSwitch(int device, Device& dev, const SwitchQueue::Switch& next, int64_t at);
     bool roomForStep();

@@ -1,10 +1,11 @@
 #include "schedule/AnnouncementSelection.h"
 
 #include "core/ItemRecord.h"
-#include "core/LibraryScan.h"
+#include "core/RecordCache.h"
 #include "core/SettingKeys.h"
 
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace kav {
@@ -77,20 +78,26 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
     // Timed picks go by order, then by when their time came, then by the enumeration; a
     // catch-up pick must come after the last timed pick in that same order.
     bool pastLastTimed = false;
-    for (const std::string& record : LibraryScan(ctx.announcementsFolder)) {
+    std::optional<RecordCache> own;
+    RecordCache& records = ctx.announcementRecords ? *ctx.announcementRecords
+                                                   : own.emplace(ctx.announcementsFolder, false);
+    records.refresh();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string& record = records.path(i);
         const bool afterLastTimed = pastLastTimed;
         if (record == state.lastTimedRecord) pastLastTimed = true;
         ctx.countRecordOpened();
         if (ctx.passedOver(record)) continue;
-        const int timeCount = autoplayTimeCount(record);
+        const ItemValues& v = records.values(i);
+        const int timeCount = v.autoplayCount;
         if (timeCount <= 0 && !sequenceDue) continue;
-        if (!isItemValidAt(record, now, timeOfDay, dayBit)) continue;
-        const int order = annOrder(record);
+        if (!isScheduleValidAt(v.scheduling, now, timeOfDay, dayBit)) continue;
+        const int order = v.annOrder;
 
         if (timeCount > 0) {
-            if (autoplayTimeInWindow(record, state.previousHandledTo, state.handledTo)) {
-                const Moment occurred =
-                    autoplayOccurrence(record, handledAt, state.previousHandledTo, state.handledTo);
+            if (autoplayTimeInWindow(v.autoplayTimes, state.previousHandledTo, state.handledTo)) {
+                const Moment occurred = autoplayOccurrence(
+                    v.autoplayTimes, handledAt, state.previousHandledTo, state.handledTo);
                 const bool afterLast =
                     order > state.lastTimedOrder ||
                     (order == state.lastTimedOrder && !state.lastTimedRecord.empty() &&
@@ -100,31 +107,30 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
                     (pick.kind != PickKind::catchUp || pick.ranksAfter(order, occurred))) {
                     // A time caught up that comes later than the last one keeps its moment;
                     // one at the same moment follows it.
-                    const Moment at =
-                        annExactTime(record) && occurred > state.lastTimedAt ? occurred : 0;
+                    const Moment at = v.exactTime && occurred > state.lastTimedAt ? occurred : 0;
                     pick.take(record, PickKind::catchUp, order, at, occurred);
                     sequenceDue = false;
                 }
             }
             if (!behind && pick.kind != PickKind::catchUp &&
-                autoplayTimeInWindow(record, state.handledTo, timeOfDay)) {
-                const Moment occurred = autoplayOccurrence(record, now, state.handledTo, timeOfDay);
+                autoplayTimeInWindow(v.autoplayTimes, state.handledTo, timeOfDay)) {
+                const Moment occurred =
+                    autoplayOccurrence(v.autoplayTimes, now, state.handledTo, timeOfDay);
                 if (pick.kind != PickKind::timed || pick.ranksAfter(order, occurred)) {
-                    pick.take(record, PickKind::timed, order, annExactTime(record) ? occurred : 0,
-                              occurred);
+                    pick.take(record, PickKind::timed, order, v.exactTime ? occurred : 0, occurred);
                     sequenceDue = false;
                 }
             }
             // The times the record holds, however large its count says the list is.
-            for (int32_t t : autoplayTimes(record)) {
+            for (int32_t t : v.autoplayTimes) {
                 int32_t d = t - timeOfDay;
                 if (d <= 0) d += kDay;
                 if (d < nextWake) nextWake = d;
             }
         }
 
-        if (sequenceDue && annSequence(record)) {
-            if (static_cast<int32_t>(accumulator % 100) < itemRotationRate(record)) {
+        if (sequenceDue && v.sequence) {
+            if (static_cast<int32_t>(accumulator % 100) < v.rotationRate) {
                 bool wrapBlocked = false;
                 if (order > state.lastSequenceOrder) {
                     if (order < pick.best || pick.kind != PickKind::sequence)

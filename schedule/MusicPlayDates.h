@@ -4,9 +4,12 @@
 // failed write would leave the chosen track the oldest, and it would be chosen again and
 // again. Touched by the scheduler thread only.
 #include "core/Clock.h"
+#include "core/ItemRecord.h"
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,8 +19,13 @@ class MusicPlayDates {
 public:
     // The kept date when the record's last write failed, else the record's playdate.
     Moment playDate(std::string_view record) const;
+    // The kept date alone.
+    std::optional<Moment> keptDate(std::string_view record) const;
     // Writes the record's playdate; when the write fails, keeps the date instead.
     void setPlayDate(std::string_view record, Moment date);
+    // The same for a write of the whole history, and for many written together.
+    void setHistory(std::string_view record, const MusicHistory& history);
+    void setHistories(std::span<MusicHistoryWrite> writes);
     // Writes the kept dates again and lets go of those written. The date of a record that
     // is gone is dropped: writing it would make a record without an item.
     void writeKept();
@@ -28,6 +36,9 @@ public:
     bool takeFailureReport();
 
 private:
+    bool forgetGone(std::string_view record);
+    void noteWrite(std::string_view record, Moment date, bool written);
+
     std::map<std::string, Moment, std::less<>> kept_;
     bool reported_ = false;
 };

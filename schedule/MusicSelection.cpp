@@ -2,9 +2,11 @@
 
 #include "core/ItemDate.h"
 #include "core/ItemRecord.h"
-#include "core/LibraryScan.h"
+#include "core/RecordCache.h"
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace kav {
@@ -35,36 +37,80 @@ void reportKeptDates(const ScheduleContext& ctx, SchedulerState& state) {
         ctx.log->systemLog("Music play dates cannot be written; kept in memory until they can");
 }
 
-} // namespace
+// Histories of tracks met for the first time in a pass, by listing index: written once,
+// after the pass has queued its pick, so that the first track does not wait for them.
+// scoreOf is the score of one track; `met` (with the history in `firstSeen`) says the pass
+// has met it for the first time, now or before.
+using FirstSeen = std::map<size_t, MusicHistory>;
 
-double musicScore(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now,
-                  int32_t timeOfDay, int dayBit) {
-    if (!isItemValidAt(record, now, timeOfDay, dayBit)) return 0.0;
-    const double rate = itemRotationRate(record);
+double scoreOf(const Clock& clock, MusicPlayDates& dates, std::string_view record,
+               const ItemValues& v, Moment now, int32_t timeOfDay, int dayBit,
+               MusicHistory* firstSeen, bool& met) {
+    if (!isScheduleValidAt(v.scheduling, now, timeOfDay, dayBit)) return 0.0;
+    const double rate = v.rotationRate;
 
-    Moment played = dates.playDate(record);
-    if (played == kDateNotSet) {
+    Moment played = v.playDate;
+    int32_t playedTimeOfDay = v.playedTimeOfDay;
+    int randomize = v.randomize;
+    if (const std::optional<Moment> kept = dates.keptDate(record)) {
+        played = *kept;
+        playedTimeOfDay = localDayTime(played).secondsOfDay;
+    }
+    if (met) {
+        played = firstSeen->playDate;
+        randomize = firstSeen->randomize;
+        playedTimeOfDay = localDayTime(played).secondsOfDay;
+    } else if (played == kDateNotSet) {
         const Moment t = clock.now();
-        setMusicFirstLoad(record, t);
-        dates.setPlayDate(record, t - kFirstSeenAge);
-        setMusicRandomize(record, static_cast<int>(positiveMod(t, 60)));
-        played = dates.playDate(record);
+        met = true;
+        *firstSeen = MusicHistory{t, t - kFirstSeenAge, static_cast<int>(positiveMod(t, 60))};
+        played = firstSeen->playDate;
+        randomize = firstSeen->randomize;
+        playedTimeOfDay = localDayTime(played).secondsOfDay;
     }
 
     double score;
     if (played < now) {
         score = rate * static_cast<double>(now - played);
     } else {
-        dates.setPlayDate(record, now);
+        if (met)
+            firstSeen->playDate = now;
+        else
+            dates.setPlayDate(record, now);
         score = rate;
     }
 
     // Avoid the time of day the track played at last time.
-    const int32_t apart = std::abs(timeOfDay - localDayTime(played).secondsOfDay);
+    const int32_t apart = std::abs(timeOfDay - playedTimeOfDay);
     if (apart < kSameTimeSpan) score *= 0.66 + apart / kSameTimeDivisor;
 
-    const int weight = musicRandomize(record) % 200;
+    const int weight = randomize % 200;
     score *= 0.85 + 0.01 * weight;
+    return score;
+}
+
+// The history of a track chosen to start at `now`; `firstLoad` when the pass met it for
+// the first time.
+MusicHistory playedHistory(const Clock& clock, std::string_view record, Moment now,
+                           Moment firstLoad) {
+    MusicHistory h;
+    h.playDate = now;
+    if (firstLoad == kDateNotSet) firstLoad = musicFirstLoad(record);
+    if (firstLoad == kDateNotSet) firstLoad = clock.now();
+    h.firstLoad = firstLoad;
+    h.randomize = static_cast<int>(positiveMod(now, randomRange(now, firstLoad)));
+    return h;
+}
+
+} // namespace
+
+double musicScore(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now,
+                  int32_t timeOfDay, int dayBit) {
+    MusicHistory firstSeen;
+    bool met = false;
+    const double score =
+        scoreOf(clock, dates, record, itemValues(record), now, timeOfDay, dayBit, &firstSeen, met);
+    if (met) dates.setHistory(record, firstSeen);
     return score;
 }
 
@@ -75,13 +121,7 @@ double musicScore(const Clock& clock, std::string_view record, Moment now, int32
 }
 
 void notePlayed(const Clock& clock, MusicPlayDates& dates, std::string_view record, Moment now) {
-    dates.setPlayDate(record, now);
-    Moment firstLoad = musicFirstLoad(record);
-    if (firstLoad == kDateNotSet) {
-        firstLoad = clock.now();
-        setMusicFirstLoad(record, firstLoad);
-    }
-    setMusicRandomize(record, static_cast<int>(positiveMod(now, randomRange(now, firstLoad))));
+    dates.setHistory(record, playedHistory(clock, record, now, kDateNotSet));
 }
 
 void notePlayed(const Clock& clock, std::string_view record, Moment now) {
@@ -97,35 +137,67 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
     // Dates kept while the disk was full go to their records as soon as it takes them.
     state.playDates.writeKept();
 
+    std::optional<RecordCache> own;
+    RecordCache& records =
+        ctx.musicRecords ? *ctx.musicRecords : own.emplace(ctx.musicFolder, false);
+    records.refresh();
+    FirstSeen firstSeen;
+    // The pick goes to the playlist first; then each record met is written once, all of
+    // them together.
+    auto finish = [&](const std::string* chosen, size_t chosenIndex) {
+        if (chosen)
+            ctx.playlist.append(ScheduledEntry{ScheduledEntry::Category::music, *chosen, 0});
+        std::vector<MusicHistoryWrite> writes;
+        for (const auto& [i, history] : firstSeen) {
+            if (!chosen || i != chosenIndex) writes.push_back({records.path(i), history});
+        }
+        if (chosen) {
+            auto met = firstSeen.find(chosenIndex);
+            writes.push_back(
+                {*chosen,
+                 playedHistory(ctx.clock, *chosen, now,
+                               met == firstSeen.end() ? kDateNotSet : met->second.firstLoad)});
+        }
+        state.playDates.setHistories(writes);
+        reportKeptDates(ctx, state);
+    };
+
     for (int pass = 0; pass < 2; ++pass) {
         const bool fullPass = pass == 1;
         const int64_t stride = fullPass ? 0 : sampleStride;
         int64_t skip = stride <= 0 ? 1 : positiveMod(now, stride);
         double best = 0.0;
-        std::string chosen;
+        size_t chosen = 0;
         state.musicTrackCount = 0;
 
-        for (const std::string& record : LibraryScan(ctx.musicFolder)) {
+        for (size_t i = 0; i < records.size(); ++i) {
             if (--skip > 0) {
                 ++state.musicTrackCount;
                 continue;
             }
+            const std::string& record = records.path(i);
             ctx.countRecordOpened();
-            const double score =
-                ctx.passedOver(record)
-                    ? 0.0
-                    : musicScore(ctx.clock, state.playDates, record, now, timeOfDay, dayBit);
+            const ItemValues& v = records.values(i);
+            double score = 0.0;
+            if (!ctx.passedOver(record)) {
+                auto it = firstSeen.find(i);
+                bool met = it != firstSeen.end();
+                MusicHistory history = met ? it->second : MusicHistory{};
+                score = scoreOf(ctx.clock, state.playDates, record, v, now, timeOfDay, dayBit,
+                                &history, met);
+                if (met) firstSeen[i] = history;
+            }
             if (score > best) {
                 best = score;
-                chosen = record;
+                chosen = i;
             }
             if (fullPass) {
-                const Moment commence = itemCommence(record);
+                const Moment commence = v.scheduling.commence;
                 if (commence != kDateNotSet) {
                     const Moment d = commence - now;
                     if (d > 0 && d < nextWake) nextWake = static_cast<int32_t>(d);
                 }
-                int32_t d = itemTimeStart(record) - timeOfDay;
+                int32_t d = v.scheduling.timeStart - timeOfDay;
                 if (d <= 0) d += kDay;
                 if (d < nextWake) nextWake = d;
             }
@@ -134,14 +206,13 @@ bool selectMusic(const ScheduleContext& ctx, SchedulerState& state, Moment now, 
         }
 
         if (best > 0.0) {
-            notePlayed(ctx.clock, state.playDates, chosen, now);
-            // A full playlist refuses the entry; the track's history is already updated.
-            ctx.playlist.append(ScheduledEntry{ScheduledEntry::Category::music, chosen, 0});
-            reportKeptDates(ctx, state);
+            // A full playlist refuses the entry; the track's history is updated all the same.
+            const std::string pick = records.path(chosen);
+            finish(&pick, chosen);
             return true;
         }
     }
-    reportKeptDates(ctx, state);
+    finish(nullptr, 0);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // Where a scheduling pass finds its settings, library and playlist.
 #include "core/Clock.h"
 #include "core/LogSink.h"
+#include "core/RecordCache.h"
 #include "schedule/FailedItems.h"
 #include "schedule/PlaylistView.h"
 
@@ -28,6 +29,9 @@ struct ScheduleContext {
     LogSink* log = nullptr;
     // Items whose audio could not be played; selection passes them over.
     FailedItems* failed = nullptr;
+    // The folders' records kept between passes; none: every pass reads every record.
+    RecordCache* announcementRecords = nullptr;
+    RecordCache* musicRecords = nullptr;
 
     void countRecordOpened() const {
         if (counters) ++counters->recordsOpened;

@@ -16,8 +16,12 @@ constexpr int32_t kMaxWakeSeconds = 900;
 } // namespace
 
 SchedulerLoop::SchedulerLoop(const ScheduleContext& ctx, const PlayerView& player)
-    : ctx_(ctx), player_(player), state_(SchedulerState::atStart(ctx.clock.now())),
-      nextCheck_(ctx.clock.now()) {}
+    : announcementRecords_(ctx.announcementsFolder), musicRecords_(ctx.musicFolder), ctx_(ctx),
+      player_(player), state_(SchedulerState::atStart(ctx.clock.now())),
+      nextCheck_(ctx.clock.now()) {
+    if (!ctx_.announcementRecords) ctx_.announcementRecords = &announcementRecords_;
+    if (!ctx_.musicRecords) ctx_.musicRecords = &musicRecords_;
+}
 
 int64_t SchedulerLoop::waitMs() const {
     if (ctx_.playlist.count() > 0 || player_.playerStopped()) return kLongWaitMs;

@@ -35,6 +35,9 @@ public:
     Moment nextCheck() const { return nextCheck_; }
 
 private:
+    // The libraries' records, kept between wake-ups (before ctx_, which points at them).
+    RecordCache announcementRecords_;
+    RecordCache musicRecords_;
     ScheduleContext ctx_;
     const PlayerView& player_;
     SchedulerState state_;

@@ -2,6 +2,7 @@
 // scheduler and output players on a virtual clock with virtual sound devices and writes
 // the instance's real logs with virtual time stamps.
 #include "control/SimulatedPlayer.h"
+#include "platform/AtomicFile.h"
 #include "platform/LocalTime.h"
 
 #include <algorithm>
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
 
     const auto wallStart = std::chrono::steady_clock::now();
     int64_t simulatedMs = 0;
+    // A simulated day writes records and settings hundreds of times: each write stays
+    // atomic, and the whole run reaches the disk once at the end instead of write by write.
+    kav::platform::setFlushBeforeRename(false);
     {
         kav::SimulatedPlayer player(options);
         player.start(playerArgs);
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
         simulatedMs = player.elapsedMs();
         player.finish();
     }
+    kav::platform::syncFileSystemOf(options.dataRoot);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("simulated %lld s in %.2f s\n", static_cast<long long>(simulatedMs / 1000), wall);

@@ -38,6 +38,24 @@ int64_t BlockFilter::position() const {
     return input_->position() - int64_t(bufferedBlocks_) * blockFrames_ + done_;
 }
 
+void BlockFilter::skip(int64_t frames) {
+    if (!ok()) return;
+    if (!started_) {
+        for (int b = 0; b < bufferedBlocks_; ++b) input_->skip(blockFrames_);
+        started_ = true;
+        done_ = 0;
+    }
+    while (frames > 0) {
+        if (done_ == blockFrames_) {
+            input_->skip(blockFrames_);
+            done_ = 0;
+        }
+        const int64_t n = std::min<int64_t>(frames, blockFrames_ - done_);
+        done_ += int(n);
+        frames -= n;
+    }
+}
+
 void BlockFilter::seek(int64_t frame) {
     input_->seek(frame);
     started_ = false;

@@ -13,6 +13,8 @@ public:
     int64_t position() const final;
     // Seeks the input and starts again from the first blocks.
     void seek(int64_t frame) final;
+    // Takes the input in the same blocks as read() does.
+    void skip(int64_t frames) final;
 
     int blockFrames() const { return blockFrames_; }
 

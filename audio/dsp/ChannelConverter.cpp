@@ -8,6 +8,12 @@ ChannelConverter::ChannelConverter(SourceRef input, int channels)
     : FilterSource(input, input->sampleRate(), channels, input->peak()),
       buffer_(size_t(input->channels()) * kMaxReadFrames) {}
 
+void ChannelConverter::skip(int64_t frames) {
+    if (!ok()) return;
+    for (; frames > 0; frames -= kMaxReadFrames)
+        input_->skip(std::min<int64_t>(frames, kMaxReadFrames));
+}
+
 void ChannelConverter::read(std::span<Sample> out) {
     if (!ok()) {
         std::fill(out.begin(), out.end(), 0);

@@ -11,6 +11,8 @@ class ChannelConverter final : public FilterSource {
 public:
     ChannelConverter(SourceRef input, int channels);
     void read(std::span<Sample> out) override;
+    // Frame for frame: the input skips as much, in the pieces a read takes.
+    void skip(int64_t frames) override;
 
 private:
     std::vector<Sample> buffer_; // input channels x kMaxReadFrames

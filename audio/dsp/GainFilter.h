@@ -14,6 +14,10 @@ public:
     GainFilter(SourceRef input, Db left, Db right, std::filesystem::path deleteWhenDone = {});
     ~GainFilter() override;
     void read(std::span<Sample> out) override;
+    // Frame for frame: the input skips as much.
+    void skip(int64_t frames) override {
+        if (ok()) input_->skip(frames);
+    }
 
     int32_t leftGain() const { return left_; }
     int32_t rightGain() const { return right_; }

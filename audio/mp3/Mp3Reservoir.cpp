@@ -5,7 +5,17 @@
 
 namespace kav {
 
+bool Mp3Reservoir::skip(int mainDataBegin, int bytes) {
+    const int n = std::min(bytes, kKeep);
+    const bool usable = mainDataBegin <= held_;
+    held_ = (usable ? mainDataBegin : std::min(held_, kKeep - n)) + n;
+    stale_ = true;
+    return usable;
+}
+
 const uint8_t* Mp3Reservoir::add(int mainDataBegin, std::span<const uint8_t> data) {
+    if (stale_) std::memset(buffer_, 0, size_t(held_));
+    stale_ = false;
     const int n = int(std::min(data.size(), size_t(kKeep)));
     const bool usable = mainDataBegin <= held_;
     // Keep what this frame or a later one can reach back to, then append.

@@ -14,6 +14,9 @@ public:
     // reader may run several kilobytes past it); otherwise the frame cannot be decoded and
     // nullptr is returned.
     const uint8_t* add(int mainDataBegin, std::span<const uint8_t> mainData);
+    // The same bookkeeping for a frame passed over undecoded (its bytes are not kept);
+    // true when it could have been decoded. What is held reads as zeros afterwards.
+    bool skip(int mainDataBegin, int mainDataBytes);
     void clear() { held_ = 0; }
     int held() const { return held_; }
 
@@ -22,6 +25,7 @@ private:
     static constexpr int kSize = 12288;
     uint8_t buffer_[kSize] = {};
     int held_ = 0;
+    bool stale_ = false; // frames were skipped: the bytes held are not theirs
 };
 
 } // namespace kav

@@ -4,6 +4,10 @@
 
 namespace kav {
 
+int mp3MainDataBegin(const uint8_t* bytes, const Mp3Header& h) {
+    return h.lsf() ? bytes[0] : (bytes[0] << 1 | bytes[1] >> 7);
+}
+
 void parseMp3SideInfo(const uint8_t* bytes, const Mp3Header& h, Mp3SideInfo& info) {
     Mp3BitReader br(bytes, 0);
     const int nch = h.channels();

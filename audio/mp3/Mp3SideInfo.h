@@ -32,6 +32,9 @@ struct Mp3SideInfo {
     Mp3GranuleChannel gr[2][2];
 };
 
+// Where the frame's main data begins, in bytes back from its own (the first field).
+int mp3MainDataBegin(const uint8_t* bytes, const Mp3Header& header);
+
 // Parses header.sideInfoBytes() bytes (readable past their end by 8 bytes).
 void parseMp3SideInfo(const uint8_t* bytes, const Mp3Header& header, Mp3SideInfo& info);
 

@@ -124,12 +124,21 @@ bool Mp3Source::decodeFrame(Sample* out) {
         const int sideBytes = h.sideInfoBytes();
         if (in_.read(side, sideBytes) < sideBytes) return false;
         const int mainBytes = std::min(h.mainDataBytes(), int(sizeof(mainData)));
+        if (!out) {
+            // Found, not decoded: the reservoir only counts its bytes.
+            in_.seek(std::min(in_.tell() + mainBytes, in_.size()));
+            if (!reservoir_->skip(mp3MainDataBegin(side, h), mainBytes)) continue;
+            decoderStale_ = true;
+            return true;
+        }
         const int got = in_.read(mainData, mainBytes);
         std::memset(mainData + got, 0, size_t(mainBytes - got));
         parseMp3SideInfo(side, h, info);
         const uint8_t* start = reservoir_->add(
             info.mainDataBegin, std::span<const uint8_t>(mainData, size_t(mainBytes)));
         if (!start) continue; // its main data lies in frames we have not seen
+        if (decoderStale_) decoder_->reset();
+        decoderStale_ = false;
         decoder_->decode(h, info, start, out);
         return true;
     }
@@ -143,11 +152,20 @@ bool Mp3Source::nextFrame(Sample* out) {
 }
 
 void Mp3Source::read(std::span<Sample> out) {
+    advance(out.data(), int64_t(out.size()) / channels());
+}
+
+void Mp3Source::skip(int64_t frames) {
+    advance(nullptr, std::max<int64_t>(frames, 0));
+}
+
+void Mp3Source::advance(Sample* dst, int64_t n) {
     const int ch = channels();
-    int64_t n = int64_t(out.size()) / ch;
-    Sample* dst = out.data();
+    auto zero = [&](int64_t frames) {
+        if (dst) std::fill(dst, dst + frames * ch, 0);
+    };
     if (!ok() || ended_ || position_ > length_) {
-        std::fill(out.begin(), out.end(), 0);
+        zero(n);
         position_ += n;
         return;
     }
@@ -155,30 +173,34 @@ void Mp3Source::read(std::span<Sample> out) {
     position_ += n;
     if (start < 0) {
         const int64_t lead = std::min(n, -start);
-        std::fill(dst, dst + lead * ch, 0);
-        dst += lead * ch;
+        zero(lead);
+        if (dst) dst += lead * ch;
         n -= lead;
     }
     auto take = [&](int64_t want) {
         const int64_t k = std::min<int64_t>(want, frameFill_ - frameIndex_);
-        std::memcpy(dst, frame_.get() + size_t(frameIndex_) * size_t(ch),
-                    size_t(k * ch) * sizeof(Sample));
+        if (dst) {
+            std::memcpy(dst, frame_.get() + size_t(frameIndex_) * size_t(ch),
+                        size_t(k * ch) * sizeof(Sample));
+            dst += k * ch;
+        }
         frameIndex_ += int(k);
-        dst += k * ch;
         n -= k;
     };
     take(n);
     while (n > 0) {
-        Sample* target = n >= samplesPerFrame_ ? dst : frame_.get();
+        // A whole frame goes straight to `dst`; one that ends inside the request is kept.
+        const bool whole = n >= samplesPerFrame_;
+        Sample* target = !dst ? nullptr : whole ? dst : frame_.get();
         if (!nextFrame(target)) {
             ended_ = true;
             frameFill_ = frameIndex_ = 0;
-            std::fill(dst, dst + n * ch, 0);
+            zero(n);
             if (length_ > produced_) length_ = produced_;
             return;
         }
-        if (target == dst) {
-            dst += int64_t(samplesPerFrame_) * ch;
+        if (whole) {
+            if (dst) dst += int64_t(samplesPerFrame_) * ch;
             n -= samplesPerFrame_;
         } else {
             frameFill_ = samplesPerFrame_;

@@ -23,6 +23,8 @@ public:
     int64_t position() const override { return position_; }
     int64_t length() const override { return length_; }
     void seek(int64_t frame) override;
+    // Finds the frames and feeds the reservoir as a read does, without decoding.
+    void skip(int64_t frames) override;
 
     int64_t frameCount() const { return frameCount_; }
     int32_t averageBitrate() const { return averageBitrate_; }
@@ -31,7 +33,10 @@ public:
 
 private:
     void open();
-    // Decodes the next frame of the stream into `out`; false at the end of the stream.
+    // read() into `out`, or skip() with no `out`.
+    void advance(Sample* out, int64_t frames);
+    // Decodes the next frame of the stream into `out` (with no `out`: only finds it and
+    // feeds the reservoir); false at the end of the stream.
     bool decodeFrame(Sample* out);
     // decodeFrame, keeping count of the frames produced and the length estimate.
     bool nextFrame(Sample* out);
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<Sample[]> frame_; // one decoded frame for requests ending inside it
     int frameFill_ = 0;
     int frameIndex_ = 0;
+    bool decoderStale_ = false; // frames went by undecoded: the decoder's memory is old
 };
 
 } // namespace kav

@@ -264,6 +264,23 @@ void PolyphaseEngine::append(std::span<const Sample> frames) {
     valid_ += int(n);
 }
 
+void PolyphaseEngine::appendUnread(int frames) {
+    valid_ += std::clamp(frames, 0, capacity_ - valid_);
+}
+
+size_t PolyphaseEngine::skipOutput(size_t frames) {
+    // Each output moves read x L + phase on by M and needs read <= valid before it.
+    const int64_t l = ratio_.up, m = ratio_.down;
+    const int64_t t = int64_t(read_) * l + phase_;
+    const int64_t room = (int64_t(valid_) + 1) * l - t;
+    if (room <= 0) return 0;
+    const int64_t k = std::min<int64_t>(int64_t(frames), (room + m - 1) / m);
+    const int64_t after = t + k * m;
+    read_ = int(after / l);
+    phase_ = int(after % l);
+    return size_t(k);
+}
+
 void PolyphaseEngine::limitKernel(Kernel most) {
     // Never upwards: the lane loops' pairs are only kept up to date while they are in use.
     best_ = bestUpTo(std::min(most, best_));

@@ -46,6 +46,10 @@ public:
     void append(std::span<const Sample> frames);
     // Writes interleaved output frames while the buffer holds their input; returns how many.
     size_t produce(std::span<Sample> out);
+    // The same moves without the samples (a run nobody hears): counts `frames` appended
+    // frames whose values are left as they are, and steps over up to `frames` outputs.
+    void appendUnread(int frames);
+    size_t skipOutput(size_t frames);
 
     // The inner loops: plain 32-bit; 16-bit pairs with SSE2, then with AVX2, each either
     // one output at a time or (lanes) whole periods with outputs in the vector lanes and

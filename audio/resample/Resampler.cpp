@@ -26,13 +26,38 @@ int64_t Resampler::toOutputFrames(int64_t x) const {
     return floorDiv(x, m) * l + floorMod(x, m) * l / m;
 }
 
-void Resampler::refill() {
+void Resampler::refill(bool unread) {
     while (engine_.needsInput()) {
         if (engine_.valid() >= kKeepFrom) engine_.keepHistory();
         const int n = std::min(kRefillFrames, engine_.capacity() - engine_.valid());
+        if (unread) {
+            input_->skip(n);
+            engine_.appendUnread(n);
+            continue;
+        }
         const std::span<Sample> piece(scratch_.data(), size_t(n) * size_t(channels()));
         input_->read(piece);
         engine_.append(piece);
+    }
+}
+
+void Resampler::skip(int64_t frames) {
+    if (!ok()) return;
+    // The same pieces as read(): what was made ahead first, long runs straight through the
+    // engine, short ones through a run made ahead, so the input sees the same reads.
+    const size_t ch = size_t(channels()), period = size_t(engine_.up());
+    frames -= int64_t(skipAhead(size_t(frames)));
+    while (frames > 0) {
+        if (engine_.needsInput()) refill(true);
+        const size_t whole = size_t(frames) / period * period;
+        if (whole >= size_t(kDirectPeriods) * period) {
+            frames -= int64_t(engine_.skipOutput(whole));
+            continue;
+        }
+        aheadEnd_ = engine_.skipOutput(ahead_.size() / ch) * ch;
+        aheadAt_ = 0;
+        aheadUnread_ = true;
+        frames -= int64_t(skipAhead(size_t(frames)));
     }
 }
 
@@ -44,7 +69,7 @@ void Resampler::read(std::span<Sample> out) {
     const size_t ch = size_t(channels()), period = size_t(engine_.up());
     out = out.subspan(takeAhead(out));
     while (!out.empty()) {
-        if (engine_.needsInput()) refill();
+        if (engine_.needsInput()) refill(false);
         const size_t whole = out.size() / ch / period * period;
         if (whole >= size_t(kDirectPeriods) * period) {
             out = out.subspan(engine_.produce(out.first(whole * ch)) * ch);
@@ -54,15 +79,27 @@ void Resampler::read(std::span<Sample> out) {
         // how it is asked for, only refills cut its runs.
         aheadEnd_ = engine_.produce(ahead_) * ch;
         aheadAt_ = 0;
+        aheadUnread_ = false;
         out = out.subspan(takeAhead(out));
     }
 }
 
 size_t Resampler::takeAhead(std::span<Sample> out) {
     const size_t n = std::min(out.size(), aheadEnd_ - aheadAt_);
-    std::copy_n(ahead_.begin() + ptrdiff_t(aheadAt_), n, out.begin());
+    // A run skipped ahead was never made: it reads as silence.
+    if (aheadUnread_)
+        std::fill_n(out.begin(), n, 0);
+    else
+        std::copy_n(ahead_.begin() + ptrdiff_t(aheadAt_), n, out.begin());
     aheadAt_ += n;
     return n;
+}
+
+size_t Resampler::skipAhead(size_t frames) {
+    const size_t ch = size_t(channels());
+    const size_t n = std::min(frames * ch, aheadEnd_ - aheadAt_);
+    aheadAt_ += n;
+    return n / ch;
 }
 
 int64_t Resampler::position() const {

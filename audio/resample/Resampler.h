@@ -17,6 +17,8 @@ public:
     int64_t position() const override;
     int64_t length() const override;
     void seek(int64_t frame) override;
+    // Takes the input in the same pieces as read() does.
+    void skip(int64_t frames) override;
 
     int up() const { return engine_.up(); }
     PolyphaseEngine& engine() { return engine_; }
@@ -35,13 +37,17 @@ public:
     static constexpr int kAheadFrames = 8192;
 
 private:
-    void refill();
+    // Fills the engine from the input; `unread`: skips the input and counts the frames.
+    void refill(bool unread);
     size_t takeAhead(std::span<Sample> out);
+    // Skips frames made ahead; the frames skipped.
+    size_t skipAhead(size_t frames);
 
     PolyphaseEngine engine_;
     std::vector<Sample> scratch_; // one refill, interleaved
     std::vector<Sample> ahead_;   // made ahead of short reads, interleaved
     size_t aheadAt_ = 0, aheadEnd_ = 0; // samples of ahead_ handed out, and made
+    bool aheadUnread_ = false;          // the run ahead was skipped, not made
 };
 
 } // namespace kav

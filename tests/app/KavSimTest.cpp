@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sys/wait.h>
 
@@ -131,6 +132,109 @@ TEST(KavSim, SimulatesAStretchOfTheDayTheSameWayTwice) {
     EXPECT_GE(checked, 3u);
     // The daily check restarted the player once at 04:00 (the daypart brings it there).
     EXPECT_EQ(startsOf(system, "Initiate Daily Player Restart"), std::vector<int32_t>{4 * 3600});
+}
+
+// The music of the frame-count run: MP3 of every kind a library holds, and worse.
+void makeMixedLibrary(const fs::path& root) {
+    fs::create_directories(root / "Music");
+    fs::create_directories(root / "Announcements");
+    const fs::path wav = root / "source.wav";
+    auto tone = [&](double seconds, int32_t rate, int channels) {
+        test::writeWav(wav.string(), rate, channels, int64_t(seconds * rate),
+                       [](int64_t f, int c) { return Sample(((f / 50 + c) % 2 ? 1 : -1) * 8000); });
+    };
+    struct Mp3 {
+        const char* folder;
+        const char* name;
+        double seconds;
+        int32_t rate;
+        int channels;
+        const char* args;
+    } mp3s[] = {
+        {"Music", "Vbr", 23.3, 44100, 2, "-V 4"},
+        {"Music", "Cbr Info", 17.9, 44100, 2, "-b 128"},
+        {"Music", "Low Rate Mono", 19.1, 22050, 1, "-b 32 -m m"},
+        {"Music", "Damaged", 21.0, 44100, 2, "-b 96"},
+        {"Music", "Short", 0.4, 44100, 2, "-b 128"},
+        {"Announcements", "Rotation", 4.7, 22050, 1, "-V 6 -m m"},
+    };
+    for (const Mp3& m : mp3s) {
+        tone(m.seconds, m.rate, m.channels);
+        const std::string record = (root / m.folder / (std::string(m.name) + ".raf")).string();
+        setItemAudioType(record, kAudioMp3);
+        const std::string cmd = "lame --quiet " + std::string(m.args) + " " + quoted(wav.string()) +
+                                " " + quoted(itemAudioPath(record)) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    fs::remove(wav);
+    // Damaged: a stretch of garbage in the middle, and the end cut off mid-frame.
+    {
+        const std::string path = (root / "Music" / "Damaged.mp3").string();
+        std::string bytes = test::readText(path);
+        for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 3000; ++i) bytes[i] = char(i * 37);
+        bytes.resize(bytes.size() * 4 / 5 + 77);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // A record whose audio is missing, and a WAV among the MP3s.
+    setItemAudioType((root / "Music" / "Missing.raf").string(), kAudioMp3);
+    item(root / "Music", "Wave", 16.2, 1600);
+    item(root / "Announcements", "Timed", 3.0, 4800);
+    const std::string timed = (root / "Announcements" / "Timed.raf").string();
+    setAnnSequence(timed, false);
+    setAnnExactTime(timed, true);
+    for (int32_t t :
+         {23 * 3600 + 59 * 60 + 50, 2 * 60 + 3, 3 * 3600 + 58 * 60 + 1, 4 * 3600 + 2 * 60 + 30})
+        addAutoplayTime(timed, t);
+    const std::string settings = (root / "settings.ini").string();
+    iniSetInt(settings, setting::kSettings, "sequenceintervalrawsecs", kInterval);
+    iniSetInt(settings, "zones", "count", 4);
+    iniSetInt(settings, "zones", "sounddevice2", 1);
+    iniSetInt(settings, "zones", "sounddevice4", 2);
+}
+
+// Without --render nothing is decoded or mixed: the run goes by frame counts. It must
+// write the logs that a run producing every sample writes, across midnight and across the
+// daily check.
+TEST(KavSim, FrameCountRunWritesTheLogsOfARenderedRun) {
+    if (std::system("lame --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs lame";
+    test::TempFolder work("kav-sim-frames");
+    const fs::path made = work.path() / "library" / "KAV";
+    makeMixedLibrary(made);
+    struct Window {
+        const char* start;
+        const char* days[2];
+    } windows[] = {{"2026-03-01 23:55:00", {"2026-03-01", "2026-03-02"}},
+                   {"2026-03-02 03:55:00", {"2026-03-02", "2026-03-02"}}};
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.start);
+        std::vector<std::string> logs[2];
+        for (int render = 0; render < 2; ++render) {
+            // Each run in the same folder: the logs name the paths of missing files.
+            const fs::path root = work.path() / "run" / "KAV";
+            fs::remove_all(root.parent_path());
+            fs::create_directories(root.parent_path());
+            fs::copy(made, root, fs::copy_options::recursive);
+            std::vector<std::string> args{"--data-root", root.string(), "--start",
+                                          w.start,       "--duration",  "600"};
+            if (render)
+                args.insert(args.end(), {"--render", (root.parent_path() / "wav").string()});
+            const SimRun r = runSim(work.path(), args);
+            ASSERT_EQ(r.status, 0) << r.out;
+            for (const char* day : w.days)
+                for (std::string_view name : {"System Log", "Music Log", "Announcements Log"})
+                    logs[render].push_back(test::readText(
+                        (root / "Logs" / (std::string(name) + " " + day + ".txt")).string()));
+        }
+        EXPECT_EQ(logs[0], logs[1]);
+        std::string all;
+        for (const std::string& log : logs[0]) all += log;
+        // Every kind of item came up: the damaged and missing ones are reported.
+        for (const char* seen :
+             {"Music start: Vbr", "Music start: Cbr Info", "Music start: Low Rate Mono",
+              "Music start: Damaged", "Music start: Wave", "Announcement: Rotation",
+              "Announcement: Timed", "Unable to play file: \"Missing\""})
+            EXPECT_NE(all.find(seen), std::string::npos) << seen;
+    }
 }
 
 TEST(KavSim, RendersEachDeviceAndRefusesBadArguments) {

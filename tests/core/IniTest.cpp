@@ -195,3 +195,37 @@ TEST(Ini, RejectsNamesAndValuesThatWouldChangeOtherLines) {
 
 } // namespace
 } // namespace kav
+
+namespace kav {
+namespace {
+
+// Records written together: each gets its keys in one replacement; one that cannot be
+// written (its folder is gone) is reported and stops none of the others.
+TEST(Ini, ManyFilesWrittenTogether) {
+    test::TempFolder folder("ini-many");
+    std::vector<IniFileValues> files;
+    for (int i = 0; i < 5; ++i) {
+        const std::string f = folder.file("r" + std::to_string(i) + ".raf");
+        if (i % 2) iniSetString(f, "music", "logtext", "kept " + std::to_string(i));
+        files.push_back(
+            {f, {{"music", "randomize", std::to_string(i)}, {"music", "playdate", "x"}}});
+    }
+    files.push_back({folder.file("gone/r.raf"), {{"music", "randomize", "1"}}});
+    files.push_back({folder.file("bad.raf"), {{"music", "bad=key", "1"}}});
+    iniSetStringsInFiles(files);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(files[size_t(i)].written) << i;
+        EXPECT_EQ(iniGetInt(files[size_t(i)].file, "music", "randomize", -1), i);
+        EXPECT_EQ(iniGetString(files[size_t(i)].file, "music", "playdate", ""), "x");
+        EXPECT_EQ(iniGetString(files[size_t(i)].file, "music", "logtext", ""),
+                  i % 2 ? "kept " + std::to_string(i) : "");
+    }
+    EXPECT_FALSE(files[5].written);
+    EXPECT_FALSE(files[6].written);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("bad.raf")));
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(e.path().string().find(".kavtmp"), std::string::npos) << e.path();
+}
+
+} // namespace
+} // namespace kav
