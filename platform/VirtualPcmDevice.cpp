@@ -97,7 +97,9 @@ void VirtualPcmDevice::advanceFrames(int64_t frames) {
             if (got > 0 && firstPlayed_ < 0) firstPlayed_ = start + done;
             if (behaviour_.muteOutput)
                 std::fill(scratch_.begin(), scratch_.begin() + ptrdiff_t(got * ch), int16_t(0));
-            noteOutput(std::span<const int16_t>(scratch_.data(), got * ch));
+            // A device that discards its samples never sees them: it tells no level.
+            if (behaviour_.keepSamples || behaviour_.muteOutput)
+                noteOutput(std::span<const int16_t>(scratch_.data(), got * ch));
             if (behaviour_.keepSamples)
                 played_.insert(played_.end(), scratch_.begin(),
                                scratch_.begin() + ptrdiff_t(got * ch));

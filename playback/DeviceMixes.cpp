@@ -109,9 +109,9 @@ void DeviceMixes::attach(int device) {
 void DeviceMixes::skipHeld(Device& dev) {
     while (dev.skipFrames > 0) {
         const int64_t n = std::min<int64_t>(dev.skipFrames, kMaxReadFrames);
-        const std::span<Sample> part(dev.scratch.data(), size_t(n * kChannels));
-        readOrZero(dev.current, part);
-        if (usable(dev.next)) dev.next->read(part);
+        // Read, not skipped: what this device plays next decodes as it would have.
+        readOrZero(dev.current, dev.scratch.data(), n);
+        if (usable(dev.next)) dev.next->read(frameSpan(dev.scratch.data(), n));
         dev.skipFrames -= n;
         if (usable(dev.current) && dev.current->position() >= dev.current->length()) {
             dev.current = dev.next;
