@@ -1,5 +1,7 @@
 #include "ui/create/TransportIcons.h"
 
+#include "ui/toolkit/PaintedIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -9,22 +11,7 @@
 namespace kav::transport {
 namespace {
 
-using Drawing = std::function<void(QPainter&)>;
-
-QIcon make(const Drawing& draw) {
-    QIcon icon;
-    for (int size : {16, 20, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        draw(p);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
+QIcon make(const std::function<void(QPainter&)>& draw) { return icons::painted(draw); }
 
 const QColor kDark(40, 48, 64);
 const QColor kGreen(30, 150, 60);

@@ -7,14 +7,10 @@
 #include <functional>
 
 namespace kav::icons {
-namespace {
 
-// Draws on a 16 x 16 grid, scaled to each size.
-using Drawing = std::function<void(QPainter&)>;
-
-QIcon make(const Drawing& draw) {
+QIcon painted(const std::function<void(QPainter&)>& draw) {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
+    for (int size : {16, 20, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
@@ -26,6 +22,12 @@ QIcon make(const Drawing& draw) {
     }
     return icon;
 }
+
+namespace {
+
+using Drawing = std::function<void(QPainter&)>;
+
+QIcon make(const Drawing& draw) { return painted(draw); }
 
 void triangle(QPainter& p, QPointF a, QPointF b, QPointF c, const QColor& fill) {
     QPainterPath path;

@@ -3,7 +3,14 @@
 // image files.
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
 namespace kav::icons {
+
+// An icon drawn on a 16 x 16 grid, scaled to each size the program shows icons at.
+QIcon painted(const std::function<void(QPainter&)>& draw);
 
 QIcon program();      // the window and tray icon: a speaker with sound waves
 QIcon play();         // green triangle
