@@ -14,4 +14,10 @@ std::string ownProgramPath();
 // shell is involved. False when it could not be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& argv);
 
+// Starts `program` (searched in PATH with `searchPath`) with `argv` in a session of its own,
+// default signal handling, standard input from /dev/null and, when `quiet`, its output on
+// /dev/null too. No shell. The process id, or -1.
+int spawnInOwnSession(const std::string& program, const std::vector<std::string>& argv,
+                      bool searchPath, bool quiet);
+
 } // namespace kav::platform

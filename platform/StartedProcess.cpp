@@ -1,5 +1,7 @@
 #include "platform/StartedProcess.h"
 
+#include "platform/ProcessStart.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -57,29 +59,8 @@ void StartedProcess::release() {
 StartedProcess StartedProcess::start(const std::vector<std::string>& argv) {
     StartedProcess p;
     if (argv.empty() || argv[0].empty()) return p;
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc == 0) p.pid_ = pid;
+    const int pid = spawnInOwnSession(argv[0], argv, true, false);
+    if (pid > 0) p.pid_ = pid;
     return p;
 }
 
