@@ -94,12 +94,14 @@ TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
     DeviceMixSource mix0(engine(), 0);
     DeviceMixSource mix1(engine(), 1);
 
-    std::atomic<bool> stop{false};
     std::atomic<int> blocks[2] = {0, 0};
+    // Where the fillers end: 20 blocks after device 0 saw the entry taken, well inside the
+    // run-out that follows; 200 s each at most.
+    std::atomic<int> last{2000};
     std::vector<Sample> heard[2];
     auto filler = [&](DeviceMixSource& mix, int d) {
         std::vector<Sample> block(2 * test::kBlockFrames);
-        while (!stop) {
+        while (blocks[d] < last) {
             // Device 1 follows device 0 within two blocks, as outputs started together do.
             if (d == 1 ? blocks[1] >= blocks[0] : blocks[0] > blocks[1] + 2) {
                 std::this_thread::yield();
@@ -112,7 +114,7 @@ TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
             if (mix.position() >= length) ADD_FAILURE() << "device " << d << " ran dry";
             heard[d].insert(heard[d].end(), block.begin(), block.end());
             ++blocks[d];
-            if (blocks[d] >= 2000) break; // 200 s each at most
+            if (d == 0 && last == 2000 && playlist().count() == 0) last = blocks[0] + 20;
         }
     };
     std::thread device0(filler, std::ref(mix0), 0);
@@ -128,10 +130,6 @@ TEST_F(EngineThreadTest, ATimedHeadWaitsWhileTheFillersPull) {
     EXPECT_EQ(playlist().count(), 1);
     // No cut comes in this test, so the entry is taken some seconds after its moment.
     clock_.advanceMs(1000 + PlaybackEngine::kCutWaitSeconds * 1000);
-    while (playlist().count() != 0 && blocks[0] < 2000) std::this_thread::yield();
-    const int taken = blocks[0] + 20; // device 1 has played it too
-    while (blocks[1] < taken && blocks[1] < 2000) std::this_thread::yield();
-    stop = true;
     device0.join();
     device1.join();
 
