@@ -3,7 +3,9 @@
 // the instance's System Log as well). Ctrl-C stops it at its next step.
 #include "ToolCommand.h"
 
+#include "control/LibraryPackLoader.h"
 #include "control/PackUpdateHost.h"
+#include "core/PathJoin.h"
 #include "core/InstancePaths.h"
 #include "core/TextJobProgress.h"
 #include "delivery/UpdateProcedure.h"
@@ -42,8 +44,9 @@ int runUpdate(Args args) {
         std::printf("%.*s\n", int(line.size()), line.data());
         std::fflush(stdout);
     };
-    // The pack loaders come with the player; the tool has none of its own yet.
-    PackUpdateHost host(nullptr, paths.logsFolder, realClock(), std::move(hooks));
+    // No player runs the loads here: the library's own loaders apply what was fetched.
+    LibraryPackLoader loader(paths, joinPath(dataRoot(), "bgalc.bin"), realClock());
+    PackUpdateHost host(&loader, paths.logsFolder, realClock(), std::move(hooks));
     TextJobProgress progress(stderr, "kav-tool: ");
     platform::ProcessEndSignals signals;
     signals.start([&progress](int) { progress.requestStop(); });

@@ -41,6 +41,22 @@ TEST_F(UpdateCommandTest, ARunWithNothingToFetchCompletes) {
     EXPECT_NE(run.err.find("kav-tool:   Logon to Server"), std::string::npos);
 }
 
+// Without a running player the tool applies what it fetched through the library's own
+// pack loader.
+TEST_F(UpdateCommandTest, TheFetchedMusicFolderIsLoadedIntoTheLibrary) {
+    if (!server.ready()) GTEST_SKIP() << "vsftpd is not available";
+    std::filesystem::create_directories(data() + "/Music");
+    std::filesystem::create_directories(data() + "/Announcements");
+    server.put("midx3.txt", "music\r\n");
+    server.put("music/index.kav", "[musadd]\r\ncount=1\r\nmusadd0=New Song.raf\r\n");
+    server.put("music/New Song.raf", "[raf]\r\naudiotype=1\r\n");
+    server.put("music/New Song.mp3", "mp3 bytes");
+    ToolRun run = runTool({"update"}, {.errorsApart = true});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(readText(data() + "/Music/New Song.mp3"), "mp3 bytes");
+    EXPECT_TRUE(std::filesystem::exists(data() + "/Music/New Song.raf"));
+}
+
 TEST_F(UpdateCommandTest, AFailedRunExitsWithOne) {
     server.stop();
     ToolRun run = runTool({"update"}, {.errorsApart = true});
