@@ -3,6 +3,9 @@
 // the instance's System Log as well). Ctrl-C stops it at its next step.
 #include "ToolCommand.h"
 
+#include "PlayerSocket.h"
+#include "control/CommandTarget.h"
+#include "control/InstanceClient.h"
 #include "control/LibraryPackLoader.h"
 #include "control/PackUpdateHost.h"
 #include "core/PathJoin.h"
@@ -34,6 +37,16 @@ int runUpdate(Args args) {
     if (!std::filesystem::is_regular_file(paths.settingsFile, ec))
         return failed("no settings at " + paths.settingsFile + " (is the instance set up?)");
     std::filesystem::create_directories(paths.logsFolder, ec);
+
+    // A running player updates its own library (with its playlist and queue in step).
+    std::string noSocket;
+    if (const std::optional<PlayerSocket> socket = playerSocket(instance, noSocket)) {
+        const InstanceAnswer a = sendRemoteCommand(socket->path, kRemotePresence, std::nullopt, 2000);
+        if (a.status == InstanceAnswer::Status::answered)
+            return failed("the player runs and updates its own library: kav " +
+                          std::string(instance.empty() ? "" : "-x " + instance + " ") +
+                          "-update starts an update now");
+    }
 
     UpdateSetup setup;
     setup.settingsFile = paths.settingsFile;
