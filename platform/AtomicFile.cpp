@@ -69,8 +69,9 @@ ssize_t readFull(int fd, char* out, size_t size) {
 
 // Syncs and closes the temporary, then renames it over `target`; the temporary goes when
 // any step fails.
-bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target) {
-    ok = ok && ::fsync(fd) == 0;
+bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target,
+                bool sync = true) {
+    ok = ok && (!sync || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
@@ -139,8 +140,10 @@ bool replaceFile(std::string_view path, std::string_view contents, FileAccess ac
 
 std::string copyTempPath(std::string_view to) { return std::string(to) + ".kavcopy"; }
 
-bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
-                              const CopyPieceDone& pieceDone) {
+namespace {
+
+bool copyThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
+                          const CopyPieceDone& pieceDone, bool sync) {
     const std::string source(from);
     int in;
     do {
@@ -160,9 +163,31 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t
         return false;
     }
     const int64_t total = int64_t(st.st_size);
-    std::vector<char> piece(std::max<size_t>(pieceBytes, 1));
     int64_t copied = 0;
     bool ok = true;
+    // Without anyone to tell, the kernel copies (no round trip through this process);
+    // file systems that cannot do that fall back to the pieces below.
+    while (!pieceDone) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (n == 0 && copied > 0) {
+            ::close(in);
+            return finishTemp(out, true, temp, target, sync);
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 && total == 0) {
+            ::close(in);
+            return finishTemp(out, true, temp, target, sync);
+        }
+        // Nothing copied yet: read and write instead.
+        if (copied == 0) break;
+        ::close(in);
+        return finishTemp(out, false, temp, target, sync);
+    }
+    std::vector<char> piece(std::max<size_t>(pieceBytes, 1));
     for (;;) {
         const ssize_t n = readFull(in, piece.data(), piece.size());
         if (n <= 0) {
@@ -180,7 +205,27 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t
         }
     }
     ::close(in);
-    return finishTemp(out, ok, temp, target);
+    return finishTemp(out, ok, temp, target, sync);
+}
+
+} // namespace
+
+bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
+                              const CopyPieceDone& pieceDone) {
+    return copyThroughTemporary(from, to, pieceBytes, pieceDone, true);
+}
+
+bool copyFileDeferred(std::string_view from, std::string_view to) {
+    return copyThroughTemporary(from, to, kCopyPieceBytes, {}, false);
+}
+
+bool syncFileSystem(std::string_view path) {
+    const std::string p(path);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool syncFileAndFolder(std::string_view path) {

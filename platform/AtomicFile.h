@@ -66,4 +66,11 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to,
 // The temporary name copyFileThroughTemporary uses for `to`.
 std::string copyTempPath(std::string_view to);
 
+// The copy of copyFileThroughTemporary without its sync: the file is the old one or the
+// whole new one, but reaches the disk only with a later syncFileSystem, so that a batch of
+// copies pays for one sync instead of one each.
+bool copyFileDeferred(std::string_view from, std::string_view to);
+// Makes every earlier write to the file system that holds `path` durable.
+bool syncFileSystem(std::string_view path);
+
 } // namespace kav::platform
