@@ -2,6 +2,7 @@
 
 #include "core/Ini.h"
 #include "core/ItemFiles.h"
+#include "core/ItemRecord.h"
 #include "core/PathJoin.h"
 #include "core/SettingKeys.h"
 #include "core/Text.h"
@@ -39,6 +40,29 @@ std::vector<std::string> previousPackNames(const std::string& indexPath) {
         }
     }
     return names;
+}
+
+// The item's three files into the pack folder. They are synced together once all are
+// there, before the index that offers them.
+bool copyItemToPack(const std::string& record, const std::string& folder) {
+    iniFlush(record);
+    const std::string name = fs::path(record).stem().string();
+    const std::string target = joinPath(folder, name + ".raf");
+    if (!platform::copyFileDeferred(record, target)) return false;
+    const int type = itemAudioType(record);
+    for (int other : {kAudioWav, kAudioMp3, kAudioNac}) {
+        std::error_code ec;
+        if (other != type) fs::remove(itemAudioPath(target, other), ec);
+    }
+    const std::string audio = itemAudioPath(record, type);
+    std::error_code ec;
+    if (fs::exists(audio, ec) && !platform::copyFileDeferred(audio, itemAudioPath(target, type)))
+        return false;
+    const std::string script = record.substr(0, record.size() - 4) + ".scp";
+    const std::string targetScript = target.substr(0, target.size() - 4) + ".scp";
+    if (fs::exists(script, ec)) return platform::copyFileDeferred(script, targetScript);
+    fs::remove(targetScript, ec);
+    return true;
 }
 
 } // namespace
@@ -133,7 +157,7 @@ PackResult PackMaker::copyItems(const PackList& list, bool music, JobProgress& p
         if (progress.stopRequested()) return kPackStopped;
         if (setup_.autoDeletePass) setup_.autoDeletePass();
         const std::string source = itemRecordPath(from, e.name);
-        if (!fs::exists(source) || !duplicateItem(source, joinPath(folder_, e.name + ".raf"))) {
+        if (!fs::exists(source) || !copyItemToPack(source, folder_)) {
             progress.reportError("Unable to copy \"" + e.name + "\" into the pack folder.");
             return kPackFailed;
         }
@@ -176,8 +200,10 @@ PackResult PackMaker::makePack(const PackList& list, bool deleteAllAnnouncements
         if (fs::is_regular_file(source, ec))
             fs::copy_file(source, joinPath(folder_, name), fs::copy_options::overwrite_existing, ec);
     }
-    // The index last, so that a folder being read meanwhile never offers missing items.
-    if (!writePackIndex(index, list, deleteAllAnnouncements, deleteAllMusic)) {
+    // The index last and after the items are on the disk, so that neither a folder read
+    // meanwhile nor one left by a power cut offers items that are not whole.
+    if (!platform::syncFileSystemOf(folder_) ||
+        !writePackIndex(index, list, deleteAllAnnouncements, deleteAllMusic)) {
         progress.reportError("Unable to write " + index + ".");
         return kPackFailed;
     }

@@ -72,8 +72,9 @@ ssize_t readFull(int fd, char* out, size_t size) {
 
 // Syncs and closes the temporary, then renames it over `target`; the temporary goes when
 // any step fails.
-bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target) {
-    ok = ok && (!gFlushBeforeRename.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
+bool finishTemp(int fd, bool ok, const std::string& temp, const std::string& target,
+                bool sync = true) {
+    ok = ok && (!sync || !gFlushBeforeRename.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
@@ -200,8 +201,10 @@ void replaceFiles(std::span<FileReplacement> files, FileAccess access) {
 
 std::string copyTempPath(std::string_view to) { return std::string(to) + ".kavcopy"; }
 
-bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
-                              const CopyPieceDone& pieceDone) {
+namespace {
+
+bool copyThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
+                          const CopyPieceDone& pieceDone, bool sync) {
     const std::string source(from);
     int in;
     do {
@@ -221,9 +224,31 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t
         return false;
     }
     const int64_t total = int64_t(st.st_size);
-    std::vector<char> piece(std::max<size_t>(pieceBytes, 1));
     int64_t copied = 0;
     bool ok = true;
+    // Without anyone to tell, the kernel copies (no round trip through this process);
+    // file systems that cannot do that fall back to the pieces below.
+    while (!pieceDone) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (n == 0 && copied > 0) {
+            ::close(in);
+            return finishTemp(out, true, temp, target, sync);
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 && total == 0) {
+            ::close(in);
+            return finishTemp(out, true, temp, target, sync);
+        }
+        // Nothing copied yet: read and write instead.
+        if (copied == 0) break;
+        ::close(in);
+        return finishTemp(out, false, temp, target, sync);
+    }
+    std::vector<char> piece(std::max<size_t>(pieceBytes, 1));
     for (;;) {
         const ssize_t n = readFull(in, piece.data(), piece.size());
         if (n <= 0) {
@@ -241,7 +266,18 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t
         }
     }
     ::close(in);
-    return finishTemp(out, ok, temp, target);
+    return finishTemp(out, ok, temp, target, sync);
+}
+
+} // namespace
+
+bool copyFileThroughTemporary(std::string_view from, std::string_view to, size_t pieceBytes,
+                              const CopyPieceDone& pieceDone) {
+    return copyThroughTemporary(from, to, pieceBytes, pieceDone, true);
+}
+
+bool copyFileDeferred(std::string_view from, std::string_view to) {
+    return copyThroughTemporary(from, to, kCopyPieceBytes, {}, false);
 }
 
 void setFlushBeforeRename(bool on) {

@@ -87,4 +87,10 @@ bool copyFileThroughTemporary(std::string_view from, std::string_view to,
 // The temporary name copyFileThroughTemporary uses for `to`.
 std::string copyTempPath(std::string_view to);
 
+// The copy of copyFileThroughTemporary without its sync: the file is the old one or the
+// whole new one, but reaches the disk only with a later syncFileSystemOf, so that a batch of
+// copies pays for one sync instead of one each.
+bool copyFileDeferred(std::string_view from, std::string_view to);
+
+
 } // namespace kav::platform
