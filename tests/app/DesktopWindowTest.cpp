@@ -95,10 +95,13 @@ protected:
     }
 
     pid_t startKav(const std::vector<std::string>& args) {
-        const pid_t pid = test::spawnProgram(kKav, args, test::environmentWith(env_),
-                                             temp_.file("kav-" + std::to_string(runs_++) + ".txt"));
+        const std::string out = temp_.file("kav-" + std::to_string(runs_++) + ".txt");
+        const pid_t pid = test::spawnProgram(kKav, args, test::environmentWith(env_), out);
         EXPECT_GT(pid, 0);
-        if (pid > 0) children_.push_back(pid);
+        if (pid > 0) {
+            children_.push_back(pid);
+            playerOutputs_[pid] = out;
+        }
         return pid;
     }
 
@@ -121,10 +124,16 @@ protected:
             },
             60s);
         if (!shown) {
-            // What the players said, and every window of the server, shown or not.
-            for (int i = 0; i < runs_; ++i)
-                ADD_FAILURE() << "kav-" << i << ": " << test::readText(temp_.file("kav-" + std::to_string(i) + ".txt"));
-            ADD_FAILURE() << "windows: "
+            // What the players said and where they wait, whether the X server lives, and
+            // every window it has, shown or not.
+            for (pid_t pid : children_) {
+                const std::string proc = "/proc/" + std::to_string(pid);
+                ADD_FAILURE() << "player " << pid << " waits in "
+                              << test::readText(proc + "/wchan") << ", said: "
+                              << test::readText(playerOutputs_[pid]);
+            }
+            ADD_FAILURE() << "X server " << (::kill(xvfb_, 0) == 0 ? "alive" : "gone")
+                          << "; windows: "
                           << run(program("xdotool"), {"search", "--name", "KAV", "getwindowname", "%@"}).out;
         }
         return shown;
@@ -151,6 +160,7 @@ protected:
     std::string display_;
     std::map<std::string, std::string> env_;
     std::vector<pid_t> children_;
+    std::map<pid_t, std::string> playerOutputs_;
     int runs_ = 0;
 };
 
