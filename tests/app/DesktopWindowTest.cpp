@@ -49,7 +49,14 @@ protected:
             [&] { return test::readText(number).find('\n') != std::string::npos; }, 20s))
             << test::readText(temp_.file("xvfb.err"));
         display_ = ":" + test::readText(number).substr(0, test::readText(number).find('\n'));
+        // The user's folders of its own too, so that no other run on the machine shares
+        // a registry file or Qt's runtime folder with these players.
+        fs::create_directories(root_.path() / "runtime");
+        fs::permissions(root_.path() / "runtime", fs::perms::owner_all);
         env_ = {{"KAV_COMMON_APPDATA", root_.path().string()},
+                {"XDG_CONFIG_HOME", (root_.path() / "config").string()},
+                {"XDG_DATA_HOME", (root_.path() / "data").string()},
+                {"XDG_RUNTIME_DIR", (root_.path() / "runtime").string()},
                 {"KAV_AUDIO", "null"},
                 {"TZ", "UTC0"},
                 {"DISPLAY", display_}};
