@@ -29,6 +29,10 @@ void ProofOfPlay::itemFailed(const PlaylistEntry& entry, std::string_view reason
     note({Event::Type::failed, 0, nullptr, entry, at, 0, false, std::string(reason)});
 }
 
+void ProofOfPlay::itemDueNotPlayed(const PlaylistEntry& entry, std::string_view reason) {
+    note({Event::Type::notPlayed, 0, nullptr, entry, entry.playAt, 0, false, std::string(reason)});
+}
+
 void ProofOfPlay::itemBegan(int device, const AudioSource* stream, int64_t frame) {
     note({Event::Type::began, device, stream, {}, 0, frame, false, {}});
 }
@@ -67,6 +71,12 @@ void ProofOfPlay::apply(const Event& e) {
     case Event::Type::failed:
         for (int d = 0; d < hooks_.pairs(); ++d)
             write(d, Item{e.entry}, 0, "failed", e.reason, e.at);
+        break;
+    case Event::Type::notPlayed:
+        if (!missed_.insert({std::string(e.entry.pathText()), e.at}).second) break;
+        if (missed_.size() > 4096) missed_.erase(missed_.begin());
+        for (int d = 0; d < hooks_.pairs(); ++d)
+            write(d, Item{e.entry}, 0, "not played", e.reason, e.at);
         break;
     case Event::Type::began:
         if (auto it = items_.find(key); it != items_.end()) {

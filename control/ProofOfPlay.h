@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,7 @@ public:
     void itemFailed(const PlaylistEntry& entry, std::string_view reason, Moment at) override;
     void itemBegan(int device, const AudioSource* stream, int64_t frame) override;
     void itemEnded(int device, const AudioSource* stream, int64_t frame, bool cut) override;
+    void itemDueNotPlayed(const PlaylistEntry& entry, std::string_view reason) override;
 
     // Controller's thread: the events so far become rows.
     void drain();
@@ -48,7 +50,7 @@ public:
 
 private:
     struct Event {
-        enum class Type { queued, failed, began, ended } type;
+        enum class Type { queued, failed, began, ended, notPlayed } type;
         int device = 0;
         const AudioSource* stream = nullptr;
         PlaylistEntry entry;
@@ -76,6 +78,8 @@ private:
     std::mutex mutex_; // guards events_
     std::vector<Event> events_;
     std::map<Key, Item> items_; // the controller's thread only
+    // The misses written already (a pass may look at a window again): record and moment.
+    std::set<std::pair<std::string, Moment>> missed_;
 };
 
 } // namespace kav

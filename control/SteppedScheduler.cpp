@@ -13,7 +13,13 @@ SteppedScheduler::SteppedScheduler(PlayerContext& player)
                                          playlist_,
                                          nullptr,
                                          &player.logs(),
-                                         &player.failedItems()},
+                                         &player.failedItems(),
+                                         nullptr,
+                                         nullptr,
+                                         [&player](std::string_view record, Moment due,
+                                                   std::string_view reason) {
+                                             player.dueNotPlayed(record, due, reason);
+                                         }},
       loop_(context_, engine_) {}
 
 void SteppedScheduler::startScheduler() {

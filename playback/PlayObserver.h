@@ -25,6 +25,11 @@ public:
     virtual void itemBegan(int device, const AudioSource* stream, int64_t frame) = 0;
     // `cut`: ended by an exact-time cut before its end.
     virtual void itemEnded(int device, const AudioSource* stream, int64_t frame, bool cut) = 0;
+    // The entry's exact time came but it was not played (`reason`: "not valid"). Any thread.
+    virtual void itemDueNotPlayed(const PlaylistEntry& entry, std::string_view reason) {
+        (void)entry;
+        (void)reason;
+    }
 };
 
 } // namespace kav

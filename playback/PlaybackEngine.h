@@ -68,6 +68,7 @@ public:
     // the frame that plays at the moment. Set while the output plays.
     void setOutputClock(int device, const OutputClock* clock);
     // Who hears of each item's life at each device, for the play history (null: nobody).
+    PlayObserver* playObserver() const { return observer_.load(); }
     void setPlayObserver(PlayObserver* observer) {
         observer_.store(observer);
         mixes_.setPlayObserver(observer);

@@ -13,11 +13,22 @@ PlayerContext::PlayerContext(InstancePaths paths, const Clock& clock, Dispatcher
                                              playlistView_,
                                              nullptr,
                                              &logs_,
-                                             &failed_},
+                                             &failed_,
+                                             nullptr,
+                                             nullptr,
+                                             [this](std::string_view record, Moment due,
+                                                    std::string_view reason) {
+                                                 dueNotPlayed(record, due, reason);
+                                             }},
       scheduler_(scheduleContext_, playerView_) {
     engine_.setPlaylistSupply(&scheduler_);
     engine_.setFailedItems(&failed_);
     engine_.setWriteDispatcher(&playlistPosts_);
+}
+
+void PlayerContext::dueNotPlayed(std::string_view record, Moment due, std::string_view reason) {
+    if (PlayObserver* o = engine_.playObserver())
+        o->itemDueNotPlayed(makeItemEntry(kCategoryAnnouncement, record, due), reason);
 }
 
 void PlayerContext::setSchedulerDriver(SchedulerDriver* driver) {

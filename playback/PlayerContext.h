@@ -51,6 +51,8 @@ public:
     SchedulerDriver& schedulerDriver() { return *driver_; }
     // Items whose audio could not be played, passed over by selection.
     FailedItems& failedItems() { return failed_; }
+    // An announcement's exact time came while it was not valid: the play observer hears.
+    void dueNotPlayed(std::string_view record, Moment due, std::string_view reason);
     // Asks the scheduler driver for a pass.
     void wakeScheduler() { driver_->wakeScheduler(); }
 

@@ -91,7 +91,17 @@ bool selectAnnouncement(const ScheduleContext& ctx, SchedulerState& state, Momen
         const ItemValues& v = records.values(i);
         const int timeCount = v.autoplayCount;
         if (timeCount <= 0 && !sequenceDue) continue;
-        if (!isScheduleValidAt(v.scheduling, now, timeOfDay, dayBit)) continue;
+        if (!isScheduleValidAt(v.scheduling, now, timeOfDay, dayBit)) {
+            // An exact time that came while the announcement was not valid is a play it
+            // missed, for the play history.
+            if (ctx.dueNotPlayed && timeCount > 0 && !behind &&
+                autoplayTimeInWindow(v.autoplayTimes, state.handledTo, timeOfDay))
+                ctx.dueNotPlayed(record,
+                                 autoplayOccurrence(v.autoplayTimes, now, state.handledTo,
+                                                    timeOfDay),
+                                 "not valid");
+            continue;
+        }
         const int order = v.annOrder;
 
         if (timeCount > 0) {

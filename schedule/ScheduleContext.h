@@ -7,6 +7,7 @@
 #include "schedule/PlaylistView.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kav {
@@ -32,6 +33,9 @@ struct ScheduleContext {
     // The folders' records kept between passes; none: every pass reads every record.
     RecordCache* announcementRecords = nullptr;
     RecordCache* musicRecords = nullptr;
+    // Told of an announcement whose exact time came while it was not valid (its dates,
+    // weekdays or daily window): the record, the moment, why. None: nobody is told.
+    std::function<void(std::string_view record, Moment due, std::string_view reason)> dueNotPlayed;
 
     void countRecordOpened() const {
         if (counters) ++counters->recordsOpened;

@@ -138,6 +138,35 @@ TEST_F(ProofOfPlayTest, ADeletedRecordIsFailedWithItsReasonAndSkipAndStopEndThei
     EXPECT_NEAR(double(stopped->playedMs), 4000.0, 200.0);
 }
 
+// An announcement whose exact time comes after it expired is a play it missed, "not
+// valid", once; one that is valid plays at its time.
+TEST_F(ProofOfPlayTest, AnExactTimeOfAnAnnouncementNotValidIsAMissedPlay) {
+    const std::string a = music("A", 60.0, 1600);
+    const std::string expired = announcement("Expired Offer", 2.0);
+    addAutoplayTime(expired, 10 * 3600 + 20);
+    setItemExpire(expired, test::wallMs("2026-03-01 12:00:00") / 1000);
+    const std::string valid = announcement("Opening Hours", 2.0);
+    addAutoplayTime(valid, 10 * 3600 + 30);
+    begin();
+    queue(a, true);
+    sim_->runFor(60'000);
+    sim_->finish();
+    const std::vector<PlayRow> rows = history();
+    int misses = 0;
+    for (const PlayRow& r : rows) {
+        if (r.item != "Expired Offer") continue;
+        ++misses;
+        EXPECT_EQ(r.end, "not played");
+        EXPECT_EQ(r.reason, "not valid");
+        EXPECT_EQ(r.audibleMs, 0);
+        EXPECT_EQ(r.scheduled, test::wallMs("2026-03-02 10:00:20") / 1000);
+    }
+    EXPECT_EQ(misses, 1);
+    const PlayRow* played = row(rows, "Opening Hours");
+    ASSERT_TRUE(played);
+    EXPECT_GT(played->audibleMs, 0);
+}
+
 // The daily player restart at 04:00 cuts what plays; the next item plays after it.
 TEST_F(ProofOfPlayTest, TheDailyRestartCutsTheItemPlaying) {
     const std::string a = music("Night", 400.0, 1600);
