@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 namespace kav::platform {
 
@@ -29,7 +30,12 @@ public:
     // A device that writes what it rendered later holds the blocks read to their end
     // until releaseHeld(): a block is done only once its last frame has gone to the sound
     // card, so that a player stopping at the last done block loses nothing.
-    void setHoldDone(bool hold) { hold_ = hold; }
+    void setHoldDone(bool hold) {
+        hold_ = hold;
+        // Room for what one piece can finish, so holding never allocates on the device
+        // thread.
+        if (hold) held_.reserve(64);
+    }
     // Marks the held blocks done; true when there was any.
     bool releaseHeld();
 
@@ -40,7 +46,7 @@ private:
     void finished(PcmBuffer& buffer, bool& completed);
 
     std::deque<PcmBuffer*> queue_;
-    std::deque<PcmBuffer*> held_;
+    std::vector<PcmBuffer*> held_;
     bool hold_ = false;
     size_t offset_ = 0; // samples of the front block already read
     int channels_ = 1;
